@@ -1,0 +1,19 @@
+# Project-wide warning set, applied per target through game_warnings().
+add_library(game_warnings INTERFACE)
+target_compile_options(game_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
+  -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough
+  -Wno-missing-field-initializers)
+if(GAME_WERROR)
+  target_compile_options(game_warnings INTERFACE -Werror)
+endif()
+
+# Collects the sources of one layer folder; new files are picked up on the next build.
+function(game_collect_sources out_var)
+  set(result)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND result ${found})
+  endforeach()
+  set(${out_var} ${result} PARENT_SCOPE)
+endfunction()
