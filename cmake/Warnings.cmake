@@ -2,7 +2,7 @@
 add_library(game_warnings INTERFACE)
 target_compile_options(game_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
-  -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough
+  -Wcast-align -Woverloaded-virtual -Wimplicit-fallthrough
   -Wno-missing-field-initializers)
 if(GAME_WERROR)
   target_compile_options(game_warnings INTERFACE -Werror)

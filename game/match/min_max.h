@@ -7,7 +7,7 @@ template <class T>
 class MinMax {
 public:
     MinMax() = default;
-    MinMax(T min, T max) : min(min), max(max) {}
+    MinMax(T lo, T hi) : min(lo), max(hi) {}
     virtual ~MinMax() = default;
 
     T Min() const { return min; }
