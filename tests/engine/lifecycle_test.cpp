@@ -135,8 +135,8 @@ TEST(Lifecycle, DestroyIsDeferredToEndOfFrameChildrenFirst) {
 }
 
 TEST(Lifecycle, FixedStepsFollowScaledTime) {
-    App app;  // fixed step 0.02
     Journal j;
+    App app;  // fixed step 0.02
     app.CreateObject("a").AddComponent<Probe>(j, "a");
     app.Step(0.1f);
     EXPECT_EQ(j.CountOf("a.FixedUpdate"), 5);
