@@ -144,7 +144,7 @@ void Client::ConnectTo(const std::string& host, uint16_t port, bool nameServer) 
     m_transport = m_transportFactory();
     m_onNameServer = nameServer;
     m_authenticated = false;
-    if (!m_transport || !m_transport->Connect(host, port, kProtocolVersion)) {
+    if (!m_transport || !m_transport->Connect(host, port, kProtocolVersion, m_settings.connectTimeoutMs)) {
         engine::log::Warn("net: cannot start connecting to {}:{}", host, port);
         m_transport.reset();
         Defer([this] { HandleDisconnected(0); });

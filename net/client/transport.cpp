@@ -17,7 +17,7 @@ void InitEnetOnce() {
 }
 }  // namespace
 
-EnetTransport::EnetTransport(int timeoutMs) : m_timeoutMs(timeoutMs) {
+EnetTransport::EnetTransport() {
     InitEnetOnce();
     m_host = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
     if (!m_host) engine::log::Error("net: cannot create a client socket");
@@ -28,7 +28,8 @@ EnetTransport::~EnetTransport() {
     if (m_host) enet_host_destroy(m_host);
 }
 
-bool EnetTransport::Connect(const std::string& host, uint16_t port, uint32_t connectData) {
+bool EnetTransport::Connect(const std::string& host, uint16_t port, uint32_t connectData,
+                            int timeoutMs) {
     if (!m_host) return false;
     Reset();
     ENetAddress addr{};
@@ -39,7 +40,7 @@ bool EnetTransport::Connect(const std::string& host, uint16_t port, uint32_t con
     addr.port = port;
     m_peer = enet_host_connect(m_host, &addr, kChannelCount, connectData);
     if (!m_peer) return false;
-    enet_peer_timeout(m_peer, 0, uint32_t(m_timeoutMs / 2), uint32_t(m_timeoutMs));
+    enet_peer_timeout(m_peer, 0, uint32_t(timeoutMs / 2), uint32_t(timeoutMs));
     return true;
 }
 

@@ -24,8 +24,10 @@ struct TransportEvent {
 class Transport {
 public:
     virtual ~Transport() = default;
-    /// Starts connecting; a Connected or Disconnected event follows.
-    virtual bool Connect(const std::string& host, uint16_t port, uint32_t connectData) = 0;
+    /// Starts connecting; a Connected or Disconnected event follows. `timeoutMs`
+    /// bounds the attempt and later the detection of a dead server.
+    virtual bool Connect(const std::string& host, uint16_t port, uint32_t connectData,
+                         int timeoutMs) = 0;
     /// Queues one message; nothing leaves before Flush or the next Poll.
     virtual void Send(uint8_t channel, const Bytes& bytes, bool reliable) = 0;
     /// Answers the next event without blocking.
@@ -44,10 +46,9 @@ public:
 /// ENet over UDP.
 class EnetTransport final : public Transport {
 public:
-    /// `timeoutMs` bounds connecting and detecting a dead server.
-    explicit EnetTransport(int timeoutMs = 10000);
+    EnetTransport();
     ~EnetTransport() override;
-    bool Connect(const std::string& host, uint16_t port, uint32_t connectData) override;
+    bool Connect(const std::string& host, uint16_t port, uint32_t connectData, int timeoutMs) override;
     void Send(uint8_t channel, const Bytes& bytes, bool reliable) override;
     bool Poll(TransportEvent& out) override;
     void Flush() override;
@@ -60,7 +61,6 @@ private:
     ENetHost* m_host = nullptr;
     ENetPeer* m_peer = nullptr;
     bool m_connected = false;
-    int m_timeoutMs;
 };
 
 /// Creates the default transport.

@@ -24,6 +24,8 @@ engine::Result<bool> EmbeddedServer::Start(ServerConfig config) {
         return started;
     }
     m_nameServerPort = m_server->NameServerPort();
+    m_regionPorts.clear();
+    for (size_t i = 0; i < m_server->Config().regions.size(); ++i) m_regionPorts.push_back(m_server->RegionPort(i));
     m_stop = false;
     m_thread = std::thread([this] { m_server->Run(m_stop); });
     return true;

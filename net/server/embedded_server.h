@@ -28,6 +28,8 @@ public:
     bool Running() const { return m_thread.joinable(); }
 
     uint16_t NameServerPort() const { return m_nameServerPort; }
+    /// Master server port of the i-th configured region.
+    uint16_t RegionPort(size_t i) const { return i < m_regionPorts.size() ? m_regionPorts[i] : 0; }
     /// Client settings that reach this server.
     ClientSettings Settings(std::string appVersion = "test") const;
     /// CPU time the server thread has used, in seconds (0 when not running).
@@ -38,6 +40,7 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     uint16_t m_nameServerPort = 0;
+    std::vector<uint16_t> m_regionPorts;
     std::string m_host;
 };
 

@@ -67,7 +67,9 @@ ENetHost* CreateHost(const std::string& bind, uint16_t port, uint32_t maxPeers, 
         return nullptr;
     }
     h->intercept = PingIntercept;
-    h->maximumPacketSize = maxPacket;
+    // ENet discards larger packets silently; above our own limit but below this
+    // one the peer is dropped with a logged reason.
+    h->maximumPacketSize = std::max<size_t>(size_t(maxPacket) * 4, 64 * 1024);
     ENetAddress actual{};
     enet_socket_get_address(h->socket, &actual);
     boundPort = actual.port;
