@@ -10,14 +10,7 @@
 
 namespace net {
 
-RegionPinger::RegionPinger() {
-    ENetSocket s = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
-    if (s != ENET_SOCKET_NULL) {
-        enet_socket_set_option(s, ENET_SOCKOPT_NONBLOCK, 1);
-        m_socket = s;
-    }
-    m_nextNonce = std::random_device{}();
-}
+RegionPinger::RegionPinger() { m_nextNonce = std::random_device{}(); }
 
 RegionPinger::~RegionPinger() {
     if (m_socket >= 0) enet_socket_destroy(m_socket);
@@ -29,7 +22,13 @@ void RegionPinger::Start(std::vector<Region> regions, int64_t nowMs, int attempt
     m_running = true;
     m_deadline = nowMs + timeoutMs;
     for (auto& r : m_regions) r.pingMs = -1;
-    if (m_socket < 0) return;
+    if (m_socket < 0) {
+        // Opened on first use: most clients ping once, many never.
+        ENetSocket s = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+        if (s == ENET_SOCKET_NULL) return;
+        enet_socket_set_option(s, ENET_SOCKOPT_NONBLOCK, 1);
+        m_socket = s;
+    }
     for (size_t i = 0; i < m_regions.size(); ++i) {
         std::string host;
         uint16_t port = 0;
