@@ -32,8 +32,8 @@ private:
     const Space& m_space;
 };
 
-// Solid pairs are processed inside the solver step; trigger pairs in a pass of
-// their own after the bodies have moved, so their reports match the new poses.
+// Only solid pairs go through Bullet's narrow phase inside the solver step;
+// trigger pairs are tested after the bodies have moved (FindTriggerPairs).
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
     const Space& s = static_cast<Dispatcher&>(d).space();
     const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
@@ -42,6 +42,94 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDisp
     if ((s.mode() == Space::Mode::Triggers) != trigger) return;
     if (!s.ShouldPair(a, b)) return;
     btCollisionDispatcher::defaultNearCallback(pair, d, info);
+}
+
+// A shape reduced to what a quick overlap test needs: a segment with a radius
+// (spheres and capsules) or an oriented box.
+struct Prim {
+    enum Kind { Round, Box } kind = Round;
+    btVector3 p0, p1;
+    float radius = 0;
+    btTransform pose;
+    btVector3 half;
+};
+
+bool Describe(const btCollisionShape* shape, const btTransform& t, Prim& out) {
+    switch (shape->getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE:
+            out.kind = Prim::Round;
+            out.p0 = out.p1 = t.getOrigin();
+            out.radius = static_cast<const btSphereShape*>(shape)->getRadius();
+            return true;
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto* c = static_cast<const btCapsuleShape*>(shape);
+            const btVector3 axis = t.getBasis().getColumn(c->getUpAxis()) * c->getHalfHeight();
+            out.kind = Prim::Round;
+            out.p0 = t.getOrigin() - axis;
+            out.p1 = t.getOrigin() + axis;
+            out.radius = c->getRadius();
+            return true;
+        }
+        case COMPOUND_SHAPE_PROXYTYPE: {
+            // A body of one offset collider.
+            const auto* c = static_cast<const btCompoundShape*>(shape);
+            return c->getNumChildShapes() == 1 && Describe(c->getChildShape(0), t * c->getChildTransform(0), out);
+        }
+        case BOX_SHAPE_PROXYTYPE:
+            out.kind = Prim::Box;
+            out.pose = t;
+            out.half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            return true;
+        default: return false;
+    }
+}
+
+// Squared distance between segments p1-q1 and p2-q2.
+float SegmentDistance2(const btVector3& p1, const btVector3& q1, const btVector3& p2, const btVector3& q2) {
+    const btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    const float a = d1.length2(), e = d2.length2(), f = d2.dot(r);
+    float s = 0, t = 0;
+    constexpr float kEps = 1e-9f;
+    if (a <= kEps && e <= kEps) return r.length2();
+    if (a <= kEps) {
+        t = btClamped(f / e, 0.0f, 1.0f);
+    } else {
+        const float c = d1.dot(r);
+        if (e <= kEps) {
+            s = btClamped(-c / a, 0.0f, 1.0f);
+        } else {
+            const float b = d1.dot(d2), denom = a * e - b * b;
+            s = denom > kEps ? btClamped((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = btClamped(-c / a, 0.0f, 1.0f);
+            } else if (t > 1) {
+                t = 1;
+                s = btClamped((b - c) / a, 0.0f, 1.0f);
+            }
+        }
+    }
+    return ((p1 + d1 * s) - (p2 + d2 * t)).length2();
+}
+
+// Answers false when the pair needs the general narrow phase.
+bool QuickOverlap(const Prim& a, const Prim& b, bool& overlap) {
+    if (a.kind == Prim::Round && b.kind == Prim::Round) {
+        const float r = a.radius + b.radius;
+        overlap = SegmentDistance2(a.p0, a.p1, b.p0, b.p1) <= r * r;
+        return true;
+    }
+    if (a.kind == Prim::Box && b.kind == Prim::Box) return false;
+    const Prim& round = a.kind == Prim::Round ? a : b;
+    const Prim& box = a.kind == Prim::Box ? a : b;
+    if (round.p0 != round.p1) return false;  // capsule against box: general case
+    const btVector3 local = box.pose.invXform(round.p0);
+    const btVector3 closest(btClamped(local.x(), -box.half.x(), box.half.x()),
+                            btClamped(local.y(), -box.half.y(), box.half.y()),
+                            btClamped(local.z(), -box.half.z(), box.half.z()));
+    overlap = (local - closest).length2() <= round.radius * round.radius;
+    return true;
 }
 
 Rigidbody* AttachedOf(const Link& l) { return l.body ? l.body : l.collider->physicsState().attached; }
@@ -713,9 +801,8 @@ void Space::Step(float dt) {
     m_mode = Mode::Solids;
     m_world->stepSimulation(dt, 0, dt);
     PostStep(dt);
-    m_mode = Mode::Triggers;
-    m_world->performDiscreteCollisionDetection();
-    m_mode = Mode::Solids;
+    m_world->updateAabbs();
+    m_world->computeOverlappingPairs();
 
     std::vector<std::uint64_t> now;
     FindTriggerPairs(now);
@@ -735,7 +822,25 @@ void Space::FindTriggerPairs(std::vector<std::uint64_t>& out) {
         const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
         if (!IsTrigger(LinkOf(a)) && !IsTrigger(LinkOf(b))) continue;
-        if (!pair.m_algorithm || !ShouldPair(a, b)) continue;
+        if (!ShouldPair(a, b)) continue;
+        // Spheres, capsules and boxes on their own: an exact overlap test is enough.
+        const btCollisionShape* sa = a->getCollisionShape();
+        const btCollisionShape* sb = b->getCollisionShape();
+        Prim pa, pb;
+        bool overlap = false;
+        if (Describe(sa, a->getWorldTransform(), pa) && Describe(sb, b->getWorldTransform(), pb) &&
+            QuickOverlap(pa, pb, overlap)) {
+            if (overlap) {
+                Collider* c0 = Resolve(a, -1);
+                Collider* c1 = Resolve(b, -1);
+                if (c0 && c1 && c0 != c1) out.push_back(PairKey(c0->m_state->id, c1->m_state->id));
+            }
+            continue;
+        }
+        m_mode = Mode::Triggers;
+        NearCallback(pair, *m_dispatcher, m_world->getDispatchInfo());
+        m_mode = Mode::Solids;
+        if (!pair.m_algorithm) continue;
         manifolds.resize(0);
         pair.m_algorithm->getAllContactManifolds(manifolds);
         for (int m = 0; m < manifolds.size(); ++m) {
