@@ -235,6 +235,9 @@ void Space::RemoveCollider(Collider& c, bool report) {
         std::erase_if(m_pairs, [id](std::uint64_t k) {
             return std::uint32_t(k >> 32) == id || std::uint32_t(k & 0xFFFFFFFFu) == id;
         });
+        std::erase_if(m_contacts, [id](std::uint64_t k) {
+            return std::uint32_t(k >> 32) == id || std::uint32_t(k & 0xFFFFFFFFu) == id;
+        });
     }
 }
 
@@ -252,9 +255,11 @@ void Space::ForgetCollider(Collider& c) {
     st.partOf = nullptr;
     st.space = nullptr;
     const std::uint32_t id = st.id;
-    std::erase_if(m_pairs, [id](std::uint64_t k) {
+    auto involves = [id](std::uint64_t k) {
         return std::uint32_t(k >> 32) == id || std::uint32_t(k & 0xFFFFFFFFu) == id;
-    });
+    };
+    std::erase_if(m_pairs, involves);
+    std::erase_if(m_contacts, involves);
 }
 
 void Space::ForgetBody(Rigidbody& rb) {
@@ -796,7 +801,7 @@ void Space::PostStep(float) {
 
 void Space::Step(float dt) {
     if (dt <= 0) return;
-    if (m_colliders.empty() && m_bodies.empty() && m_pairs.empty()) return;
+    if (m_colliders.empty() && m_bodies.empty() && m_pairs.empty() && m_contacts.empty()) return;
     PreStep(dt);
     m_mode = Mode::Solids;
     m_world->stepSimulation(dt, 0, dt);
@@ -812,6 +817,110 @@ void Space::Step(float dt) {
     m_pairs = std::move(now);
     for (std::uint64_t k : exits) ReportPair(k, false);
     for (std::uint64_t k : enters) ReportPair(k, true);
+    if (ContactReceiver::liveCount() > 0) {
+        DispatchStay();
+        UpdateContacts();
+    } else {
+        m_contacts.clear();
+        m_contactInfo.clear();
+    }
+}
+
+const std::vector<std::pair<Component*, ContactReceiver*>>& Space::ReceiversOf(Collider& c) {
+    ColliderState& st = *c.m_state;
+    GameObject* objs[2] = {&c.gameObject(), nullptr};
+    if (Rigidbody* rb = st.attached; rb && &rb->gameObject() != objs[0]) objs[1] = &rb->gameObject();
+    bool fresh = st.receiversKnown;
+    for (int k = 0; k < 2 && fresh; ++k) {
+        const size_t n = objs[k] ? objs[k]->components().size() : 0;
+        const Component* last = n ? objs[k]->components().back().get() : nullptr;
+        fresh = objs[k] == st.seenObject[k] && n == st.seenCount[k] && last == st.seenLast[k];
+    }
+    if (fresh) return st.receivers;
+    st.receivers.clear();
+    for (int k = 0; k < 2; ++k) {
+        const size_t n = objs[k] ? objs[k]->components().size() : 0;
+        st.seenObject[k] = objs[k];
+        st.seenCount[k] = n;
+        st.seenLast[k] = n ? objs[k]->components().back().get() : nullptr;
+        for (size_t i = 0; i < n; ++i) {
+            Component* comp = objs[k]->components()[i].get();
+            if (auto* r = dynamic_cast<ContactReceiver*>(comp)) st.receivers.emplace_back(comp, r);
+        }
+    }
+    st.receiversKnown = true;
+    return st.receivers;
+}
+
+void Space::DispatchStay() {
+    const std::vector<std::uint64_t> pairs = m_pairs;
+    for (std::uint64_t key : pairs) {
+        const std::uint32_t ids[2] = {std::uint32_t(key >> 32), std::uint32_t(key & 0xFFFFFFFFu)};
+        for (int side = 0; side < 2; ++side) {
+            Collider* self = ColliderById(ids[side]);
+            if (!self || !self->m_state->registered) continue;
+            const auto receivers = ReceiversOf(*self);  // copy: callbacks may add components
+            for (const auto& [comp, recv] : receivers) {
+                Collider* other = ColliderById(ids[1 - side]);
+                if (!other || !ColliderById(ids[side])) break;
+                if (!comp->destroyed()) recv->OnTriggerStay(*other);
+            }
+        }
+    }
+}
+
+void Space::UpdateContacts() {
+    std::vector<std::uint64_t> now;
+    std::unordered_map<std::uint64_t, ContactInfo> info;
+    const int n = m_dispatcher->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = m_dispatcher->getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0) continue;
+        if (IsTrigger(LinkOf(m->getBody0())) || IsTrigger(LinkOf(m->getBody1()))) continue;
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            if (pt.getDistance() > 0.01f) continue;
+            Collider* c0 = Resolve(m->getBody0(), pt.m_index0);
+            Collider* c1 = Resolve(m->getBody1(), pt.m_index1);
+            if (!c0 || !c1 || c0 == c1) continue;
+            const std::uint64_t key = PairKey(c0->m_state->id, c1->m_state->id);
+            if (info.count(key)) continue;
+            info[key] = ContactInfo{c0->m_state->id, ToGlm(pt.getPositionWorldOnB()), ToGlm(pt.m_normalWorldOnB)};
+            now.push_back(key);
+        }
+    }
+    std::sort(now.begin(), now.end());
+    std::vector<std::uint64_t> exits, enters;
+    std::set_difference(m_contacts.begin(), m_contacts.end(), now.begin(), now.end(), std::back_inserter(exits));
+    std::set_difference(now.begin(), now.end(), m_contacts.begin(), m_contacts.end(), std::back_inserter(enters));
+    auto previous = std::move(m_contactInfo);
+    m_contacts = std::move(now);
+    m_contactInfo = std::move(info);
+    for (std::uint64_t k : exits) ReportContact(k, previous[k], false);
+    for (std::uint64_t k : enters) {
+        if (!std::binary_search(m_contacts.begin(), m_contacts.end(), k)) continue;
+        ReportContact(k, m_contactInfo[k], true);
+    }
+}
+
+void Space::ReportContact(std::uint64_t key, const ContactInfo& info, bool enter) {
+    const std::uint32_t ids[2] = {std::uint32_t(key >> 32), std::uint32_t(key & 0xFFFFFFFFu)};
+    for (int side = 0; side < 2; ++side) {
+        Collider* self = ColliderById(ids[side]);
+        if (!self) continue;
+        const auto receivers = ReceiversOf(*self);
+        for (const auto& [comp, recv] : receivers) {
+            Collider* other = ColliderById(ids[1 - side]);
+            if (!other || !ColliderById(ids[side])) break;
+            if (comp->destroyed()) continue;
+            Collision c{other, other->attachedRigidbody(), info.point,
+                        ids[side] == info.firstId ? info.normal : -info.normal};
+            if (enter)
+                recv->OnCollisionEnter(c);
+            else
+                recv->OnCollisionExit(c);
+        }
+    }
 }
 
 void Space::FindTriggerPairs(std::vector<std::uint64_t>& out) {
@@ -904,6 +1013,19 @@ void Space::ClearPairsOf(Collider& c) {
         return false;
     });
     for (std::uint64_t k : gone) ReportPair(k, false);
+    std::vector<std::uint64_t> touching;
+    std::erase_if(m_contacts, [&](std::uint64_t k) {
+        if (std::uint32_t(k >> 32) == id || std::uint32_t(k & 0xFFFFFFFFu) == id) {
+            touching.push_back(k);
+            return true;
+        }
+        return false;
+    });
+    for (std::uint64_t k : touching) {
+        const ContactInfo info = m_contactInfo[k];
+        m_contactInfo.erase(k);
+        ReportContact(k, info, false);
+    }
 }
 
 std::vector<Collider*> Space::PartnersOf(const Collider& c) const {

@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/contact_receiver.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 
@@ -314,6 +315,52 @@ TEST_F(PhysicsFixture, DeformedMeshCollidesAsDrawn) {
     EXPECT_TRUE(capture.Contains("use SetMesh", log::Level::Error));
     mesh.SetMesh(verts, {0, 1, 99});
     EXPECT_TRUE(capture.Contains("out of range", log::Level::Error));
+}
+
+}  // namespace
+
+namespace {
+
+class ContactLog : public Component, public ContactReceiver {
+public:
+    void OnTriggerStay(Collider&) override { ++stays; }
+    void OnCollisionEnter(const Collision& c) override {
+        ++enters;
+        lastNormal = c.normal;
+        lastOther = c.collider->gameObject().name();
+    }
+    void OnCollisionExit(const Collision&) override { ++exits; }
+    int stays = 0, enters = 0, exits = 0;
+    glm::vec3 lastNormal{0};
+    std::string lastOther;
+};
+
+TEST_F(PhysicsFixture, ContactReceiversHearStaysAndSolidContacts) {
+    Floor();
+    GameObject& ball = app.CreateObject("Ball");
+    ball.transform().SetPosition({0, 2, 0});
+    ball.AddComponent<SphereCollider>(0.5f);
+    ball.AddComponent<Rigidbody>();
+    auto& log = ball.AddComponent<ContactLog>();
+    Run(2.0f);
+    EXPECT_EQ(log.enters, 1);
+    EXPECT_EQ(log.lastOther, "Floor");
+    EXPECT_NEAR(log.lastNormal.y, 1, 1e-3f);  // toward the ball
+    EXPECT_EQ(log.exits, 0);
+    ball.transform().SetPosition({0, 5, 0});
+    Run(0.1f);
+    EXPECT_EQ(log.exits, 1);
+
+    // A zone counts every step a body stays inside.
+    GameObject& zone = Box("Finish", {20, 1, 0}, {2, 2, 2}, true);
+    auto& zoneLog = zone.AddComponent<ContactLog>();
+    GameObject& block = Character("Block", {20, 0, 0}, true);
+    Run(0.5f);
+    EXPECT_NEAR(zoneLog.stays, 25, 1);
+    block.SetActive(false);
+    const int held = zoneLog.stays;
+    Run(0.5f);
+    EXPECT_EQ(zoneLog.stays, held);
 }
 
 }  // namespace
