@@ -978,9 +978,11 @@ void Deliver(const Space& s, std::uint32_t selfId, std::uint32_t otherId, bool e
         objects[1] = &rb->gameObject();
     for (GameObject* o : objects) {
         if (!o) continue;
-        for (size_t i = 0; i < o->components().size(); ++i) {
+        for (size_t i = 0;; ++i) {
+            // A callback may have destroyed either side (and with it `o`).
             Collider* other = s.ColliderById(otherId);
             if (!other || !s.ColliderById(selfId)) return;
+            if (i >= o->components().size()) break;
             Component* comp = o->components()[i].get();
             if (comp->destroyed()) continue;
             if (enter)

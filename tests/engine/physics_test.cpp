@@ -364,3 +364,36 @@ TEST_F(PhysicsFixture, ContactReceiversHearStaysAndSolidContacts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Removes whatever falls in, at once, from inside the report.
+class Sink : public Component {
+public:
+    void OnTriggerEnter(Collider& other) override {
+        ++swallowed;
+        app().DestroyImmediate(other.gameObject());
+    }
+    int swallowed = 0;
+};
+
+TEST_F(PhysicsFixture, ObjectsDestroyedInsideAReportAreSafe) {
+    GameObject& pit = Box("Pit", {0, 0, 0}, {10, 1, 10}, true);
+    auto& sink = pit.AddComponent<Sink>();
+    auto& rec = pit.AddComponent<Recorder>();
+    for (int i = 0; i < 5; ++i) {
+        GameObject& o = app.CreateObject("Object");
+        o.SetTag("Object");
+        o.transform().SetPosition({float(i) - 2, 2, 0});
+        o.AddComponent<SphereCollider>(0.3f);
+        o.AddComponent<Rigidbody>();
+        o.AddComponent<Recorder>();
+    }
+    Run(2.0f);
+    EXPECT_EQ(sink.swallowed, 5);
+    EXPECT_EQ(rec.exits["Object"], 5);  // each leaves as it is destroyed
+    EXPECT_EQ(app.FindObjectsWithTag("Object").size(), 0u);
+    EXPECT_EQ(PhysicsWorld::Of(app).TriggerPairCount(), 0u);
+}
+
+}  // namespace
