@@ -16,6 +16,8 @@ using namespace engine;
 
 namespace {
 
+constexpr int kWallLayer = 9;
+
 class TriggerCounter : public Component {
 public:
     void OnTriggerEnter(Collider&) override { ++enters; }
@@ -42,6 +44,7 @@ struct MatchWorld {
         }
         for (int i = 0; i < 296; ++i) {
             GameObject& w = app.CreateObject("Wall");
+            w.SetLayer(kWallLayer);
             const float x = app.random().Range(-29.0f, 29.0f);
             const float z = app.random().Range(-19.0f, 19.0f);
             w.transform().SetPosition({x, 1.5f, z});
@@ -116,6 +119,23 @@ void BM_WallRaycast(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WallRaycast)->Unit(benchmark::kMicrosecond);
+
+// One rebuild of a 181-ray vision fan of radius 10 against the walls.
+void BM_VisionFan(benchmark::State& state) {
+    MatchWorld w;
+    PhysicsWorld& world = PhysicsWorld::Of(w.app);
+    const glm::vec3 eye = w.bodies[0]->position() + glm::vec3(0, 1, 0);
+    for (auto _ : state) {
+        float reach = 0;
+        for (int i = 0; i <= 180; ++i) {
+            const float a = float(i) * 2.0f * 0.0174533f;
+            auto hit = world.Raycast(eye, {std::sin(a), 0, std::cos(a)}, 10, LayerBit(kWallLayer));
+            reach += hit ? hit->distance : 10;
+        }
+        benchmark::DoNotOptimize(reach);
+    }
+}
+BENCHMARK(BM_VisionFan)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1123,26 +1123,144 @@ RaycastHit MakeHit(Collider* c, const btVector3& point, const btVector3& normal,
 }
 }  // namespace
 
+namespace {
+// Ray against a sphere or an oriented box in closed form; false when the shape
+// needs Bullet's general ray test. A ray starting inside a shape does not hit it.
+bool QuickRay(const Prim& p, const btVector3& from, const btVector3& to, bool& hit, float& fraction,
+              btVector3& normal) {
+    hit = false;
+    if (p.kind == Prim::Round) {
+        if (p.p0 != p.p1) return false;  // capsules: general case
+        const btVector3 d = to - from, f = from - p.p0;
+        const float a = d.length2(), b = 2 * f.dot(d), c = f.length2() - p.radius * p.radius;
+        if (c < 0 || a <= 0) return true;
+        const float disc = b * b - 4 * a * c;
+        if (disc < 0) return true;
+        const float t = (-b - std::sqrt(disc)) / (2 * a);
+        if (t < 0 || t > 1) return true;
+        hit = true;
+        fraction = t;
+        normal = (from + d * t - p.p0).normalized();
+        return true;
+    }
+    const btVector3 lf = p.pose.invXform(from), lt = p.pose.invXform(to), d = lt - lf;
+    float tmin = 0, tmax = 1;
+    int axis = -1;
+    float sign = 0;
+    for (int i = 0; i < 3; ++i) {
+        const float h = p.half[i];
+        if (std::fabs(d[i]) < 1e-9f) {
+            if (lf[i] < -h || lf[i] > h) return true;
+            continue;
+        }
+        float t1 = (-h - lf[i]) / d[i], t2 = (h - lf[i]) / d[i];
+        float s = -1;  // entering through the -h face
+        if (t1 > t2) {
+            std::swap(t1, t2);
+            s = 1;
+        }
+        if (t1 > tmin) {
+            tmin = t1;
+            axis = i;
+            sign = s;
+        }
+        tmax = std::min(tmax, t2);
+        if (tmin > tmax) return true;
+    }
+    if (axis < 0) return true;  // starts inside
+    btVector3 n(0, 0, 0);
+    n[axis] = sign;
+    hit = true;
+    fraction = tmin;
+    normal = p.pose.getBasis() * n;
+    return true;
+}
+
+struct RayWalk : btBroadphaseRayCallback {
+    struct Hit {
+        const btCollisionObject* object;
+        int child;
+        float fraction;
+        btVector3 normal;
+    };
+    RayWalk(const btVector3& f, const btVector3& t, LayerMask m, bool trig, bool every)
+        : from(f), to(t), mask(m), triggers(trig), all(every) {
+        btVector3 dir = to - from;
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!Passes(obj, mask, triggers)) return true;
+        Prim prim;
+        bool hit = false;
+        float fraction = 1;
+        btVector3 normal;
+        if (Describe(obj->getCollisionShape(), obj->getWorldTransform(), prim) &&
+            QuickRay(prim, from, to, hit, fraction, normal)) {
+            if (hit) Add({obj, -1, fraction, normal});
+            return true;
+        }
+        // Meshes, hulls, compounds and capsules: Bullet's test for this one object.
+        btTransform a, b;
+        a.setIdentity();
+        b.setIdentity();
+        a.setOrigin(from);
+        b.setOrigin(to);
+        btCollisionObjectWrapper wrap(nullptr, obj->getCollisionShape(), obj, obj->getWorldTransform(), -1, -1);
+        if (all) {
+            AllRay cb(from, to, kAllLayers, true);
+            btCollisionWorld::rayTestSingleInternal(a, b, &wrap, cb);
+            for (int i = 0; i < cb.m_collisionObjects.size(); ++i)
+                Add({obj, cb.children[size_t(i)], cb.m_hitFractions[i], cb.m_hitNormalWorld[i]});
+        } else {
+            ClosestRay cb(from, to, kAllLayers, true);
+            cb.m_closestHitFraction = best.object ? best.fraction : 1;
+            btCollisionWorld::rayTestSingleInternal(a, b, &wrap, cb);
+            if (cb.hasHit()) Add({obj, cb.child, cb.m_closestHitFraction, cb.m_hitNormalWorld});
+        }
+        return true;
+    }
+    void Add(const Hit& h) {
+        if (all) {
+            hits.push_back(h);
+        } else if (!best.object || h.fraction < best.fraction) {
+            best = h;
+        }
+    }
+    btVector3 from, to;
+    LayerMask mask;
+    bool triggers;
+    bool all;
+    Hit best{nullptr, -1, 1, btVector3(0, 0, 0)};
+    std::vector<Hit> hits;
+};
+}  // namespace
+
 std::optional<RaycastHit> Space::Raycast(const glm::vec3& from, const glm::vec3& to, LayerMask mask,
                                          bool triggers) const {
-    ClosestRay cb(ToBt(from), ToBt(to), mask, triggers);
-    m_world->rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
-    if (!cb.hasHit()) return std::nullopt;
-    Collider* c = Resolve(cb.m_collisionObject, cb.child);
+    RayWalk walk(ToBt(from), ToBt(to), mask, triggers, false);
+    m_broadphase->rayTest(walk.from, walk.to, walk);
+    if (!walk.best.object) return std::nullopt;
+    Collider* c = Resolve(walk.best.object, walk.best.child);
     if (!c) return std::nullopt;
-    return MakeHit(c, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * glm::length(to - from));
+    const btVector3 point = walk.from.lerp(walk.to, walk.best.fraction);
+    return MakeHit(c, point, walk.best.normal, walk.best.fraction * glm::length(to - from));
 }
 
 std::vector<RaycastHit> Space::RaycastAll(const glm::vec3& from, const glm::vec3& to, LayerMask mask,
                                           bool triggers) const {
-    AllRay cb(ToBt(from), ToBt(to), mask, triggers);
-    m_world->rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
+    RayWalk walk(ToBt(from), ToBt(to), mask, triggers, true);
+    m_broadphase->rayTest(walk.from, walk.to, walk);
     std::vector<RaycastHit> out;
     const float len = glm::length(to - from);
-    for (int i = 0; i < cb.m_collisionObjects.size(); ++i) {
-        Collider* c = Resolve(cb.m_collisionObjects[i], cb.children[size_t(i)]);
-        if (c) out.push_back(MakeHit(c, cb.m_hitPointWorld[i], cb.m_hitNormalWorld[i], cb.m_hitFractions[i] * len));
-    }
+    for (const RayWalk::Hit& h : walk.hits)
+        if (Collider* c = Resolve(h.object, h.child))
+            out.push_back(MakeHit(c, walk.from.lerp(walk.to, h.fraction), h.normal, h.fraction * len));
     std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return out;
 }
