@@ -17,6 +17,7 @@ using namespace engine;
 namespace {
 
 constexpr int kWallLayer = 9;
+constexpr int kSensingLayer = 10;
 
 class TriggerCounter : public Component {
 public:
@@ -31,7 +32,8 @@ struct MatchWorld {
     std::vector<Rigidbody*> bodies;
     std::vector<glm::vec3> dirs;
 
-    MatchWorld() {
+    explicit MatchWorld(bool sensingIgnoresWalls = false) {
+        if (sensingIgnoresWalls) PhysicsWorld::Of(app).SetLayerCollision(kSensingLayer, kWallLayer, false);
         GameObject& floor = app.CreateObject("Floor");
         floor.transform().SetPosition({0, -0.5f, 0});
         floor.AddComponent<BoxCollider>(glm::vec3(64, 1, 44));
@@ -69,6 +71,7 @@ struct MatchWorld {
             reach.AddComponent<SphereCollider>(1.5f).SetTrigger(true);
             reach.AddComponent<TriggerCounter>();
             GameObject& sense = app.CreateObject("Sensing", &ch);
+            sense.SetLayer(kSensingLayer);
             sense.transform().SetLocalPosition({0, 0.9f, 0});
             sense.AddComponent<SphereCollider>(5.0f).SetTrigger(true);
             sense.AddComponent<TriggerCounter>();
@@ -94,8 +97,9 @@ struct MatchWorld {
     }
 };
 
+// Arg 0: every trigger hears the walls (the default); 1: the sensing layer ignores walls.
 void BM_MatchPhysicsStep(benchmark::State& state) {
-    MatchWorld w;
+    MatchWorld w(state.range(0) == 1);
     PhysicsWorld& world = PhysicsWorld::Of(w.app);
     int step = 0;
     for (auto _ : state) {
@@ -107,7 +111,7 @@ void BM_MatchPhysicsStep(benchmark::State& state) {
     for (Rigidbody* rb : w.bodies) lowest = std::min(lowest, rb->position().y);
     state.counters["lowest_y"] = lowest;  // stays ~0: nobody fell off the map
 }
-BENCHMARK(BM_MatchPhysicsStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchPhysicsStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_WallRaycast(benchmark::State& state) {
     MatchWorld w;
