@@ -33,12 +33,14 @@ struct MatchWorld {
     std::vector<glm::vec3> dirs;
 
     explicit MatchWorld(bool sensingIgnoresWalls = false) {
-        if (sensingIgnoresWalls) PhysicsWorld::Of(app).SetLayerCollision(kSensingLayer, kWallLayer, false);
+        if (sensingIgnoresWalls)
+            PhysicsWorld::Of(app).SetLayerCollision(kSensingLayer, kWallLayer, false);
         GameObject& floor = app.CreateObject("Floor");
         floor.transform().SetPosition({0, -0.5f, 0});
         floor.AddComponent<BoxCollider>(glm::vec3(64, 1, 44));
         // Outer walls plus scattered wall segments: about 300 boxes.
-        const glm::vec4 outer[] = {{0, 20.5f, 62, 1}, {0, -20.5f, 62, 1}, {30.5f, 0, 1, 42}, {-30.5f, 0, 1, 42}};
+        const glm::vec4 outer[] = {
+            {0, 20.5f, 62, 1}, {0, -20.5f, 62, 1}, {30.5f, 0, 1, 42}, {-30.5f, 0, 1, 42}};
         for (const glm::vec4& o : outer) {
             GameObject& w = app.CreateObject("Outer");
             w.transform().SetPosition({o.x, 1.5f, o.y});
@@ -51,7 +53,8 @@ struct MatchWorld {
             const float z = app.random().Range(-19.0f, 19.0f);
             w.transform().SetPosition({x, 1.5f, z});
             const bool alongX = i % 2 == 0;
-            w.AddComponent<BoxCollider>(alongX ? glm::vec3(2.5f, 3, 0.3f) : glm::vec3(0.3f, 3, 2.5f));
+            w.AddComponent<BoxCollider>(alongX ? glm::vec3(2.5f, 3, 0.3f)
+                                               : glm::vec3(0.3f, 3, 2.5f));
         }
         for (int i = 0; i < 30; ++i) {
             GameObject& ch = app.CreateObject("Player");
@@ -59,7 +62,9 @@ struct MatchWorld {
             glm::vec3 spawn;
             do {  // clear of every wall
                 spawn = {app.random().Range(-28.0f, 28.0f), 0, app.random().Range(-18.0f, 18.0f)};
-            } while (PhysicsWorld::Of(app).OverlapSphere(spawn + glm::vec3(0, 0.9f, 0), 1.0f).size() > 1);
+            } while (
+                PhysicsWorld::Of(app).OverlapSphere(spawn + glm::vec3(0, 0.9f, 0), 1.0f).size() >
+                1);
             ch.transform().SetPosition(spawn);
             auto& cap = ch.AddComponent<CapsuleCollider>(0.4f, 1.8f);
             cap.SetCenter({0, 0.9f, 0});

@@ -9,7 +9,9 @@
 
 namespace engine {
 
-Animator::Animator(std::shared_ptr<const AnimatorController> controller) { SetController(std::move(controller)); }
+Animator::Animator(std::shared_ptr<const AnimatorController> controller) {
+    SetController(std::move(controller));
+}
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     m_controller = std::move(controller);
@@ -27,7 +29,8 @@ void Animator::Rebind() {
     for (size_t l = 0; l < m_controller->layers.size(); ++l) {
         const AnimatorLayer& def = m_controller->layers[l];
         m_layers[l].weight = l == 0 ? 1.0f : def.defaultWeight;
-        const std::string& first = def.defaultState.empty() && !def.states.empty() ? def.states[0].name : def.defaultState;
+        const std::string& first =
+            def.defaultState.empty() && !def.states.empty() ? def.states[0].name : def.defaultState;
         if (!first.empty()) Play(first, int(l));
     }
     m_layers[0].weight = 1;
@@ -176,12 +179,18 @@ bool Animator::Holds(const AnimatorCondition& c) const {
                     : p->type == AnimatorParamType::Int ? float(p->i)
                                                         : (p->b ? 1.0f : 0.0f);
     switch (c.mode) {
-        case AnimatorCondition::Mode::If: return v != 0;
-        case AnimatorCondition::Mode::IfNot: return v == 0;
-        case AnimatorCondition::Mode::Greater: return v > c.threshold;
-        case AnimatorCondition::Mode::Less: return v < c.threshold;
-        case AnimatorCondition::Mode::Equals: return v == c.threshold;
-        case AnimatorCondition::Mode::NotEqual: return v != c.threshold;
+        case AnimatorCondition::Mode::If:
+            return v != 0;
+        case AnimatorCondition::Mode::IfNot:
+            return v == 0;
+        case AnimatorCondition::Mode::Greater:
+            return v > c.threshold;
+        case AnimatorCondition::Mode::Less:
+            return v < c.threshold;
+        case AnimatorCondition::Mode::Equals:
+            return v == c.threshold;
+        case AnimatorCondition::Mode::NotEqual:
+            return v != c.threshold;
     }
     return false;
 }
@@ -194,11 +203,13 @@ void Animator::Advance(float dt) {
                 if (!t.from.empty() && t.from != m_layers[l].stateName) continue;
                 if (t.from.empty() && t.to == m_layers[l].stateName) continue;
                 if (t.hasExitTime && normalizedTime(int(l)) < t.exitTime) continue;
-                if (!std::all_of(t.conditions.begin(), t.conditions.end(), [&](const auto& c) { return Holds(c); }))
+                if (!std::all_of(t.conditions.begin(), t.conditions.end(),
+                                 [&](const auto& c) { return Holds(c); }))
                     continue;
                 for (const AnimatorCondition& c : t.conditions)
                     for (Param& p : m_params)
-                        if (p.name == c.parameter && p.type == AnimatorParamType::Trigger) p.b = false;
+                        if (p.name == c.parameter && p.type == AnimatorParamType::Trigger)
+                            p.b = false;
                 Play(t.to, int(l));
                 break;
             }
@@ -225,7 +236,9 @@ void Animator::Advance(float dt) {
     }
 }
 
-std::string Animator::ObjectName() const { return m_awake ? gameObject().name() : std::string("(unattached)"); }
+std::string Animator::ObjectName() const {
+    return m_awake ? gameObject().name() : std::string("(unattached)");
+}
 
 void Animator::Awake() { m_awake = true; }
 

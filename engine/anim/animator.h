@@ -108,7 +108,9 @@ public:
     /// Jumps to a state. With layer -1 the first layer that has the state is used.
     void Play(std::string_view state, int layer = -1, float normalizedTime = 0);
     const std::string& currentState(int layer = 0) const;
-    bool IsInState(std::string_view state, int layer = 0) const { return currentState(layer) == state; }
+    bool IsInState(std::string_view state, int layer = 0) const {
+        return currentState(layer) == state;
+    }
     /// Cycles through the current state (1.5: half-way through the second cycle).
     float normalizedTime(int layer = 0) const;
     float stateTime(int layer = 0) const;
@@ -121,7 +123,8 @@ public:
     /// Raised when a layer enters a state (layer, state name).
     Event<int, const std::string&>& stateEntered() { return m_stateEntered; }
 
-    /// Evaluates transitions and advances state time; the animation system calls it after LateUpdate.
+    /// Evaluates transitions and advances state time; the animation system calls it after
+    /// LateUpdate.
     void Advance(float dt);
 
     void Awake() override;

@@ -9,9 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <system_error>
-
 #include <glm/gtc/type_ptr.hpp>
+#include <system_error>
 
 #include "engine/core/log.h"
 
@@ -96,7 +95,8 @@ bool InsideBox(const NavBox& b, const glm::vec3& p, float pad) {
 }
 
 bool SameBox(const NavBox& a, const NavBox& b) {
-    return glm::length(a.center - b.center) < 0.05f && glm::length(a.halfExtents - b.halfExtents) < 0.05f &&
+    return glm::length(a.center - b.center) < 0.05f &&
+           glm::length(a.halfExtents - b.halfExtents) < 0.05f &&
            std::fabs(std::remainder(a.yawDegrees - b.yawDegrees, 180.0f)) < 1.0f;
 }
 
@@ -120,7 +120,8 @@ struct MeshData {
 };
 }  // namespace nav_detail
 
-void NavMeshSource::AddTriangles(const std::vector<glm::vec3>& verts, const std::vector<std::uint32_t>& tris) {
+void NavMeshSource::AddTriangles(const std::vector<glm::vec3>& verts,
+                                 const std::vector<std::uint32_t>& tris) {
     const auto base = std::uint32_t(vertices.size());
     vertices.insert(vertices.end(), verts.begin(), verts.end());
     for (std::uint32_t i : tris) indices.push_back(base + i);
@@ -141,18 +142,21 @@ std::uint64_t NavMesh::Fingerprint(const NavMeshSource& s, const NavMeshSettings
     return h ^ kFileVersion;
 }
 
-Result<std::shared_ptr<NavMesh>> NavMesh::Build(const NavMeshSource& source, const NavMeshSettings& st) {
+Result<std::shared_ptr<NavMesh>> NavMesh::Build(const NavMeshSource& source,
+                                                const NavMeshSettings& st) {
     Geometry g;
     const size_t whole = source.indices.size() - source.indices.size() % 3;
     for (size_t i = 0; i < whole; i += 3) {
-        const std::uint32_t a = source.indices[i], b = source.indices[i + 1], c = source.indices[i + 2];
-        if (a >= source.vertices.size() || b >= source.vertices.size() || c >= source.vertices.size()) {
+        const std::uint32_t a = source.indices[i], b = source.indices[i + 1],
+                            c = source.indices[i + 2];
+        if (a >= source.vertices.size() || b >= source.vertices.size() ||
+            c >= source.vertices.size()) {
             log::Error("navmesh source: triangle {} indexes past the {} vertices; skipped", i / 3,
                        source.vertices.size());
             continue;
         }
-        g.Triangle(g.Vertex(source.vertices[a]), g.Vertex(source.vertices[b]), g.Vertex(source.vertices[c]), true,
-                   nullptr);
+        g.Triangle(g.Vertex(source.vertices[a]), g.Vertex(source.vertices[b]),
+                   g.Vertex(source.vertices[c]), true, nullptr);
     }
     for (const NavBox& b : source.floorBoxes) g.Box(b, true);
     for (const NavBox& b : source.wallBoxes) g.Box(b, false);
@@ -180,13 +184,13 @@ Result<std::shared_ptr<NavMesh>> NavMesh::Build(const NavMeshSource& source, con
     rcCalcBounds(g.verts.data(), nverts, cfg.bmin, cfg.bmax);
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (cfg.width <= 0 || cfg.height <= 0 || std::int64_t(cfg.width) * cfg.height > 16'000'000)
-        return Error{"navmesh grid of " + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) +
-                     " cells is empty or too large"};
+        return Error{"navmesh grid of " + std::to_string(cfg.width) + " x " +
+                     std::to_string(cfg.height) + " cells is empty or too large"};
 
     // Walkable candidates keep their area only where flat enough.
     std::vector<unsigned char> areas(size_t(ntris), RC_NULL_AREA);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, g.verts.data(), nverts, g.tris.data(), ntris,
-                            areas.data());
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, g.verts.data(), nverts, g.tris.data(),
+                            ntris, areas.data());
     for (int i = 0; i < ntris; ++i)
         if (g.areas[size_t(i)] == RC_NULL_AREA) areas[size_t(i)] = RC_NULL_AREA;
 
@@ -205,18 +209,21 @@ Result<std::shared_ptr<NavMesh>> NavMesh::Build(const NavMeshSource& source, con
         }
     } m;
     m.hf = rcAllocHeightfield();
-    if (!m.hf || !rcCreateHeightfield(&ctx, *m.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    if (!m.hf || !rcCreateHeightfield(&ctx, *m.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
+                                      cfg.cs, cfg.ch))
         return Error{"navmesh: heightfield allocation failed"};
-    if (!rcRasterizeTriangles(&ctx, g.verts.data(), nverts, g.tris.data(), areas.data(), ntris, *m.hf,
-                              cfg.walkableClimb))
+    if (!rcRasterizeTriangles(&ctx, g.verts.data(), nverts, g.tris.data(), areas.data(), ntris,
+                              *m.hf, cfg.walkableClimb))
         return Error{"navmesh: rasterisation failed"};
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *m.hf);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *m.hf);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *m.hf);
     m.chf = rcAllocCompactHeightfield();
-    if (!m.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *m.hf, *m.chf))
+    if (!m.chf ||
+        !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *m.hf, *m.chf))
         return Error{"navmesh: compact heightfield failed"};
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *m.chf)) return Error{"navmesh: erosion failed"};
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *m.chf))
+        return Error{"navmesh: erosion failed"};
     for (size_t i = 0; i < source.obstacles.size(); ++i) {
         glm::vec3 p[8];
         BoxCorners(source.obstacles[i], p);
@@ -231,18 +238,21 @@ Result<std::shared_ptr<NavMesh>> NavMesh::Build(const NavMeshSource& source, con
         !rcBuildRegions(&ctx, *m.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
         return Error{"navmesh: region building failed"};
     m.cset = rcAllocContourSet();
-    if (!m.cset || !rcBuildContours(&ctx, *m.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *m.cset))
+    if (!m.cset ||
+        !rcBuildContours(&ctx, *m.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *m.cset))
         return Error{"navmesh: contour building failed"};
     m.pmesh = rcAllocPolyMesh();
     if (!m.pmesh || !rcBuildPolyMesh(&ctx, *m.cset, cfg.maxVertsPerPoly, *m.pmesh))
         return Error{"navmesh: polygon building failed"};
     m.dmesh = rcAllocPolyMeshDetail();
-    if (!m.dmesh || !rcBuildPolyMeshDetail(&ctx, *m.pmesh, *m.chf, cfg.detailSampleDist, cfg.detailSampleMaxError,
-                                           *m.dmesh))
+    if (!m.dmesh || !rcBuildPolyMeshDetail(&ctx, *m.pmesh, *m.chf, cfg.detailSampleDist,
+                                           cfg.detailSampleMaxError, *m.dmesh))
         return Error{"navmesh: detail mesh failed"};
-    if (m.pmesh->npolys == 0) return Error{"navmesh: no walkable area (floors missing or too small for the agent)"};
+    if (m.pmesh->npolys == 0)
+        return Error{"navmesh: no walkable area (floors missing or too small for the agent)"};
     if (m.pmesh->nverts >= 0xffff) return Error{"navmesh: too many vertices for one tile"};
-    for (int i = 0; i < m.pmesh->npolys; ++i) m.pmesh->flags[i] = m.pmesh->areas[i] != RC_NULL_AREA ? kFlagWalk : 0;
+    for (int i = 0; i < m.pmesh->npolys; ++i)
+        m.pmesh->flags[i] = m.pmesh->areas[i] != RC_NULL_AREA ? kFlagWalk : 0;
 
     dtNavMeshCreateParams params{};
     params.verts = m.pmesh->verts;
@@ -267,7 +277,8 @@ Result<std::shared_ptr<NavMesh>> NavMesh::Build(const NavMeshSource& source, con
     params.buildBvTree = true;
     unsigned char* data = nullptr;
     int size = 0;
-    if (!dtCreateNavMeshData(&params, &data, &size)) return Error{"navmesh: Detour data creation failed"};
+    if (!dtCreateNavMeshData(&params, &data, &size))
+        return Error{"navmesh: Detour data creation failed"};
     std::vector<unsigned char> blob(data, data + size);
     dtFree(data);
 
@@ -286,13 +297,15 @@ Result<bool> NavMesh::Init(std::vector<unsigned char> blob, const NavMeshSource&
     if (d.blob.size() < sizeof(dtMeshHeader)) return Error{"navmesh data too short"};
     dtMeshHeader h;
     std::memcpy(&h, d.blob.data(), sizeof(h));
-    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return Error{"navmesh data has a bad header"};
-    const int counts[] = {h.vertCount, h.polyCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
-                          h.detailTriCount, h.bvNodeCount, h.offMeshConCount};
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION)
+        return Error{"navmesh data has a bad header"};
+    const int counts[] = {h.vertCount,       h.polyCount,      h.maxLinkCount, h.detailMeshCount,
+                          h.detailVertCount, h.detailTriCount, h.bvNodeCount,  h.offMeshConCount};
     for (int c : counts)
         if (c < 0 || c > (1 << 24)) return Error{"navmesh data has bad counts"};
     auto a4 = [](std::uint64_t x) { return (x + 3) & ~std::uint64_t(3); };
-    const std::uint64_t need = a4(sizeof(dtMeshHeader)) + a4(sizeof(float) * 3 * std::uint64_t(h.vertCount)) +
+    const std::uint64_t need = a4(sizeof(dtMeshHeader)) +
+                               a4(sizeof(float) * 3 * std::uint64_t(h.vertCount)) +
                                a4(sizeof(dtPoly) * std::uint64_t(h.polyCount)) +
                                a4(sizeof(dtLink) * std::uint64_t(h.maxLinkCount)) +
                                a4(sizeof(dtPolyDetail) * std::uint64_t(h.detailMeshCount)) +
@@ -310,7 +323,8 @@ Result<bool> NavMesh::Init(std::vector<unsigned char> blob, const NavMeshSource&
     if (dtStatusFailed(d.query->init(d.nav, 4096))) return Error{"navmesh: query init failed"};
     d.filter.setIncludeFlags(kFlagWalk);
     d.filter.setExcludeFlags(kFlagBlocked);
-    d.extents = glm::vec3(std::max(2.0f, m_settings.agentRadius * 4), std::max(3.0f, m_settings.agentHeight),
+    d.extents = glm::vec3(std::max(2.0f, m_settings.agentRadius * 4),
+                          std::max(3.0f, m_settings.agentHeight),
                           std::max(2.0f, m_settings.agentRadius * 4));
 
     const dtMeshTile* tile = static_cast<const dtNavMesh*>(d.nav)->getTile(0);
@@ -325,7 +339,8 @@ Result<bool> NavMesh::Init(std::vector<unsigned char> blob, const NavMeshSource&
         for (int k = 0; k < p.vertCount; ++k) c += glm::make_vec3(&tile->verts[p.verts[k] * 3]);
         c /= float(std::max<int>(1, p.vertCount));
         for (size_t v = 0; v < d.volumes.size(); ++v)
-            if (p.getArea() == ObstacleArea(v) && InsideBox(d.volumes[v], c, m_settings.agentMaxClimb + 0.5f)) {
+            if (p.getArea() == ObstacleArea(v) &&
+                InsideBox(d.volumes[v], c, m_settings.agentMaxClimb + 0.5f)) {
                 d.volumePolys[v].push_back(std::uint32_t(i));
                 break;
             }
@@ -358,7 +373,8 @@ Result<bool> NavMesh::Save(const std::filesystem::path& file) const {
     return true;
 }
 
-Result<std::shared_ptr<NavMesh>> NavMesh::Load(const std::filesystem::path& file, const NavMeshSource& source,
+Result<std::shared_ptr<NavMesh>> NavMesh::Load(const std::filesystem::path& file,
+                                               const NavMeshSource& source,
                                                const NavMeshSettings& settings) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return Error{"no navmesh bake at " + file.string()};
@@ -370,13 +386,18 @@ Result<std::shared_ptr<NavMesh>> NavMesh::Load(const std::filesystem::path& file
     in.read(reinterpret_cast<char*>(&size), 8);
     in.read(reinterpret_cast<char*>(&sum), 8);
     if (!in || magic != kFileMagic) return Error{file.string() + " is not a navmesh bake"};
-    if (version != kFileVersion) return Error{file.string() + " has bake version " + std::to_string(version)};
-    if (fingerprint != Fingerprint(source, settings)) return Error{file.string() + " was baked from other geometry"};
-    if (size < sizeof(dtMeshHeader) || size > (256u << 20)) return Error{file.string() + " has a bad data size"};
+    if (version != kFileVersion)
+        return Error{file.string() + " has bake version " + std::to_string(version)};
+    if (fingerprint != Fingerprint(source, settings))
+        return Error{file.string() + " was baked from other geometry"};
+    if (size < sizeof(dtMeshHeader) || size > (256u << 20))
+        return Error{file.string() + " has a bad data size"};
     std::vector<unsigned char> blob(size);
     in.read(reinterpret_cast<char*>(blob.data()), std::streamsize(size));
-    if (!in || in.peek() != std::char_traits<char>::eof()) return Error{file.string() + " is truncated or too long"};
-    if (Fnv(blob.data(), blob.size()) != sum) return Error{file.string() + " is damaged (checksum)"};
+    if (!in || in.peek() != std::char_traits<char>::eof())
+        return Error{file.string() + " is truncated or too long"};
+    if (Fnv(blob.data(), blob.size()) != sum)
+        return Error{file.string() + " is damaged (checksum)"};
     std::shared_ptr<NavMesh> mesh(new NavMesh());
     mesh->m_settings = settings;
     auto ok = mesh->Init(std::move(blob), source);
@@ -385,7 +406,8 @@ Result<std::shared_ptr<NavMesh>> NavMesh::Load(const std::filesystem::path& file
     return mesh;
 }
 
-Result<std::shared_ptr<NavMesh>> NavMesh::LoadOrBuild(const std::filesystem::path& file, const NavMeshSource& source,
+Result<std::shared_ptr<NavMesh>> NavMesh::LoadOrBuild(const std::filesystem::path& file,
+                                                      const NavMeshSource& source,
                                                       const NavMeshSettings& settings) {
     std::error_code ec;
     if (std::filesystem::exists(file, ec)) {
@@ -395,7 +417,8 @@ Result<std::shared_ptr<NavMesh>> NavMesh::LoadOrBuild(const std::filesystem::pat
     }
     auto built = Build(source, settings);
     if (!built) return built;
-    if (auto saved = built.value()->Save(file); !saved) log::Error("navmesh bake not written: {}", saved.error());
+    if (auto saved = built.value()->Save(file); !saved)
+        log::Error("navmesh bake not written: {}", saved.error());
     return built;
 }
 
@@ -403,13 +426,15 @@ bool NavMesh::SamplePosition(const glm::vec3& p, float maxDistance, glm::vec3& o
     const float ext[3] = {maxDistance, maxDistance, maxDistance};
     dtPolyRef ref = 0;
     float nearest[3];
-    if (dtStatusFailed(m_data->query->findNearestPoly(&p.x, ext, &m_data->filter, &ref, nearest)) || !ref)
+    if (dtStatusFailed(m_data->query->findNearestPoly(&p.x, ext, &m_data->filter, &ref, nearest)) ||
+        !ref)
         return false;
     out = glm::make_vec3(nearest);
     return glm::length(out - p) <= maxDistance * 1.7321f;
 }
 
-NavPathStatus NavMesh::CalculatePath(const glm::vec3& from, const glm::vec3& to, NavMeshPath& out) const {
+NavPathStatus NavMesh::CalculatePath(const glm::vec3& from, const glm::vec3& to,
+                                     NavMeshPath& out) const {
     out.Clear();
     nav_detail::MeshData& d = *m_data;
     dtPolyRef startRef = 0, endRef = 0;
@@ -419,14 +444,15 @@ NavPathStatus NavMesh::CalculatePath(const glm::vec3& from, const glm::vec3& to,
     if (!startRef || !endRef) return out.status;
     dtPolyRef polys[kMaxPathPolys];
     int npolys = 0;
-    const dtStatus st = d.query->findPath(startRef, endRef, start, end, &d.filter, polys, &npolys, kMaxPathPolys);
+    const dtStatus st =
+        d.query->findPath(startRef, endRef, start, end, &d.filter, polys, &npolys, kMaxPathPolys);
     if (dtStatusFailed(st) || npolys == 0) return out.status;
     const bool partial = dtStatusDetail(st, DT_PARTIAL_RESULT) || polys[npolys - 1] != endRef;
     if (partial) d.query->closestPointOnPoly(polys[npolys - 1], end, end, nullptr);
     float corners[kMaxCorners * 3];
     int ncorners = 0;
-    if (dtStatusFailed(d.query->findStraightPath(start, end, polys, npolys, corners, nullptr, nullptr, &ncorners,
-                                                 kMaxCorners)) ||
+    if (dtStatusFailed(d.query->findStraightPath(start, end, polys, npolys, corners, nullptr,
+                                                 nullptr, &ncorners, kMaxCorners)) ||
         ncorners == 0)
         return out.status;
     out.corners.reserve(size_t(ncorners));
@@ -444,7 +470,8 @@ glm::vec3 NavMesh::MoveAlongSurface(const glm::vec3& from, const glm::vec3& to) 
     float result[3];
     dtPolyRef visited[16];
     int nvisited = 0;
-    if (dtStatusFailed(d.query->moveAlongSurface(ref, start, &to.x, &d.filter, result, visited, &nvisited, 16)) ||
+    if (dtStatusFailed(d.query->moveAlongSurface(ref, start, &to.x, &d.filter, result, visited,
+                                                 &nvisited, 16)) ||
         nvisited == 0)
         return from;
     float h = result[1];
@@ -477,7 +504,8 @@ std::vector<std::uint32_t> NavMesh::PolysOf(const NavBox& volume) const {
 
 void NavMesh::ApplyFlags(std::uint32_t poly) {
     nav_detail::MeshData& d = *m_data;
-    const dtPolyRef ref = d.nav->getPolyRefBase(static_cast<const dtNavMesh*>(d.nav)->getTile(0)) | poly;
+    const dtPolyRef ref =
+        d.nav->getPolyRefBase(static_cast<const dtNavMesh*>(d.nav)->getTile(0)) | poly;
     const unsigned short flags = d.blockCount[poly] ? (kFlagWalk | kFlagBlocked) : kFlagWalk;
     d.nav->setPolyFlags(ref, flags);
 }

@@ -8,10 +8,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/result.h"
 
@@ -83,9 +82,11 @@ public:
     NavMesh(const NavMesh&) = delete;
     NavMesh& operator=(const NavMesh&) = delete;
 
-    static Result<std::shared_ptr<NavMesh>> Build(const NavMeshSource& source, const NavMeshSettings& settings = {});
+    static Result<std::shared_ptr<NavMesh>> Build(const NavMeshSource& source,
+                                                  const NavMeshSettings& settings = {});
     /// Loads a baked mesh; fails when the file is missing, damaged or baked from other input.
-    static Result<std::shared_ptr<NavMesh>> Load(const std::filesystem::path& file, const NavMeshSource& source,
+    static Result<std::shared_ptr<NavMesh>> Load(const std::filesystem::path& file,
+                                                 const NavMeshSource& source,
                                                  const NavMeshSettings& settings = {});
     /// Loads the bake when it matches the source, otherwise builds and rewrites it.
     /// A damaged or stale file is logged and rebuilt; a failed write is logged.
@@ -104,7 +105,8 @@ public:
     bool SamplePosition(const glm::vec3& p, float maxDistance, glm::vec3& out) const;
     /// Path with its corners (the start point first). Answers the path's status.
     NavPathStatus CalculatePath(const glm::vec3& from, const glm::vec3& to, NavMeshPath& out) const;
-    /// Moves from `from` toward `to` along the surface, stopping at edges. Answers the reached point.
+    /// Moves from `from` toward `to` along the surface, stopping at edges. Answers the reached
+    /// point.
     glm::vec3 MoveAlongSurface(const glm::vec3& from, const glm::vec3& to) const;
 
     /// Blocks (or unblocks) a volume for new paths. Volumes matching one of the

@@ -28,7 +28,8 @@ void Navigation::SetNavMesh(std::shared_ptr<NavMesh> mesh) {
     for (NavMeshObstacle* o : m_obstacles) o->Apply(false);
     m_mesh = std::move(mesh);
     for (NavMeshObstacle* o : m_obstacles) o->Apply(true);
-    for (NavMeshAgent* a : m_agents) a->Place(a->updatePosition ? a->transform().position() : a->m_position);
+    for (NavMeshAgent* a : m_agents)
+        a->Place(a->updatePosition ? a->transform().position() : a->m_position);
 }
 
 NavMeshSource Navigation::CollectSource(LayerMask floorLayers, LayerMask wallLayers) const {
@@ -59,14 +60,17 @@ NavMeshSource Navigation::CollectSource(LayerMask floorLayers, LayerMask wallLay
             (floor ? src.floorBoxes : src.wallBoxes).push_back(b);
         }
     }
-    for (NavMeshObstacle* o : m_app.FindObjectsOfType<NavMeshObstacle>(true)) src.obstacles.push_back(o->WorldBox());
+    for (NavMeshObstacle* o : m_app.FindObjectsOfType<NavMeshObstacle>(true))
+        src.obstacles.push_back(o->WorldBox());
     return src;
 }
 
-Result<bool> Navigation::BuildFromScene(LayerMask floorLayers, LayerMask wallLayers, const NavMeshSettings& settings,
+Result<bool> Navigation::BuildFromScene(LayerMask floorLayers, LayerMask wallLayers,
+                                        const NavMeshSettings& settings,
                                         const std::filesystem::path& bakeFile) {
     const NavMeshSource src = CollectSource(floorLayers, wallLayers);
-    auto mesh = bakeFile.empty() ? NavMesh::Build(src, settings) : NavMesh::LoadOrBuild(bakeFile, src, settings);
+    auto mesh = bakeFile.empty() ? NavMesh::Build(src, settings)
+                                 : NavMesh::LoadOrBuild(bakeFile, src, settings);
     if (!mesh) {
         log::Error("[{}] navigation mesh not built: {}", m_app.name(), mesh.error());
         return Error{mesh.error()};
@@ -141,7 +145,8 @@ void NavMeshAgent::ResetPath() { m_path.Clear(); }
 float NavMeshAgent::remainingDistance() const {
     if (m_path.corners.empty()) return 0;
     float d = glm::length(m_path.corners[0] - m_position);
-    for (size_t i = 1; i < m_path.corners.size(); ++i) d += glm::length(m_path.corners[i] - m_path.corners[i - 1]);
+    for (size_t i = 1; i < m_path.corners.size(); ++i)
+        d += glm::length(m_path.corners[i] - m_path.corners[i - 1]);
     return d;
 }
 
@@ -192,7 +197,8 @@ void NavMeshAgent::Advance(float dt) {
         if (len > 1e-5f) {
             float s = speed;
             // Slow into the end of the path instead of overshooting it.
-            if (autoBraking) s = std::min(s, std::max(0.25f * speed, (remaining - stoppingDistance) * 2.0f));
+            if (autoBraking)
+                s = std::min(s, std::max(0.25f * speed, (remaining - stoppingDistance) * 2.0f));
             m_desiredVelocity = dir / len * s;
         }
     }
@@ -200,7 +206,8 @@ void NavMeshAgent::Advance(float dt) {
     if (glm::length(v) > 0) {
         // Steer clear of agents that do not give way to this one.
         for (NavMeshAgent* other : m_nav->m_agents) {
-            if (other == this || !other->m_onMesh || other->avoidancePriority > avoidancePriority) continue;
+            if (other == this || !other->m_onMesh || other->avoidancePriority > avoidancePriority)
+                continue;
             glm::vec3 d = m_position - other->m_position;
             d.y = 0;
             const float dist = glm::length(d);
@@ -236,7 +243,8 @@ void NavMeshAgent::Advance(float dt) {
 
 NavBox NavMeshObstacle::WorldBox() const {
     const Transform& t = transform();
-    return NavBox{t.TransformPoint(m_center), m_size * 0.5f * glm::abs(t.lossyScale()), t.eulerAngles().y};
+    return NavBox{t.TransformPoint(m_center), m_size * 0.5f * glm::abs(t.lossyScale()),
+                  t.eulerAngles().y};
 }
 
 void NavMeshObstacle::SetSize(const glm::vec3& s) {

@@ -3,10 +3,9 @@
 // obstacles carving it. Agents move after LateUpdate, in scaled time.
 
 #include <filesystem>
+#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/result.h"
@@ -34,8 +33,10 @@ public:
     /// are floors, any other static solid collider on `wallLayers` a wall; every
     /// NavMeshObstacle (active or not) becomes a switchable volume.
     NavMeshSource CollectSource(LayerMask floorLayers, LayerMask wallLayers) const;
-    /// Collects, then builds (or loads the bake at `bakeFile` when it matches), and installs the mesh.
-    Result<bool> BuildFromScene(LayerMask floorLayers, LayerMask wallLayers, const NavMeshSettings& settings = {},
+    /// Collects, then builds (or loads the bake at `bakeFile` when it matches), and installs the
+    /// mesh.
+    Result<bool> BuildFromScene(LayerMask floorLayers, LayerMask wallLayers,
+                                const NavMeshSettings& settings = {},
                                 const std::filesystem::path& bakeFile = {});
 
     void OnAfterLateUpdate() override;
@@ -73,7 +74,8 @@ public:
     bool isOnNavMesh() const { return m_onMesh && isActiveAndEnabled(); }
     /// Path from the agent to `target`; true when complete or partial.
     bool CalculatePath(const glm::vec3& target, NavMeshPath& path) const;
-    /// Plans to `target` and follows the path. False (logged) when the agent is off the mesh or disabled.
+    /// Plans to `target` and follows the path. False (logged) when the agent is off the mesh or
+    /// disabled.
     bool SetDestination(const glm::vec3& target);
     void ResetPath();
     bool hasPath() const { return !m_path.corners.empty(); }
@@ -122,7 +124,8 @@ private:
 /// A box that, while enabled, takes its area out of new paths (locked doors).
 class NavMeshObstacle : public Component {
 public:
-    explicit NavMeshObstacle(const glm::vec3& size = glm::vec3(1), const glm::vec3& center = glm::vec3(0))
+    explicit NavMeshObstacle(const glm::vec3& size = glm::vec3(1),
+                             const glm::vec3& center = glm::vec3(0))
         : m_size(size), m_center(center) {}
     const glm::vec3& size() const { return m_size; }
     const glm::vec3& center() const { return m_center; }

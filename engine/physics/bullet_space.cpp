@@ -13,7 +13,9 @@
 namespace engine::physics_detail {
 namespace {
 
-const Link& LinkOf(const btCollisionObject* o) { return *static_cast<const Link*>(o->getUserPointer()); }
+const Link& LinkOf(const btCollisionObject* o) {
+    return *static_cast<const Link*>(o->getUserPointer());
+}
 
 std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
     if (a > b) std::swap(a, b);
@@ -73,19 +75,22 @@ bool Describe(const btCollisionShape* shape, const btTransform& t, Prim& out) {
         case COMPOUND_SHAPE_PROXYTYPE: {
             // A body of one offset collider.
             const auto* c = static_cast<const btCompoundShape*>(shape);
-            return c->getNumChildShapes() == 1 && Describe(c->getChildShape(0), t * c->getChildTransform(0), out);
+            return c->getNumChildShapes() == 1 &&
+                   Describe(c->getChildShape(0), t * c->getChildTransform(0), out);
         }
         case BOX_SHAPE_PROXYTYPE:
             out.kind = Prim::Box;
             out.pose = t;
             out.half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
 // Squared distance between segments p1-q1 and p2-q2.
-float SegmentDistance2(const btVector3& p1, const btVector3& q1, const btVector3& p2, const btVector3& q2) {
+float SegmentDistance2(const btVector3& p1, const btVector3& q1, const btVector3& p2,
+                       const btVector3& q2) {
     const btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
     const float a = d1.length2(), e = d2.length2(), f = d2.dot(r);
     float s = 0, t = 0;
@@ -132,8 +137,12 @@ bool QuickOverlap(const Prim& a, const Prim& b, bool& overlap) {
     return true;
 }
 
-Rigidbody* AttachedOf(const Link& l) { return l.body ? l.body : l.collider->physicsState().attached; }
-int LayerOf(const Link& l) { return l.body ? l.body->physicsState().layer : l.collider->physicsState().layer; }
+Rigidbody* AttachedOf(const Link& l) {
+    return l.body ? l.body : l.collider->physicsState().attached;
+}
+int LayerOf(const Link& l) {
+    return l.body ? l.body->physicsState().layer : l.collider->physicsState().layer;
+}
 
 bool Passes(const btCollisionObject* o, LayerMask mask, bool triggers) {
     const Link& l = LinkOf(o);
@@ -161,8 +170,8 @@ Space::Space(PhysicsWorld& world, bool planar) : m_owner(world), m_planar(planar
     m_dispatcher->setNearCallback(NearCallback);
     m_broadphase = std::make_unique<btDbvtBroadphase>();
     m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    m_world = std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(),
-                                                        m_config.get());
+    m_world = std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(),
+                                                        m_solver.get(), m_config.get());
     m_filter = std::make_unique<FilterCallback>(*this);
     m_world->getPairCache()->setOverlapFilterCallback(m_filter.get());
     // Static colliders update their boxes only when they move (SyncStandalone).
@@ -306,9 +315,11 @@ void Space::Reconcile(GameObject& obj) {
     Rigidbody* rb = nullptr;
     std::vector<Collider*> cols;
     for (const auto& comp : obj.components()) {
-        if (auto* r = dynamic_cast<Rigidbody*>(comp.get()); r && r->m_state->registered && r->m_state->space == this)
+        if (auto* r = dynamic_cast<Rigidbody*>(comp.get());
+            r && r->m_state->registered && r->m_state->space == this)
             rb = r;
-        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->m_state->registered && c->m_state->space == this)
+        if (auto* c = dynamic_cast<Collider*>(comp.get());
+            c && c->m_state->registered && c->m_state->space == this)
             cols.push_back(c);
     }
     // Tear down first so no Bullet object refers to a shape being rebuilt.
@@ -342,7 +353,8 @@ void Space::RefreshSubtree(GameObject& root) {
         stack.pop_back();
         for (const auto& comp : o->components()) {
             auto* c = dynamic_cast<Collider*>(comp.get());
-            if (!c || !c->m_state->registered || c->m_state->space != this || c->m_state->partOf) continue;
+            if (!c || !c->m_state->registered || c->m_state->space != this || c->m_state->partOf)
+                continue;
             Rigidbody* before = c->m_state->attached;
             ResolveAttachment(*c);
             if (before != c->m_state->attached && c->m_state->inWorld) {
@@ -389,7 +401,8 @@ void Space::BuildShape(Collider& c) {
         }
         case ColliderShape::Sphere: {
             const float k = m_planar ? MaxAbs(s.x, s.y) : std::max(MaxAbs(s.x, s.y), s.z);
-            st.shape = std::make_unique<btSphereShape>(std::max(kMin, static_cast<SphereCollider&>(c).radius() * k));
+            st.shape = std::make_unique<btSphereShape>(
+                std::max(kMin, static_cast<SphereCollider&>(c).radius() * k));
             break;
         }
         case ColliderShape::Capsule: {
@@ -420,19 +433,23 @@ void Space::BuildShape(Collider& c) {
             }
             st.meshIndices.assign(mesh.indices().begin(), mesh.indices().end());
             const bool dynamicPart = st.partOf && !st.partOf->isKinematic();
-            if (mesh.vertices().empty() || (!mesh.convex() && !dynamicPart && mesh.indices().empty())) {
+            if (mesh.vertices().empty() ||
+                (!mesh.convex() && !dynamicPart && mesh.indices().empty())) {
                 st.shape = std::make_unique<btCompoundShape>();  // nothing to collide with
             } else if (mesh.convex() || dynamicPart || m_planar) {
                 auto hull = std::make_unique<btConvexHullShape>();
                 for (size_t i = 0; i + 2 < st.meshVerts.size(); i += 3)
-                    hull->addPoint(btVector3(st.meshVerts[i], st.meshVerts[i + 1], st.meshVerts[i + 2]), false);
+                    hull->addPoint(
+                        btVector3(st.meshVerts[i], st.meshVerts[i + 1], st.meshVerts[i + 2]),
+                        false);
                 hull->recalcLocalAabb();
                 st.shape = std::move(hull);
             } else {
                 st.meshInterface = std::make_unique<btTriangleIndexVertexArray>(
                     int(st.meshIndices.size() / 3), st.meshIndices.data(), int(3 * sizeof(int)),
                     int(st.meshVerts.size() / 3), st.meshVerts.data(), int(3 * sizeof(btScalar)));
-                st.shape = std::make_unique<btBvhTriangleMeshShape>(st.meshInterface.get(), true, true);
+                st.shape =
+                    std::make_unique<btBvhTriangleMeshShape>(st.meshInterface.get(), true, true);
             }
             break;
         }
@@ -463,8 +480,8 @@ void Space::UpdateMesh(Collider& c) {
     if (st.inWorld) {
         m_world->updateSingleAabb(st.object.get());
         // Cached contacts describe the old surface.
-        m_broadphase->getOverlappingPairCache()->cleanProxyFromPairs(st.object->getBroadphaseHandle(),
-                                                                     m_dispatcher.get());
+        m_broadphase->getOverlappingPairCache()->cleanProxyFromPairs(
+            st.object->getBroadphaseHandle(), m_dispatcher.get());
     } else if (st.partOf && st.partOf->m_state->inWorld) {
         Reconcile(c.gameObject());
     }
@@ -503,7 +520,8 @@ void Space::AddStandalone(Collider& c) {
     o.setCollisionShape(st.shape.get());
     int flags = 0;
     if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    flags |= st.attached ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    flags |=
+        st.attached ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     o.setCollisionFlags(flags);
     o.forceActivationState(st.attached ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     o.setFriction(c.friction());
@@ -560,7 +578,8 @@ void Space::BuildBody(Rigidbody& rb) {
     btRigidBody& b = *st.body;
     st.link = Link{nullptr, &rb};
     b.setUserPointer(&st.link);
-    if (kinematic) b.setCollisionFlags(b.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (kinematic)
+        b.setCollisionFlags(b.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     b.forceActivationState(DISABLE_DEACTIVATION);
     const btTransform pose = BodyPose(rb);
@@ -570,8 +589,10 @@ void Space::BuildBody(Rigidbody& rb) {
     st.lastRot = rb.transform().rotation();
     st.builtScale = rb.transform().lossyScale();
     const std::uint32_t k = rb.constraints();
-    btVector3 lin(k & kFreezePositionX ? 0 : 1, k & kFreezePositionY ? 0 : 1, k & kFreezePositionZ ? 0 : 1);
-    btVector3 ang(k & kFreezeRotationX ? 0 : 1, k & kFreezeRotationY ? 0 : 1, k & kFreezeRotationZ ? 0 : 1);
+    btVector3 lin(k & kFreezePositionX ? 0 : 1, k & kFreezePositionY ? 0 : 1,
+                  k & kFreezePositionZ ? 0 : 1);
+    btVector3 ang(k & kFreezeRotationX ? 0 : 1, k & kFreezeRotationY ? 0 : 1,
+                  k & kFreezeRotationZ ? 0 : 1);
     if (m_planar) {
         lin.setZ(0);
         ang.setX(0);
@@ -698,10 +719,14 @@ void Space::PreStep(float dt) {
             if (st.hasMove || st.hasRotMove) {
                 btTransform target = b.getWorldTransform();
                 if (st.hasMove) target.setOrigin(ToBt(Project(st.moveTarget)));
-                if (st.hasRotMove) target.setRotation(ToBt(m_planar ? PlanarRotation(st.rotTarget) : st.rotTarget));
+                if (st.hasRotMove)
+                    target.setRotation(
+                        ToBt(m_planar ? PlanarRotation(st.rotTarget) : st.rotTarget));
                 // The interpolation pose stays behind so Bullet derives the push velocity.
                 b.setWorldTransform(target);
-                if (st.hasMove) t.SetPosition(m_planar ? glm::vec3(st.moveTarget.x, st.moveTarget.y, pos.z) : st.moveTarget);
+                if (st.hasMove)
+                    t.SetPosition(m_planar ? glm::vec3(st.moveTarget.x, st.moveTarget.y, pos.z)
+                                           : st.moveTarget);
                 if (st.hasRotMove) t.SetRotation(st.rotTarget);
                 st.lastPos = t.position();
                 st.lastRot = t.rotation();
@@ -724,7 +749,8 @@ void Space::PreStep(float dt) {
             }
             if (st.hasMove) {
                 const btVector3 from = b.getWorldTransform().getOrigin();
-                const btVector3 vm = (ToBt(Project(st.moveTarget)) - from) / dt * b.getLinearFactor();
+                const btVector3 vm =
+                    (ToBt(Project(st.moveTarget)) - from) / dt * b.getLinearFactor();
                 st.preMoveVelocity = ToGlm(v);
                 st.injected = ToGlm(vm);
                 st.moved = true;
@@ -812,8 +838,10 @@ void Space::Step(float dt) {
     std::vector<std::uint64_t> now;
     FindTriggerPairs(now);
     std::vector<std::uint64_t> exits, enters;
-    std::set_difference(m_pairs.begin(), m_pairs.end(), now.begin(), now.end(), std::back_inserter(exits));
-    std::set_difference(now.begin(), now.end(), m_pairs.begin(), m_pairs.end(), std::back_inserter(enters));
+    std::set_difference(m_pairs.begin(), m_pairs.end(), now.begin(), now.end(),
+                        std::back_inserter(exits));
+    std::set_difference(now.begin(), now.end(), m_pairs.begin(), m_pairs.end(),
+                        std::back_inserter(enters));
     m_pairs = std::move(now);
     for (std::uint64_t k : exits) ReportPair(k, false);
     for (std::uint64_t k : enters) ReportPair(k, true);
@@ -829,7 +857,8 @@ void Space::Step(float dt) {
 const std::vector<std::pair<Component*, ContactReceiver*>>& Space::ReceiversOf(Collider& c) {
     ColliderState& st = *c.m_state;
     GameObject* objs[2] = {&c.gameObject(), nullptr};
-    if (Rigidbody* rb = st.attached; rb && &rb->gameObject() != objs[0]) objs[1] = &rb->gameObject();
+    if (Rigidbody* rb = st.attached; rb && &rb->gameObject() != objs[0])
+        objs[1] = &rb->gameObject();
     bool fresh = st.receiversKnown;
     for (int k = 0; k < 2 && fresh; ++k) {
         const size_t n = objs[k] ? objs[k]->components().size() : 0;
@@ -885,14 +914,17 @@ void Space::UpdateContacts() {
             if (!c0 || !c1 || c0 == c1) continue;
             const std::uint64_t key = PairKey(c0->m_state->id, c1->m_state->id);
             if (info.count(key)) continue;
-            info[key] = ContactInfo{c0->m_state->id, ToGlm(pt.getPositionWorldOnB()), ToGlm(pt.m_normalWorldOnB)};
+            info[key] = ContactInfo{c0->m_state->id, ToGlm(pt.getPositionWorldOnB()),
+                                    ToGlm(pt.m_normalWorldOnB)};
             now.push_back(key);
         }
     }
     std::sort(now.begin(), now.end());
     std::vector<std::uint64_t> exits, enters;
-    std::set_difference(m_contacts.begin(), m_contacts.end(), now.begin(), now.end(), std::back_inserter(exits));
-    std::set_difference(now.begin(), now.end(), m_contacts.begin(), m_contacts.end(), std::back_inserter(enters));
+    std::set_difference(m_contacts.begin(), m_contacts.end(), now.begin(), now.end(),
+                        std::back_inserter(exits));
+    std::set_difference(now.begin(), now.end(), m_contacts.begin(), m_contacts.end(),
+                        std::back_inserter(enters));
     auto previous = std::move(m_contactInfo);
     m_contacts = std::move(now);
     m_contactInfo = std::move(info);
@@ -1101,7 +1133,8 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
                              const btCollisionObjectWrapper* w1, int, int i1) override {
         if (cp.getDistance() > 0) return 0;
         const bool firstIsQuery = w0->getCollisionObject() == query;
-        const btCollisionObject* other = firstIsQuery ? w1->getCollisionObject() : w0->getCollisionObject();
+        const btCollisionObject* other =
+            firstIsQuery ? w1->getCollisionObject() : w0->getCollisionObject();
         if (Collider* c = space.Resolve(other, firstIsQuery ? i1 : i0)) found.push_back(c);
         return 0;
     }
@@ -1211,7 +1244,8 @@ struct RayWalk : btBroadphaseRayCallback {
         b.setIdentity();
         a.setOrigin(from);
         b.setOrigin(to);
-        btCollisionObjectWrapper wrap(nullptr, obj->getCollisionShape(), obj, obj->getWorldTransform(), -1, -1);
+        btCollisionObjectWrapper wrap(nullptr, obj->getCollisionShape(), obj,
+                                      obj->getWorldTransform(), -1, -1);
         if (all) {
             AllRay cb(from, to, kAllLayers, true);
             btCollisionWorld::rayTestSingleInternal(a, b, &wrap, cb);
@@ -1252,21 +1286,23 @@ std::optional<RaycastHit> Space::Raycast(const glm::vec3& from, const glm::vec3&
     return MakeHit(c, point, walk.best.normal, walk.best.fraction * glm::length(to - from));
 }
 
-std::vector<RaycastHit> Space::RaycastAll(const glm::vec3& from, const glm::vec3& to, LayerMask mask,
-                                          bool triggers) const {
+std::vector<RaycastHit> Space::RaycastAll(const glm::vec3& from, const glm::vec3& to,
+                                          LayerMask mask, bool triggers) const {
     RayWalk walk(ToBt(from), ToBt(to), mask, triggers, true);
     m_broadphase->rayTest(walk.from, walk.to, walk);
     std::vector<RaycastHit> out;
     const float len = glm::length(to - from);
     for (const RayWalk::Hit& h : walk.hits)
         if (Collider* c = Resolve(h.object, h.child))
-            out.push_back(MakeHit(c, walk.from.lerp(walk.to, h.fraction), h.normal, h.fraction * len));
-    std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+            out.push_back(
+                MakeHit(c, walk.from.lerp(walk.to, h.fraction), h.normal, h.fraction * len));
+    std::sort(out.begin(), out.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return out;
 }
 
-std::optional<RaycastHit> Space::SphereCast(const glm::vec3& from, const glm::vec3& to, float radius,
-                                            LayerMask mask, bool triggers) const {
+std::optional<RaycastHit> Space::SphereCast(const glm::vec3& from, const glm::vec3& to,
+                                            float radius, LayerMask mask, bool triggers) const {
     btSphereShape sphere(std::max(radius, 1e-3f));
     btTransform a, b;
     a.setIdentity();
@@ -1278,7 +1314,8 @@ std::optional<RaycastHit> Space::SphereCast(const glm::vec3& from, const glm::ve
     if (!cb.hasHit()) return std::nullopt;
     Collider* c = Resolve(cb.m_hitCollisionObject, cb.child);
     if (!c) return std::nullopt;
-    return MakeHit(c, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * glm::length(to - from));
+    return MakeHit(c, cb.m_hitPointWorld, cb.m_hitNormalWorld,
+                   cb.m_closestHitFraction * glm::length(to - from));
 }
 
 std::vector<Collider*> Space::OverlapSphere(const glm::vec3& center, float radius, LayerMask mask,

@@ -6,13 +6,12 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/collider.h"
 #include "engine/physics/contact_receiver.h"
@@ -55,7 +54,8 @@ struct ColliderState {
     glm::vec3 lastPos{0};
     glm::quat lastRot{1, 0, 0, 0};
     bool poseKnown = false;
-    // ContactReceivers on its object and its body's object, refreshed when their component lists change.
+    // ContactReceivers on its object and its body's object, refreshed when their component lists
+    // change.
     std::vector<std::pair<Component*, ContactReceiver*>> receivers;
     GameObject* seenObject[2] = {nullptr, nullptr};
     size_t seenCount[2] = {0, 0};
@@ -104,7 +104,8 @@ class Space;
 
 class Dispatcher : public btCollisionDispatcher {
 public:
-    Dispatcher(btCollisionConfiguration* cfg, Space& space) : btCollisionDispatcher(cfg), m_space(space) {}
+    Dispatcher(btCollisionConfiguration* cfg, Space& space)
+        : btCollisionDispatcher(cfg), m_space(space) {}
     Space& space() const { return m_space; }
 
 private:
@@ -198,7 +199,8 @@ private:
     std::vector<Collider*> m_colliders;  // registered, in registration order
     std::vector<Rigidbody*> m_bodies;
     std::vector<std::uint64_t> m_pairs;  // sorted trigger pairs (low id << 32 | high id)
-    std::vector<std::uint64_t> m_contacts;  // sorted touching solid pairs, kept while receivers exist
+    std::vector<std::uint64_t>
+        m_contacts;  // sorted touching solid pairs, kept while receivers exist
     std::unordered_map<std::uint64_t, ContactInfo> m_contactInfo;
 };
 

@@ -8,11 +8,12 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 
 constexpr std::array<std::string_view, 35> kNames = {
-    "Linear",    "InSine",     "OutSine",      "InOutSine",  "InQuad",    "OutQuad",    "InOutQuad",
-    "InCubic",   "OutCubic",   "InOutCubic",   "InQuart",    "OutQuart",  "InOutQuart", "InQuint",
-    "OutQuint",  "InOutQuint", "InExpo",       "OutExpo",    "InOutExpo", "InCirc",     "OutCirc",
-    "InOutCirc", "InElastic",  "OutElastic",   "InOutElastic", "InBack",  "OutBack",    "InOutBack",
-    "InBounce",  "OutBounce",  "InOutBounce",  "Flash",      "InFlash",   "OutFlash",   "InOutFlash"};
+    "Linear",       "InSine",  "OutSine",  "InOutSine",  "InQuad",    "OutQuad",
+    "InOutQuad",    "InCubic", "OutCubic", "InOutCubic", "InQuart",   "OutQuart",
+    "InOutQuart",   "InQuint", "OutQuint", "InOutQuint", "InExpo",    "OutExpo",
+    "InOutExpo",    "InCirc",  "OutCirc",  "InOutCirc",  "InElastic", "OutElastic",
+    "InOutElastic", "InBack",  "OutBack",  "InOutBack",  "InBounce",  "OutBounce",
+    "InOutBounce",  "Flash",   "InFlash",  "OutFlash",   "InOutFlash"};
 
 float OutBounce(float t) {
     if (t < 1 / 2.75f) return 7.5625f * t * t;
@@ -51,10 +52,11 @@ float FlashCurve(float t, float count, float decay, int kind) {
     const int idx = std::min(n - 1, int(t / step));
     float local = (t - float(idx) * step) / step;  // 0..1 within one blink
     float v = local < 0.5f ? local * 2 : (1 - local) * 2;
-    if (kind == 1) v = v * v;                       // in
-    if (kind == 2) v = 1 - (1 - v) * (1 - v);       // out
+    if (kind == 1) v = v * v;                  // in
+    if (kind == 2) v = 1 - (1 - v) * (1 - v);  // out
     if (kind == 3) v = v < 0.5f ? 2 * v * v : 1 - 2 * (1 - v) * (1 - v);
-    const float envelope = decay < 0 ? 1 - t * std::min(1.0f, -decay) : (decay > 0 ? std::min(1.0f, t * decay) : 1);
+    const float envelope =
+        decay < 0 ? 1 - t * std::min(1.0f, -decay) : (decay > 0 ? std::min(1.0f, t * decay) : 1);
     // The last blink lands on the end value.
     if (idx == n - 1 && local >= 0.5f) return 1 - (1 - v) * envelope;
     return v * envelope;
@@ -62,23 +64,35 @@ float FlashCurve(float t, float count, float decay, int kind) {
 }  // namespace
 
 float EaseValue(Ease e, float t, float o, float p) {
-    if (t <= 0 && e != Ease::Flash && e != Ease::InFlash && e != Ease::OutFlash && e != Ease::InOutFlash) return 0;
+    if (t <= 0 && e != Ease::Flash && e != Ease::InFlash && e != Ease::OutFlash &&
+        e != Ease::InOutFlash)
+        return 0;
     if (t >= 1) return 1;
     switch (e) {
-        case Ease::Linear: return t;
-        case Ease::InSine: return 1 - std::cos(t * kPi / 2);
-        case Ease::OutSine: return std::sin(t * kPi / 2);
-        case Ease::InOutSine: return -0.5f * (std::cos(kPi * t) - 1);
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return -t * (t - 2);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
-        case Ease::InCubic: return t * t * t;
+        case Ease::Linear:
+            return t;
+        case Ease::InSine:
+            return 1 - std::cos(t * kPi / 2);
+        case Ease::OutSine:
+            return std::sin(t * kPi / 2);
+        case Ease::InOutSine:
+            return -0.5f * (std::cos(kPi * t) - 1);
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return -t * (t - 2);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+        case Ease::InCubic:
+            return t * t * t;
         case Ease::OutCubic: {
             const float u = t - 1;
             return u * u * u + 1;
         }
-        case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : (t - 1) * (2 * t - 2) * (2 * t - 2) + 1;
-        case Ease::InQuart: return t * t * t * t;
+        case Ease::InOutCubic:
+            return t < 0.5f ? 4 * t * t * t : (t - 1) * (2 * t - 2) * (2 * t - 2) + 1;
+        case Ease::InQuart:
+            return t * t * t * t;
         case Ease::OutQuart: {
             const float u = t - 1;
             return 1 - u * u * u * u;
@@ -88,7 +102,8 @@ float EaseValue(Ease e, float t, float o, float p) {
             const float u = t - 1;
             return 1 - 8 * u * u * u * u;
         }
-        case Ease::InQuint: return t * t * t * t * t;
+        case Ease::InQuint:
+            return t * t * t * t * t;
         case Ease::OutQuint: {
             const float u = t - 1;
             return 1 + u * u * u * u * u;
@@ -98,11 +113,15 @@ float EaseValue(Ease e, float t, float o, float p) {
             const float u = t - 1;
             return 1 + 16 * u * u * u * u * u;
         }
-        case Ease::InExpo: return std::pow(2.0f, 10 * (t - 1));
-        case Ease::OutExpo: return 1 - std::pow(2.0f, -10 * t);
+        case Ease::InExpo:
+            return std::pow(2.0f, 10 * (t - 1));
+        case Ease::OutExpo:
+            return 1 - std::pow(2.0f, -10 * t);
         case Ease::InOutExpo:
-            return t < 0.5f ? 0.5f * std::pow(2.0f, 20 * t - 10) : 1 - 0.5f * std::pow(2.0f, -20 * t + 10);
-        case Ease::InCirc: return 1 - std::sqrt(1 - t * t);
+            return t < 0.5f ? 0.5f * std::pow(2.0f, 20 * t - 10)
+                            : 1 - 0.5f * std::pow(2.0f, -20 * t + 10);
+        case Ease::InCirc:
+            return 1 - std::sqrt(1 - t * t);
         case Ease::OutCirc: {
             const float u = t - 1;
             return std::sqrt(1 - u * u);
@@ -110,12 +129,15 @@ float EaseValue(Ease e, float t, float o, float p) {
         case Ease::InOutCirc:
             return t < 0.5f ? 0.5f * (1 - std::sqrt(1 - 4 * t * t))
                             : 0.5f * (std::sqrt(1 - (2 * t - 2) * (2 * t - 2)) + 1);
-        case Ease::InElastic: return Elastic(t, o, p);
-        case Ease::OutElastic: return 1 - Elastic(1 - t, o, p);
+        case Ease::InElastic:
+            return Elastic(t, o, p);
+        case Ease::OutElastic:
+            return 1 - Elastic(1 - t, o, p);
         case Ease::InOutElastic:
             return t < 0.5f ? 0.5f * Elastic(2 * t, o, p == 0 ? 0.45f : p)
                             : 1 - 0.5f * Elastic(2 - 2 * t, o, p == 0 ? 0.45f : p);
-        case Ease::InBack: return t * t * ((o + 1) * t - o);
+        case Ease::InBack:
+            return t * t * ((o + 1) * t - o);
         case Ease::OutBack: {
             const float u = t - 1;
             return u * u * ((o + 1) * u + o) + 1;
@@ -129,13 +151,21 @@ float EaseValue(Ease e, float t, float o, float p) {
             const float u = 2 * t - 2;
             return 0.5f * (u * u * ((s + 1) * u + s) + 2);
         }
-        case Ease::InBounce: return 1 - OutBounce(1 - t);
-        case Ease::OutBounce: return OutBounce(t);
-        case Ease::InOutBounce: return t < 0.5f ? 0.5f * (1 - OutBounce(1 - 2 * t)) : 0.5f * OutBounce(2 * t - 1) + 0.5f;
-        case Ease::Flash: return FlashCurve(t, o, p, 0);
-        case Ease::InFlash: return FlashCurve(t, o, p, 1);
-        case Ease::OutFlash: return FlashCurve(t, o, p, 2);
-        case Ease::InOutFlash: return FlashCurve(t, o, p, 3);
+        case Ease::InBounce:
+            return 1 - OutBounce(1 - t);
+        case Ease::OutBounce:
+            return OutBounce(t);
+        case Ease::InOutBounce:
+            return t < 0.5f ? 0.5f * (1 - OutBounce(1 - 2 * t))
+                            : 0.5f * OutBounce(2 * t - 1) + 0.5f;
+        case Ease::Flash:
+            return FlashCurve(t, o, p, 0);
+        case Ease::InFlash:
+            return FlashCurve(t, o, p, 1);
+        case Ease::OutFlash:
+            return FlashCurve(t, o, p, 2);
+        case Ease::InOutFlash:
+            return FlashCurve(t, o, p, 3);
     }
     return t;
 }

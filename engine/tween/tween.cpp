@@ -155,10 +155,13 @@ void TweenSystem::KillAll(bool complete) {
 }
 
 size_t TweenSystem::ActiveCount() const {
-    return size_t(std::count_if(m_tweens.begin(), m_tweens.end(), [](const auto& r) { return !r->dead; }));
+    return size_t(
+        std::count_if(m_tweens.begin(), m_tweens.end(), [](const auto& r) { return !r->dead; }));
 }
 
-void TweenSystem::OnAfterLateUpdate() { Tick(m_app.time().deltaTime(), m_app.time().unscaledDeltaTime()); }
+void TweenSystem::OnAfterLateUpdate() {
+    Tick(m_app.time().deltaTime(), m_app.time().unscaledDeltaTime());
+}
 
 void TweenSystem::Tick(float dt, float unscaledDt) {
     // Tweens created by callbacks during this pass start with the next one.

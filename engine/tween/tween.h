@@ -12,12 +12,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/system.h"
 #include "engine/tween/ease.h"
@@ -39,7 +38,7 @@ namespace tween_detail {
 /// Type-erased access to the tweened value.
 struct Driver {
     virtual ~Driver() = default;
-    virtual void Start() = 0;            // capture the start value
+    virtual void Start() = 0;             // capture the start value
     virtual void Apply(float eased) = 0;  // write start..end at eased progress
     virtual void Increment() = 0;         // shift start and end by one cycle
 };
@@ -134,7 +133,8 @@ public:
 
     /// Tweens the value behind `get`/`set` to `end` over `duration` seconds.
     template <class T>
-    Tween To(std::function<T()> get, std::function<void(const T&)> set, const T& end, float duration) {
+    Tween To(std::function<T()> get, std::function<void(const T&)> set, const T& end,
+             float duration) {
         auto d = std::make_unique<tween_detail::ValueDriver<T>>();
         d->get = std::move(get);
         d->set = std::move(set);
@@ -144,8 +144,12 @@ public:
 
     /// Kills every tween of the target key; answers how many.
     int KillTweensOf(const void* key, bool complete = false);
-    int KillTweensOf(const GameObject& target, bool complete = false) { return KillTweensOf(static_cast<const void*>(&target), complete); }
-    int KillTweensOf(const Component& target, bool complete = false) { return KillTweensOf(static_cast<const void*>(&target), complete); }
+    int KillTweensOf(const GameObject& target, bool complete = false) {
+        return KillTweensOf(static_cast<const void*>(&target), complete);
+    }
+    int KillTweensOf(const Component& target, bool complete = false) {
+        return KillTweensOf(static_cast<const void*>(&target), complete);
+    }
     void KillAll(bool complete = false);
     size_t ActiveCount() const;
 

@@ -3,7 +3,6 @@
 // transform's object (they stop with it); the others run on App::Current().
 
 #include <functional>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 

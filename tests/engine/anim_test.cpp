@@ -19,7 +19,12 @@ std::shared_ptr<AnimatorController> CharacterController() {
     AnimatorLayer base{"Base", 1, "Idle", {}, {}};
     base.states = {{"Idle", 2.0f, true, 1, "", {}},
                    // The walk cycle runs at the walking speed and steps twice per cycle.
-                   {"Walk", 1.0f, true, 0.2f, "HorizontalSpeed", {{0.25f, "PlayFootStep"}, {0.75f, "PlayFootStep"}}},
+                   {"Walk",
+                    1.0f,
+                    true,
+                    0.2f,
+                    "HorizontalSpeed",
+                    {{0.25f, "PlayFootStep"}, {0.75f, "PlayFootStep"}}},
                    {"Kill", 1.3f, false, 1, "", {}},
                    {"VentDive", 1.3f, false, 1, "", {}},
                    {"Flinch", 0.5f, false, 1, "", {}}};
@@ -109,7 +114,8 @@ TEST_F(AnimFixture, ControllerStatesFollowParametersAndFireEvents) {
     EXPECT_FALSE(a.GetTrigger("Hit"));
     Frames(40);
     EXPECT_EQ(a.currentState(), "Idle");
-    EXPECT_EQ(entered, (std::vector<std::string>{"Walk", "Idle", "Kill", "Idle", "Flinch", "Idle"}));
+    EXPECT_EQ(entered,
+              (std::vector<std::string>{"Walk", "Idle", "Kill", "Idle", "Flinch", "Idle"}));
 
     a.SetLayerWeight(1, 1);  // the ghost look
     EXPECT_FLOAT_EQ(a.GetLayerWeight(1), 1);

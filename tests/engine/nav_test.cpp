@@ -42,7 +42,8 @@ struct NavFixture : ::testing::Test {
         d.transform().SetPosition({0, 1.5f, 0});
         door = &d.AddComponent<NavMeshObstacle>(glm::vec3(0.6f, 3, 2));
         door->SetEnabled(false);
-        auto built = Navigation::Of(app).BuildFromScene(LayerBit(kFloorLayer), LayerBit(kWallLayer));
+        auto built =
+            Navigation::Of(app).BuildFromScene(LayerBit(kFloorLayer), LayerBit(kWallLayer));
         ASSERT_TRUE(built) << built.error();
     }
     NavMesh& mesh() { return *Navigation::Of(app).mesh(); }
@@ -54,14 +55,16 @@ TEST_F(NavFixture, PathsGoAroundWallsAndThroughTheDoorway) {
     ASSERT_EQ(mesh().CalculatePath({-8, 0, 0}, {-2, 0, 0}, p), NavPathStatus::Complete);
     ASSERT_GE(p.corners.size(), 3u);
     EXPECT_GT(PathLength(p), 6.5f);
-    for (const glm::vec3& c : p.corners) EXPECT_FALSE(std::fabs(c.x + 5) < 1.3f && std::fabs(c.z) < 1.3f);
+    for (const glm::vec3& c : p.corners)
+        EXPECT_FALSE(std::fabs(c.x + 5) < 1.3f && std::fabs(c.z) < 1.3f);
     EXPECT_NEAR(p.corners.front().x, -8, 0.1f);
     EXPECT_NEAR(p.corners.back().x, -2, 0.1f);
 
     // Into the other room through the doorway.
     ASSERT_EQ(mesh().CalculatePath({-3, 0, 3}, {3, 0, 3}, p), NavPathStatus::Complete);
     bool throughDoor = false;
-    for (const glm::vec3& c : p.corners) throughDoor |= std::fabs(c.x) < 0.8f && std::fabs(c.z) < 1.0f;
+    for (const glm::vec3& c : p.corners)
+        throughDoor |= std::fabs(c.x) < 0.8f && std::fabs(c.z) < 1.0f;
     EXPECT_TRUE(throughDoor);
 
     // Off the mesh there is no path.
@@ -159,7 +162,8 @@ TEST_F(NavFixture, PlanningAgentFollowsTheBodyItIsSnappedTo) {
             dir = agent.path().corners[1] - body.transform().position();
         dir.y = 0;
         agent.SetDestination({5, 0, 3});
-        if (glm::length(dir) > 1e-4f) body.transform().Translate(glm::normalize(dir) * 5.0f / 60.0f);
+        if (glm::length(dir) > 1e-4f)
+            body.transform().Translate(glm::normalize(dir) * 5.0f / 60.0f);
         holder.transform().SetPosition(body.transform().position());
         app.Step(1.0f / 60.0f);
     }
@@ -175,10 +179,12 @@ TEST_F(NavFixture, PlanningAgentFollowsTheBodyItIsSnappedTo) {
 }
 
 TEST_F(NavFixture, BakeIsReusedWhileTheMapIsUnchangedAndRebuiltOtherwise) {
-    const auto dir = std::filesystem::temp_directory_path() / ("nav_bake_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("nav_bake_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto file = dir / "map.navmesh";
-    const NavMeshSource src = Navigation::Of(app).CollectSource(LayerBit(kFloorLayer), LayerBit(kWallLayer));
+    const NavMeshSource src =
+        Navigation::Of(app).CollectSource(LayerBit(kFloorLayer), LayerBit(kWallLayer));
 
     auto first = NavMesh::LoadOrBuild(file, src);
     ASSERT_TRUE(first) << first.error();
@@ -230,7 +236,8 @@ TEST(NavMeshBuild, BadSourcesFailWithAReason) {
     EXPECT_FALSE(NavMesh::Build(tiny));
 
     NavMeshSource tris;  // a triangle floor with one bad triangle still builds the good one
-    tris.AddTriangles({{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}}, {0, 1, 2, 0, 2, 3, 0, 2, 9});
+    tris.AddTriangles({{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}},
+                      {0, 1, 2, 0, 2, 3, 0, 2, 9});
     log::LogCapture capture;
     auto ok = NavMesh::Build(tris);
     ASSERT_TRUE(ok) << ok.error();

@@ -35,7 +35,8 @@ struct PhysicsFixture : ::testing::Test {
     App app{AppConfig{.name = "physics", .fixedDeltaTime = 0.02f}};
     App::Scope scope{app};
 
-    GameObject& Box(const std::string& name, glm::vec3 pos, glm::vec3 size, bool trigger = false, int layer = 0) {
+    GameObject& Box(const std::string& name, glm::vec3 pos, glm::vec3 size, bool trigger = false,
+                    int layer = 0) {
         GameObject& o = app.CreateObject(name);
         o.SetLayer(layer);
         o.transform().SetPosition(pos);
@@ -74,7 +75,9 @@ TEST_F(PhysicsFixture, CapsuleWalkingThroughTriggerReportsEnterAndExitOnceOnBoth
     EXPECT_EQ(zoneRec.enters["Walker"], 1);
     EXPECT_EQ(zoneRec.exits["Walker"], 0);
     Run(2.0f);
-    EXPECT_GT(ch.transform().position().x, 3.0f);
+    // The walk is exact over the floor: friction does not eat into MovePosition.
+    EXPECT_NEAR(ch.transform().position().x, -5 + 5 * 3.0f, 0.05f);
+    EXPECT_NEAR(ch.GetComponent<Rigidbody>()->velocity().x, 0, 0.01f);
     EXPECT_EQ(zoneRec.enters["Walker"], 1);
     EXPECT_EQ(zoneRec.exits["Walker"], 1);
     EXPECT_EQ(chRec.enters["Zone"], 2);  // its capsule and its reach volume, each once
@@ -173,7 +176,9 @@ TEST_F(PhysicsFixture, LayerMasksFilterRayAndSphereCasts) {
     glass.SetLayer(kWall);
     app.Step(0.02f);
     EXPECT_FALSE(world.Raycast(o, fwd, 100, LayerBit(kGlass)));
-    EXPECT_EQ(Physics::Raycast(o, fwd, 100, LayerBit(kWall), TriggerQuery::Ignore)->collider->gameObject().name(),
+    EXPECT_EQ(Physics::Raycast(o, fwd, 100, LayerBit(kWall), TriggerQuery::Ignore)
+                  ->collider->gameObject()
+                  .name(),
               "Glass");
     // Degenerate directions answer no hit.
     EXPECT_FALSE(world.Raycast(o, glm::vec3(0), 100));

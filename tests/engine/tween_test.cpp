@@ -51,12 +51,15 @@ TEST(Ease, CurvesAndNames) {
         float t, expected;
     };
     const Case cases[] = {
-        {Ease::Linear, 0.5f, 0.5f},   {Ease::InQuad, 0.5f, 0.25f},   {Ease::OutQuad, 0.5f, 0.75f},
-        {Ease::InCubic, 0.5f, 0.125f}, {Ease::OutCubic, 0.5f, 0.875f}, {Ease::InOutQuad, 0.25f, 0.125f},
-        {Ease::InOutCubic, 0.75f, 0.9375f}, {Ease::OutBounce, 1.0f, 1.0f}, {Ease::InElastic, 0.0f, 0.0f},
-        {Ease::OutElastic, 1.0f, 1.0f}, {Ease::Flash, 1.0f, 1.0f},
+        {Ease::Linear, 0.5f, 0.5f},         {Ease::InQuad, 0.5f, 0.25f},
+        {Ease::OutQuad, 0.5f, 0.75f},       {Ease::InCubic, 0.5f, 0.125f},
+        {Ease::OutCubic, 0.5f, 0.875f},     {Ease::InOutQuad, 0.25f, 0.125f},
+        {Ease::InOutCubic, 0.75f, 0.9375f}, {Ease::OutBounce, 1.0f, 1.0f},
+        {Ease::InElastic, 0.0f, 0.0f},      {Ease::OutElastic, 1.0f, 1.0f},
+        {Ease::Flash, 1.0f, 1.0f},
     };
-    for (const Case& c : cases) EXPECT_NEAR(EaseValue(c.ease, c.t), c.expected, 1e-4f) << EaseName(c.ease);
+    for (const Case& c : cases)
+        EXPECT_NEAR(EaseValue(c.ease, c.t), c.expected, 1e-4f) << EaseName(c.ease);
     // Back overshoots past the end, elastic swings around it, flash blinks back to the start.
     float maxBack = 0, minInBack = 0;
     bool elasticAbove = false;
@@ -86,7 +89,9 @@ TEST_F(TweenFixture, TransformTweensRotateTheShortWayAndStopWithTheirObject) {
     EXPECT_NEAR(o.transform().eulerAngles().y, 350, 0.1f);
 
     int updates = 0, completions = 0;
-    tween::Scale(o.transform(), glm::vec3(0), 1.0f).OnUpdate([&] { ++updates; }).OnComplete([&] { ++completions; });
+    tween::Scale(o.transform(), glm::vec3(0), 1.0f).OnUpdate([&] { ++updates; }).OnComplete([&] {
+        ++completions;
+    });
     tween::Move(o.transform(), {5, 0, 0}, 1.0f);
     Frames(10);
     EXPECT_EQ(updates, 10);
@@ -133,7 +138,8 @@ TEST_F(TweenFixture, LoopsRestartYoyoAndIncrement) {
     tween::Float(restart, 1, 0.5f).SetEase(Ease::Linear).SetLoops(3);
     tween::Float(yoyo, 1, 0.5f).SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo);
     tween::Float(inc, 1, 0.5f).SetEase(Ease::Linear).SetLoops(3, LoopType::Incremental);
-    Tween spin = tween::Float(forever, 1, 0.2f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Incremental);
+    Tween spin =
+        tween::Float(forever, 1, 0.2f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Incremental);
     Frames(45);  // 0.75 s
     EXPECT_NEAR(restart, 0.5f, 0.02f);
     EXPECT_NEAR(yoyo, 0.5f, 0.02f);
@@ -162,7 +168,8 @@ TEST_F(TweenFixture, AnyPropertyPlugsInThroughGetterSetterAndAliveCheck) {
     probe.src = &w.anchored;
     probe.seen = &seenInLateUpdate;
 
-    tween::To<glm::vec2>([&] { return w.anchored; }, [&](const glm::vec2& v) { w.anchored = v; }, {100, 50}, 0.5f)
+    tween::To<glm::vec2>([&] { return w.anchored; }, [&](const glm::vec2& v) { w.anchored = v; },
+                         {100, 50}, 0.5f)
         .SetEase(Ease::OutBack)
         .SetTarget(&w, [&] { return w.alive; });
     Frames(1);
