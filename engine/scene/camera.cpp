@@ -22,12 +22,14 @@ Camera* Camera::MainOf(App& app) {
 }
 
 glm::vec2 Camera::ScreenSize() const {
+    if (targetTexture) return {static_cast<float>(targetTexture->width()), static_cast<float>(targetTexture->height())};
     const Screen& s = Screen::Of(app());
     return {static_cast<float>(s.width()), static_cast<float>(s.height())};
 }
 
 glm::ivec4 Camera::pixelRect() const {
     const glm::vec2 s = ScreenSize();
+    if (targetTexture) return {0, 0, static_cast<int>(s.x), static_cast<int>(s.y)};
     const glm::vec4 r = glm::clamp(rect, glm::vec4(0), glm::vec4(1));
     const int x = static_cast<int>(r.x * s.x + 0.5f), y = static_cast<int>(r.y * s.y + 0.5f);
     const int w = std::max(1, static_cast<int>(std::min(r.z, 1.0f - r.x) * s.x + 0.5f));

@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/scene/ray.h"
+#include "engine/scene/render_texture.h"
 
 namespace engine {
 
@@ -26,6 +27,8 @@ public:
     glm::vec4 backgroundColor{0.02f, 0.07f, 0.16f, 1};
     std::uint32_t cullingMask = 0xffffffffu;
     float depth = 0;
+    /// Draw into this texture instead of the screen (its viewport is then the whole texture).
+    RenderTexturePtr targetTexture;
 
     /// The enabled camera tagged "MainCamera" (else the enabled one of lowest depth) of the current App.
     static Camera* main();

@@ -278,7 +278,7 @@ MeshPtr Sphere(float radius, int segments, int rings) {
 MeshPtr Plane(glm::vec2 size) {
     Builder b;
     const glm::vec2 h = size * 0.5f;
-    b.Quad({-h.x, 0, -h.y}, {-h.x, 0, h.y}, {h.x, 0, h.y}, {h.x, 0, -h.y}, {0, 1, 0});
+    b.Quad({-h.x, 0, -h.y}, {h.x, 0, -h.y}, {h.x, 0, h.y}, {-h.x, 0, h.y}, {0, 1, 0});
     return b.Finish("plane");
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/scene/render_texture.h"
 #include "engine/scene/texture.h"
 #include "engine/ui/rect_transform.h"
 
@@ -36,6 +37,8 @@ public:
     ImageShape shape = ImageShape::Rect;
     float cornerRadius = 12;  ///< canvas units, for Rounded
     TexturePtr sprite;        ///< drawn tinted by the colour; none draws the shape
+    /// What a camera drew (shown instead of the sprite).
+    RenderTexturePtr renderTexture;
     FillMethod fillMethod = FillMethod::None;
     /// 0..1 of the shape shown; radial fill starts at the top.
     float fillAmount = 1;

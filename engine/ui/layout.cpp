@@ -37,10 +37,6 @@ void VerticalLayoutGroup::Arrange() {
 
 void ScrollRect::Awake() {
     if (!gameObject().GetComponent<RectMask>()) gameObject().AddComponent<RectMask>();
-    if (verticalScrollbar)
-        verticalScrollbar->onValueChanged.AddListener([this](float v) {
-            if (!m_syncing) SetVerticalNormalizedPosition(v);
-        });
 }
 
 float ScrollRect::Overflow() const {
@@ -59,6 +55,13 @@ void ScrollRect::SetVerticalNormalizedPosition(float v) {
 }
 
 void ScrollRect::Apply() {
+    // The scrollbar is usually assigned after creation; hook it on first use.
+    if (verticalScrollbar && verticalScrollbar != m_hooked) {
+        m_hooked = verticalScrollbar;
+        verticalScrollbar->onValueChanged.AddListener([this](float v) {
+            if (!m_syncing) SetVerticalNormalizedPosition(v);
+        });
+    }
     if (!content) return;
     if (auto* g = content->gameObject().GetComponent<VerticalLayoutGroup>()) g->Arrange();
     // Content hangs from the top of the viewport and slides up as the position falls.

@@ -53,6 +53,7 @@ private:
     float Overflow() const;
     float m_pos = 1;
     bool m_syncing = false;
+    Scrollbar* m_hooked = nullptr;
 };
 
 }  // namespace engine::ui
