@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <glm/glm.hpp>
+#include <string_view>
 
 #include "engine/audio/audio.h"
 #include "engine/core/app.h"
@@ -58,6 +59,15 @@ bool Window::Open(const WindowConfig& config, std::string* error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("cannot open a display (") + SDL_GetError() + ")");
     m_sdlInit = true;
+    // With no display SDL may fall back to a driver that shows nothing; a
+    // window nobody can see is a failure unless that driver was asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy" ||
+                   std::string_view(driver) == "evdev") &&
+        !(asked && std::string_view(asked) == driver))
+        return fail(std::string("no display found (SDL picked the '") + driver + "' video driver)");
+    log::Info("video driver: {}", driver ? driver : "?");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
