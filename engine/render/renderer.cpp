@@ -85,6 +85,12 @@ unsigned Compile(unsigned type, const char* src) {
 
 bool IsTransparentQueue(const Material& m) { return m.transparent() || m.renderQueue >= render_queue::kTransparent; }
 
+// Geometry masked by the vision shape must draw after the shape has written the stencil.
+int EffectiveQueue(const Material& m) {
+    if (m.GetInt(kStencilComp, 0) != 0 && m.renderQueue <= render_queue::kMask) return render_queue::kMask + 1;
+    return m.renderQueue;
+}
+
 void CollectRenderers(GameObject& o, std::vector<MeshRenderer*>& out) {
     if (!o.activeInHierarchy()) return;
     for (MeshRenderer* r : o.GetComponents<MeshRenderer>())
@@ -262,7 +268,8 @@ void Renderer::BuildFrame(App& app, Camera& camera, FrameData& out) {
     }
 
     std::stable_sort(m_items.begin(), m_items.end(), [](const SortItem& a, const SortItem& b) {
-        if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
+        const int qa = EffectiveQueue(*a.material), qb = EffectiveQueue(*b.material);
+        if (qa != qb) return qa < qb;
         const bool ta = IsTransparentQueue(*a.material), tb = IsTransparentQueue(*b.material);
         if (ta != tb) return tb;
         if (ta) {
@@ -391,9 +398,9 @@ void Renderer::Submit(const FrameData& frame, App& app) {
             glStencilMask(0x7f);
             glStencilFunc(GL_ALWAYS, ref, 0x7f);
             glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-        } else if (m.GetInt(kStencilComp, 0) != 0) {
+        } else if (const int comp = m.GetInt(kStencilComp, 0); comp != 0) {
             glStencilMask(0x00);
-            glStencilFunc(GL_EQUAL, ref, 0x7f);
+            glStencilFunc(comp == 2 ? GL_NOTEQUAL : GL_EQUAL, ref, 0x7f);
             glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
         } else {
             glStencilMask(0x00);

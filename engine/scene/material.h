@@ -63,9 +63,11 @@ public:
     /// Alpha-blended, no depth writes, drawn after opaque geometry back to front.
     static std::shared_ptr<Material> Transparent(std::string name, glm::vec4 color, bool lit = true);
 
-    /// Integer properties. "_StencilComp": 0 draws everywhere; any other value
-    /// draws only where the stencil equals "_StencilRef" (default 1), which is
-    /// what hides characters outside the local player's vision shape.
+    /// Integer properties. "_StencilComp": 0 draws everywhere; 1 draws only
+    /// where the stencil equals "_StencilRef" (default 1), which hides
+    /// characters outside the local player's vision shape; 2 draws only where
+    /// it differs (the darkness over what lies outside). Masked geometry draws
+    /// after the stencil writers.
     void SetInt(std::string_view name, int value);
     int GetInt(std::string_view name, int fallback = 0) const;
     bool HasProperty(std::string_view name) const;
