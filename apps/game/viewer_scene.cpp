@@ -337,7 +337,7 @@ void BuildViewerScene(App& app) {
         const float x = -4.2f + 2.8f * static_cast<float>(i % 4);
         const float z = i < 4 ? 1.2f : -1.4f;
         o.transform().SetPosition({x, 0, z});
-        o.transform().SetEulerAngles({0, 180.0f + 20.0f * static_cast<float>(i), 0});
+        o.transform().SetEulerAngles({0, 120.0f + 20.0f * static_cast<float>(i), 0});  // faces the camera after 2 s of turntable
         auto& m = o.AddComponent<CharacterModel>();
         m.Build(static_cast<AvatarShape>(i % kAvatarShapeCount), kColors[i].color);
         vc.models.push_back(&m);

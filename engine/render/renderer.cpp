@@ -24,6 +24,9 @@ layout(location = 5) in vec4 iM1;
 layout(location = 6) in vec4 iM2;
 layout(location = 7) in vec4 iM3;
 layout(location = 8) in vec4 iColor;
+layout(location = 9) in vec4 iN0;
+layout(location = 10) in vec4 iN1;
+layout(location = 11) in vec4 iN2;
 uniform mat4 uViewProj;
 uniform float uExtrude;
 out vec3 vNormal;
@@ -34,7 +37,7 @@ void main() {
     vec3 p = aPos;
     // Outline hull: push out from the object's centre, which keeps corners closed.
     if (uExtrude > 0.0) p += normalize(aPos + vec3(1e-5)) * uExtrude;
-    vNormal = transpose(inverse(mat3(m))) * aNormal;
+    vNormal = mat3(iN0.xyz, iN1.xyz, iN2.xyz) * aNormal;
     vUV = aUV;
     vColor = aColor * iColor;
     gl_Position = uViewProj * (m * vec4(p, 1.0));
@@ -98,6 +101,17 @@ void CollectRenderers(GameObject& o, std::vector<MeshRenderer*>& out) {
     for (GameObject* c : o.children()) CollectRenderers(*c, out);
 }
 }  // namespace
+
+DrawInstance DrawInstance::Make(const glm::mat4& m, const glm::vec4& c) {
+    DrawInstance d;
+    d.model = m;
+    d.color = c;
+    const glm::mat3 m3(m);
+    const float det = glm::determinant(m3);
+    const glm::mat3 n = std::abs(det) > 1e-12f ? glm::transpose(glm::inverse(m3)) : m3;
+    for (int i = 0; i < 3; ++i) d.normal[i] = glm::vec4(n[i], 0);
+    return d;
+}
 
 Renderer::Renderer() {
     m_quad = meshes::Quad();
@@ -192,7 +206,7 @@ Renderer::GpuMesh* Renderer::Upload(const Mesh& mesh) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
     const auto& t = mesh.triangles();
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(t.size() * sizeof(std::uint32_t)), t.data(), GL_STATIC_DRAW);
-    for (GLuint a = 4; a <= 8; ++a) {
+    for (GLuint a = 4; a <= 11; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
@@ -246,7 +260,7 @@ void Renderer::BuildFrame(App& app, Camera& camera, FrameData& out) {
         if (!camera.layerVisible(r->gameObject().layer())) continue;
         const glm::mat4 m = r->transform().LocalToWorld();
         const Material& mat = *r->sharedMaterial;
-        m_items.push_back({r->sortingOrder, depthOf(m), r->mesh.get(), &mat, {m, r->color()},
+        m_items.push_back({r->sortingOrder, depthOf(m), r->mesh.get(), &mat, DrawInstance::Make(m, r->color()),
                            mat.cull == Cull::Off});
     }
     for (SpriteRenderer* s : reg.spriteRenderers) {
@@ -254,7 +268,7 @@ void Renderer::BuildFrame(App& app, Camera& camera, FrameData& out) {
         glm::mat4 m = s->transform().LocalToWorld();
         m = glm::scale(m, glm::vec3(s->size.x * (s->flipX ? -1.0f : 1.0f), s->size.y * (s->flipY ? -1.0f : 1.0f), 1));
         m_items.push_back({s->sortingOrder, depthOf(m),
-                           m_quad.get(), SpriteMaterial(s->sprite), {m, s->color}, true});
+                           m_quad.get(), SpriteMaterial(s->sprite), DrawInstance::Make(m, s->color), true});
     }
     for (ParticleBurst* p : reg.particles) {
         if (!p->isActiveAndEnabled() || !camera.layerVisible(p->gameObject().layer())) continue;
@@ -263,7 +277,7 @@ void Renderer::BuildFrame(App& app, Camera& camera, FrameData& out) {
             glm::mat4 m = glm::translate(glm::mat4(1), glm::vec3(local * glm::vec4(q.position, 1)));
             m = m * glm::mat4(out.cameraRot);
             m = glm::scale(m, glm::vec3(q.size));
-            m_items.push_back({std::int64_t{1} << 40, depthOf(m), m_quad.get(), m_particleMaterial.get(), {m, q.color}, true});
+            m_items.push_back({std::int64_t{1} << 40, depthOf(m), m_quad.get(), m_particleMaterial.get(), DrawInstance::Make(m, q.color), true});
         }
     }
 
@@ -296,8 +310,8 @@ void Renderer::BuildFrame(App& app, Camera& camera, FrameData& out) {
                 const glm::vec3 s = r->transform().lossyScale();
                 const float maxScale = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z), 1e-4f});
                 const auto first = static_cast<std::uint32_t>(out.instances.size());
-                out.instances.push_back({m, glm::vec4(1)});
-                out.instances.push_back({m, o->color});
+                out.instances.push_back(DrawInstance::Make(m, glm::vec4(1)));
+                out.instances.push_back(DrawInstance::Make(m, o->color));
                 out.batches.push_back({r->mesh.get(), m_outlineMaterial.get(), first, 1, 0, true, false, false});
                 out.batches.push_back({r->mesh.get(), m_outlineMaterial.get(), first + 1, 1, o->width / maxScale, false, true, false});
             }
@@ -353,7 +367,7 @@ void Renderer::Submit(const FrameData& frame, App& app) {
         glBindVertexArray(g->vao);
         glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
         const size_t base = static_cast<size_t>(b.first) * sizeof(DrawInstance);
-        for (GLuint c = 0; c < 5; ++c)
+        for (GLuint c = 0; c < 8; ++c)
             glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
                                   reinterpret_cast<const void*>(base + c * sizeof(glm::vec4)));
 

@@ -33,6 +33,10 @@ struct RenderStats {
 struct DrawInstance {
     glm::mat4 model;
     glm::vec4 color;
+    /// Normal matrix columns (inverse transpose of the model's 3x3), computed
+    /// here once per instance rather than per vertex on the GPU.
+    glm::vec4 normal[3];
+    static DrawInstance Make(const glm::mat4& m, const glm::vec4& c);
 };
 
 /// Consecutive instances that share mesh, material and state.

@@ -145,54 +145,39 @@ struct Builder {
     }
 };
 
-// Surface of revolution around Y from a profile of (radius, y) points, bottom to top.
-MeshPtr LatheImpl(std::string name, const std::vector<glm::vec2>& profile, int segments, bool flat) {
+// Surface of revolution around Y from a profile of (radius, y) points, bottom
+// to top, with smooth normals on shared vertices (one ring per profile point).
+MeshPtr LatheImpl(std::string name, const std::vector<glm::vec2>& profile, int segments) {
     Builder b;
     segments = std::max(segments, 3);
     auto ring = [&](float r, float y, float a) { return glm::vec3(r * std::sin(a), y, r * std::cos(a)); };
-    for (size_t i = 0; i + 1 < profile.size(); ++i) {
-        const glm::vec2 p0 = profile[i], p1 = profile[i + 1];
-        for (int s = 0; s < segments; ++s) {
-            const float a0 = kTau * static_cast<float>(s) / static_cast<float>(segments);
-            const float a1 = kTau * static_cast<float>(s + 1) / static_cast<float>(segments);
-            const glm::vec3 v00 = ring(p0.x, p0.y, a0), v01 = ring(p0.x, p0.y, a1);
-            const glm::vec3 v10 = ring(p1.x, p1.y, a0), v11 = ring(p1.x, p1.y, a1);
-            // Profile slope gives the outward normal in the (r, y) plane.
-            const glm::vec2 d = p1 - p0;
-            glm::vec2 pn = glm::length(d) > 1e-6f ? glm::normalize(glm::vec2(d.y, -d.x)) : glm::vec2(1, 0);
-            auto nrm = [&](float a, glm::vec2 q) {
-                return glm::normalize(glm::vec3(q.x * std::sin(a), q.y, q.x * std::cos(a)));
-            };
-            glm::vec3 n00, n01, n10, n11;
-            if (flat) {
-                const float am = 0.5f * (a0 + a1);
-                n00 = n01 = n10 = n11 = nrm(am, pn);
-            } else {
-                // Smooth: average with neighbouring segments of the profile.
-                auto at = [&](size_t k) {
-                    glm::vec2 acc(0);
-                    if (k > 0) {
-                        glm::vec2 e = profile[k] - profile[k - 1];
-                        if (glm::length(e) > 1e-6f) acc += glm::normalize(glm::vec2(e.y, -e.x));
-                    }
-                    if (k + 1 < profile.size()) {
-                        glm::vec2 e = profile[k + 1] - profile[k];
-                        if (glm::length(e) > 1e-6f) acc += glm::normalize(glm::vec2(e.y, -e.x));
-                    }
-                    return glm::length(acc) > 1e-6f ? glm::normalize(acc) : glm::vec2(1, 0);
-                };
-                const glm::vec2 q0 = at(i), q1 = at(i + 1);
-                n00 = nrm(a0, q0);
-                n01 = nrm(a1, q0);
-                n10 = nrm(a0, q1);
-                n11 = nrm(a1, q1);
-            }
-            const float u0 = static_cast<float>(s) / static_cast<float>(segments);
-            const float u1 = static_cast<float>(s + 1) / static_cast<float>(segments);
-            const auto i00 = b.Add(v00, n00, {u0, p0.y}), i01 = b.Add(v01, n01, {u1, p0.y});
-            const auto i10 = b.Add(v10, n10, {u0, p1.y}), i11 = b.Add(v11, n11, {u1, p1.y});
-            b.Tri(i00, i11, i10);
-            b.Tri(i00, i01, i11);
+    // Profile normal at point k: the average of its neighbouring edges' outward normals.
+    auto normalAt = [&](size_t k) {
+        glm::vec2 acc(0);
+        if (k > 0) {
+            const glm::vec2 e = profile[k] - profile[k - 1];
+            if (glm::length(e) > 1e-6f) acc += glm::normalize(glm::vec2(e.y, -e.x));
+        }
+        if (k + 1 < profile.size()) {
+            const glm::vec2 e = profile[k + 1] - profile[k];
+            if (glm::length(e) > 1e-6f) acc += glm::normalize(glm::vec2(e.y, -e.x));
+        }
+        return glm::length(acc) > 1e-6f ? glm::normalize(acc) : glm::vec2(1, 0);
+    };
+    const auto cols = static_cast<std::uint32_t>(segments + 1);  // the seam is duplicated for UVs
+    for (size_t k = 0; k < profile.size(); ++k) {
+        const glm::vec2 p = profile[k], q = normalAt(k);
+        for (std::uint32_t s = 0; s < cols; ++s) {
+            const float u = static_cast<float>(s) / static_cast<float>(segments);
+            const float a = kTau * u;
+            b.Add(ring(p.x, p.y, a), glm::normalize(glm::vec3(q.x * std::sin(a), q.y, q.x * std::cos(a))), {u, p.y});
+        }
+    }
+    for (size_t k = 0; k + 1 < profile.size(); ++k) {
+        const auto r0 = static_cast<std::uint32_t>(k) * cols, r1 = r0 + cols;
+        for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
+            b.Tri(r0 + s, r1 + s + 1, r1 + s);
+            b.Tri(r0 + s, r0 + s + 1, r1 + s + 1);
         }
     }
     // Caps where the profile ends away from the axis.
@@ -200,10 +185,13 @@ MeshPtr LatheImpl(std::string name, const std::vector<glm::vec2>& profile, int s
         if (p.x <= 1e-5f) return;
         const glm::vec3 nn(0, top ? 1.0f : -1.0f, 0);
         const auto c = b.Add({0, p.y, 0}, nn, {0.5f, 0.5f});
+        const auto first = static_cast<std::uint32_t>(b.v.size());
         for (int s = 0; s < segments; ++s) {
-            const float a0 = kTau * static_cast<float>(s) / static_cast<float>(segments);
-            const float a1 = kTau * static_cast<float>(s + 1) / static_cast<float>(segments);
-            const auto i0 = b.Add(ring(p.x, p.y, a0), nn), i1 = b.Add(ring(p.x, p.y, a1), nn);
+            const float a = kTau * static_cast<float>(s) / static_cast<float>(segments);
+            b.Add(ring(p.x, p.y, a), nn);
+        }
+        for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
+            const std::uint32_t i0 = first + s, i1 = first + (s + 1) % static_cast<std::uint32_t>(segments);
             if (top)
                 b.Tri(c, i0, i1);
             else
@@ -221,7 +209,7 @@ MeshPtr Lathe(std::string name, const std::vector<glm::vec2>& profile, int segme
         log::Error("mesh '{}': a lathe needs at least two profile points", name);
         return std::make_shared<Mesh>(std::move(name));
     }
-    return LatheImpl(std::move(name), profile, segments, false);
+    return LatheImpl(std::move(name), profile, segments);
 }
 
 MeshPtr Box(glm::vec3 size) {
@@ -253,14 +241,14 @@ MeshPtr Capsule(float radius, float height, int segments, int rings) {
     }
     profile.front().x = 0;
     profile.back().x = 0;
-    return LatheImpl("capsule", profile, segments, false);
+    return LatheImpl("capsule", profile, segments);
 }
 
 MeshPtr Cylinder(float radius, float height, int segments) { return Cone(radius, radius, height, segments); }
 
 MeshPtr Cone(float bottomRadius, float topRadius, float height, int segments) {
     const float h = height * 0.5f;
-    return LatheImpl("cylinder", {{bottomRadius, -h}, {topRadius, h}}, segments, false);
+    return LatheImpl("cylinder", {{bottomRadius, -h}, {topRadius, h}}, segments);
 }
 
 MeshPtr Sphere(float radius, int segments, int rings) {
@@ -272,7 +260,7 @@ MeshPtr Sphere(float radius, int segments, int rings) {
     }
     profile.front().x = 0;
     profile.back().x = 0;
-    return LatheImpl("sphere", profile, segments, false);
+    return LatheImpl("sphere", profile, segments);
 }
 
 MeshPtr Plane(glm::vec2 size) {
