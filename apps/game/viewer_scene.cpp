@@ -35,6 +35,13 @@ constexpr std::array<Palette, 8> kColors = {{{"Red", {0.92f, 0.16f, 0.16f, 1}},
                                              {"Pink", {1.0f, 0.46f, 0.72f, 1}}}};
 const char* kShapeNames[] = {"Tall", "Round", "Capped", "Crested"};
 
+// Interface objects always carry a RectTransform; the fallback keeps a slip harmless.
+ui::RectTransform& RT(GameObject& o) {
+    ui::RectTransform* r = o.GetComponent<ui::RectTransform>();
+    return r ? *r : o.AddComponent<ui::RectTransform>();
+}
+ui::RectTransform& RT(Component& c) { return RT(c.gameObject()); }
+
 GameObject& Box(App& app, const char* name, glm::vec3 pos, glm::vec3 size, const MaterialPtr& mat, const MeshPtr& cube) {
     GameObject& o = app.CreateObject(name);
     o.transform().SetPosition(pos);
@@ -60,6 +67,7 @@ public:
     ParticleBurst* burst = nullptr;
     std::vector<std::pair<CharacterModel*, ui::RectTransform*>> labels;
     ui::Canvas* hud = nullptr;
+    ui::RectTransform* taskPanel = nullptr;
     float cooldownLeft = 0;
     float walkPhase = 0;
     float autoBurst = 1.5f;
@@ -111,6 +119,12 @@ public:
                 label->anchoredPosition = glm::vec2(s) / sf;
                 label->gameObject().SetActive(s.z > 0);
             }
+        // Portrait screens have no room for both cards along the top; the task card moves down.
+        if (taskPanel) {
+            const bool landscape = Screen::Of(app()).landscape();
+            taskPanel->anchorMin = taskPanel->anchorMax = taskPanel->pivot = landscape ? glm::vec2(1, 1) : glm::vec2(1, 0);
+            taskPanel->anchoredPosition = landscape ? glm::vec2(-20, -20) : glm::vec2(-20, 60);
+        }
         // The panel camera's picture matches the size its image takes on screen.
         if (panelCamera && panelCamera->targetTexture && panelView) {
             const ui::Rect r = panelView->ScreenRect();
@@ -227,7 +241,7 @@ void BuildHud(App& app, ViewerController& vc) {
     GameObject& root = canvas.gameObject();
     vc.hud = &canvas;
     auto place = [](Component& c, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, glm::vec2 pivot = glm::vec2(-1)) {
-        c.gameObject().GetComponent<ui::RectTransform>()->Place(anchor, pos, size, pivot);
+        RT(c).Place(anchor, pos, size, pivot);
     };
 
     // Name labels first, so the panels draw over them.
@@ -237,11 +251,11 @@ void BuildHud(App& app, ViewerController& vc) {
         t.outline = true;
         t.bold = true;
         place(t, {0, 0}, {0, 0}, {160, 30}, {0.5f, 0});
-        vc.labels.emplace_back(vc.models[i], t.gameObject().GetComponent<ui::RectTransform>());
+        vc.labels.emplace_back(vc.models[i], &RT(t));
     }
 
     ui::Image& panel = ui::MakePanel(root, "Widget Panel", {0, 1}, {20, -20}, {340, 472});
-    panel.gameObject().GetComponent<ui::RectTransform>()->pivot = {0, 1};
+    RT(panel).pivot = {0, 1};
     GameObject& p = panel.gameObject();
     ui::Text& title = ui::MakeText(p, "Title", "Viewer", ui::style::kLarge);
     title.bold = true;
@@ -256,7 +270,7 @@ void BuildHud(App& app, ViewerController& vc) {
     ui::Button& burst = ui::MakeButton(p, "Burst Button", "Burst", {140, 64});
     place(burst, {0, 1}, {20, -170}, {140, 64}, {0, 1});
     GameObject& cd = ui::CreateUiObject(app, "Cooldown", &burst.gameObject());
-    cd.GetComponent<ui::RectTransform>()->Stretch();
+    RT(cd).Stretch();
     auto& cdImg = cd.AddComponent<ui::Image>();
     cdImg.color = {0, 0, 0, 0.45f};
     cdImg.fillMethod = ui::FillMethod::Radial360;
@@ -292,17 +306,18 @@ void BuildHud(App& app, ViewerController& vc) {
     vc.joystick = &stick;
 
     ui::Image& board = ui::MakePanel(root, "Task Panel", {1, 1}, {-20, -20}, {380, 280});
-    board.gameObject().GetComponent<ui::RectTransform>()->pivot = {1, 1};
+    RT(board).pivot = {1, 1};
+    vc.taskPanel = &RT(board);
     ui::Text& boardTitle = ui::MakeText(board.gameObject(), "Task Title", "Panel camera", ui::style::kSmall);
     boardTitle.bold = true;
     place(boardTitle, {0, 1}, {18, -10}, {340, 30}, {0, 1});
     GameObject& view = ui::CreateUiObject(app, "Task View", &board.gameObject());
-    view.GetComponent<ui::RectTransform>()->Stretch(14, 14, 14, 46);
+    RT(view).Stretch(14, 14, 14, 46);
     auto& picture = view.AddComponent<ui::Image>();
     picture.shape = ui::ImageShape::Rounded;
     picture.cornerRadius = 10;
     picture.renderTexture = vc.panelCamera->targetTexture;
-    vc.panelView = view.GetComponent<ui::RectTransform>();
+    vc.panelView = &RT(view);
 
     ui::Text& hint = ui::MakeText(root, "Hint", "WASD, arrows or the stick: walk", ui::style::kSmall, ui::TextAnchor::LowerRight);
     hint.outline = true;

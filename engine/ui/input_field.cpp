@@ -142,23 +142,25 @@ void Dropdown::Show() {
     App& a = app();
 
     // A full-screen blocker closes the list on a press outside it.
-    m_blocker = &CreateUiObject(a, "Dropdown Blocker", root);
-    m_blocker->GetComponent<RectTransform>()->Stretch();
-    auto& shade = m_blocker->AddComponent<Image>();
+    GameObject& blocker = CreateUiObject(a, "Dropdown Blocker", root);
+    m_blocker = blocker.id();
+    blocker.GetComponent<RectTransform>()->Stretch();
+    auto& shade = blocker.AddComponent<Image>();
     shade.color = {0, 0, 0, 0.001f};
-    auto& close = m_blocker->AddComponent<Button>();
+    auto& close = blocker.AddComponent<Button>();
     close.onClick.AddListener([this] { Hide(); });
 
-    m_list = &CreateUiObject(a, "Dropdown List", root);
-    auto* lr = m_list->GetComponent<RectTransform>();
+    GameObject& list = CreateUiObject(a, "Dropdown List", root);
+    m_list = list.id();
+    auto* lr = list.GetComponent<RectTransform>();
     const float h = itemHeight * static_cast<float>(options.size());
     lr->Place({0, 0}, {sr.min.x / sf, sr.min.y / sf}, {sr.size.x / sf, h}, {0, 1});
-    auto& bg = m_list->AddComponent<Image>();
+    auto& bg = list.AddComponent<Image>();
     bg.shape = ImageShape::Rounded;
     bg.cornerRadius = 8;
     bg.color = {0.1f, 0.13f, 0.2f, 0.97f};
     for (size_t i = 0; i < options.size(); ++i) {
-        GameObject& item = CreateUiObject(a, "Item " + std::to_string(i) + ": " + options[i], m_list);
+        GameObject& item = CreateUiObject(a, "Item " + std::to_string(i) + ": " + options[i], &list);
         item.GetComponent<RectTransform>()->Place({0, 1}, {0, -itemHeight * static_cast<float>(i)},
                                                   {sr.size.x / sf, itemHeight}, {0, 1});
         auto& img = item.AddComponent<Image>();
@@ -180,11 +182,12 @@ void Dropdown::Show() {
 
 void Dropdown::Hide() {
     // Deferred: Hide runs from the list's own click handlers.
-    if (m_list) app().Destroy(*m_list);
-    if (m_blocker) app().Destroy(*m_blocker);
-    if (m_list) m_list->SetActive(false);
-    if (m_blocker) m_blocker->SetActive(false);
-    m_list = m_blocker = nullptr;
+    for (ObjectId id : {m_list, m_blocker})
+        if (GameObject* o = id ? app().ObjectById(id) : nullptr) {
+            o->SetActive(false);
+            app().Destroy(*o);
+        }
+    m_list = m_blocker = 0;
 }
 
 void Dropdown::UpdateVisual() {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/game_object.h"
 #include "engine/ui/widgets.h"
 
 namespace engine::ui {
@@ -64,7 +65,7 @@ public:
     int value() const { return m_value; }
     void SetValue(int v);
     void SetValueWithoutNotify(int v);
-    bool expanded() const { return m_list != nullptr; }
+    bool expanded() const { return m_list != 0; }
     void Show();
     void Hide();
 
@@ -74,8 +75,9 @@ public:
 
 private:
     int m_value = 0;
-    GameObject* m_list = nullptr;
-    GameObject* m_blocker = nullptr;
+    // Ids, not pointers: the list lives under the canvas and may go first when the tree is torn down.
+    ObjectId m_list = 0;
+    ObjectId m_blocker = 0;
 };
 
 }  // namespace engine::ui

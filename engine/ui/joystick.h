@@ -27,7 +27,14 @@ public:
     void OnPointerDown(const PointerData& p) override;
     void OnDrag(const PointerData& p) override;
     void OnPointerUp(const PointerData& p) override;
-    void OnDisable() override { Reset(); }
+    /// Releases without touching the handle: on teardown it may already be gone.
+    void OnDisable() override {
+        m_input = glm::vec2(0);
+        m_pointer = kNoPointer;
+    }
+    void OnEnable() override {
+        if (handle) handle->anchoredPosition = glm::vec2(0);
+    }
 
 private:
     static constexpr int kNoPointer = -1000;

@@ -117,6 +117,15 @@ bool UiSystem::Alive(Component* c, ObjectId id) const {
     return false;
 }
 
+bool UiSystem::Exists(Component* c, ObjectId id) const {
+    if (!c) return false;
+    GameObject* o = m_app.ObjectById(id);
+    if (!o) return false;
+    for (const auto& comp : o->components())
+        if (comp.get() == c) return !c->destroyed();
+    return false;
+}
+
 void UiSystem::PointerDown(int pointerId, glm::vec2 screen) {
     if (m_pointers.count(pointerId)) PointerCancel(pointerId);
     Refresh();
@@ -216,12 +225,13 @@ bool UiSystem::IsPointerOverGameObject(glm::vec2 screen) {
 void UiSystem::SetFocus(InputField* field) {
     if (field == m_focused) return;
     InputField* old = m_focused;
-    const bool oldAlive = old && Alive(old, m_focusedObject);
+    // A field destroyed while focused is only forgotten, never touched.
+    const bool oldExists = old && Exists(old, m_focusedObject);
     m_focused = field;
     m_focusedObject = field ? field->gameObject().id() : 0;
-    if (old) {
+    if (oldExists) {
         old->m_focused = false;
-        if (oldAlive) old->onEndEdit.Invoke(old->text());
+        old->onEndEdit.Invoke(old->text());
     }
     if (field) field->m_focused = true;
     m_focusChanged.Invoke(field);
@@ -300,6 +310,7 @@ void UiSystem::OnInput() {
     }
     if (in.mouseScrollDelta() != glm::vec2(0)) Scroll(in.mousePosition(), in.mouseScrollDelta());
     if (m_focused && !Alive(m_focused, m_focusedObject)) SetFocus(nullptr);
+    if (m_focused && !Exists(m_focused, m_focusedObject)) m_focused = nullptr;
     if (m_focused) {
         if (!in.inputString().empty()) TypeText(in.inputString());
         for (Key k : in.keyPresses()) {

@@ -96,6 +96,8 @@ private:
     void Visit(GameObject& obj, float alpha, bool blocks, std::optional<Rect> clip, float scale);
     Component* HandlerFor(GameObject* obj, bool wantDrag, bool wantScroll) const;
     bool Alive(Component* c, ObjectId id) const;
+    /// Still allocated (its object exists and holds it), enabled or not.
+    bool Exists(Component* c, ObjectId id) const;
     static PointerHandler* AsHandler(Component* c);
 
     App& m_app;

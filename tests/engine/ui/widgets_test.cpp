@@ -218,3 +218,31 @@ TEST_F(Widgets, TouchPadReportsThisFramesDrag) {
 
 }  // namespace
 }  // namespace uitest
+
+namespace uitest {
+namespace {
+
+class Teardown : public UiFixture {};
+
+TEST_F(Teardown, DestroyingAFocusedFieldOrAnOpenListIsSafe) {
+    InputField& f = MakeInputField(*root, "Field", "", 0);
+    RT(f).Place({0.5f, 0.5f}, {0, 0}, {300, 56});
+    ui->Tap({640, 360});
+    ASSERT_TRUE(f.isFocused());
+    app.Destroy(f.gameObject());
+    app.Step(1 / 60.0f);
+    EXPECT_EQ(ui->focused(), nullptr);
+    Input::Of(app).InjectText("x");
+    app.Step(1 / 60.0f);
+
+    Dropdown& d = MakeDropdown(*root, "List", {"a", "b"});
+    RT(d).Place({0.5f, 0.5f}, {0, 0}, {300, 52});
+    ui->Tap({640, 360});
+    ASSERT_TRUE(d.expanded());
+    app.DestroyImmediate(*root);
+    app.Step(1 / 60.0f);
+    EXPECT_EQ(ui->FindWidget("List"), nullptr);
+}
+
+}  // namespace
+}  // namespace uitest
