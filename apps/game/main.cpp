@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", screenshot, "draw, write this PNG after --after seconds, and exit");
     cli.add_option("--after", o.screenshotAfter, "seconds of game time before the screenshot")->check(CLI::Range(0.0f, 3600.0f));
     cli.add_flag("--headless", o.headless, "run without a window (a screenshot then uses an offscreen context)");
+    cli.add_option("--tap", o.taps, "tap these widgets by name after the first frame (repeatable)");
     cli.add_option("--run-for", o.runFor, "headless: stop after this many seconds")->check(CLI::Range(0.0f, 1e6f));
     CLI11_PARSE(cli, argc, argv);
     o.window.vsync = !noVsync;

@@ -19,6 +19,12 @@
 namespace engine::platform {
 namespace {
 std::atomic<bool> g_interrupted{false};
+
+void TapAll(App& app, const std::vector<std::string>& taps) {
+    ui::UiSystem* ui = ui::UiSystem::Of(app);
+    for (const std::string& name : taps)
+        if (!ui || !ui->PressWidget(name)) log::Warn("--tap {}: nothing to tap", name);
+}
 extern "C" void OnSignal(int) { g_interrupted = true; }
 
 // Screenshots step a fixed 1/60 s so the same command draws the same picture.
@@ -56,6 +62,7 @@ int RunHeadless(App& app, const DesktopOptions& o, const std::function<void(App&
             });
         }
         app.Step(kShotStep);
+        if (app.time().frameCount() == 1) TapAll(app, o.taps);
         if (!wantShot && o.runFor > 0 && app.time().unscaledTime() >= o.runFor) break;
     }
     return result;
@@ -113,6 +120,7 @@ int RunDesktop(App& app, const DesktopOptions& o, const std::function<void(App&)
             }
         }
         app.Step(dt);
+        if (app.time().frameCount() == 1) TapAll(app, o.taps);
         window.Swap();
         if (o.frameCap > 0 && !wantShot) {
             const auto budget = std::chrono::duration<float>(1.0f / o.frameCap);

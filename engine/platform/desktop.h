@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/platform/window.h"
 
@@ -26,6 +28,8 @@ struct DesktopOptions {
     float frameCap = 120;
     /// Headless only: stop after this many seconds of game time (0: until quit).
     float runFor = 0;
+    /// Widgets to tap by name once the first frame has run (tools and screenshots of states).
+    std::vector<std::string> taps;
 };
 
 /// Exit codes of RunDesktop.

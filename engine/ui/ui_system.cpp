@@ -269,6 +269,23 @@ bool UiSystem::PressButton(std::string_view name) {
     return b->clickCount() > before;
 }
 
+bool UiSystem::PressWidget(std::string_view name) {
+    Refresh();
+    GameObject* o = FindWidget(name);
+    RectTransform* rt = o ? o->GetComponent<RectTransform>() : nullptr;
+    if (!rt) {
+        log::Warn("PressWidget: no active widget named '{}'", name);
+        return false;
+    }
+    const glm::vec2 at = rt->ScreenCenter();
+    Graphic* hit = HitTest(at);
+    bool ours = false;
+    for (GameObject* g = hit ? &hit->gameObject() : nullptr; g && !ours; g = g->parent()) ours = g == o;
+    if (!ours) return false;
+    Tap(at, 1 << 20);
+    return true;
+}
+
 void UiSystem::Tap(glm::vec2 screen, int pointerId) {
     PointerDown(pointerId, screen);
     PointerUp(pointerId, screen);

@@ -67,6 +67,9 @@ public:
     /// Taps the centre of the active button named `name` through hit testing, as a player
     /// would. True when that button received the click.
     bool PressButton(std::string_view name);
+    /// Taps the centre of any active widget named `name` (toggles, fields, dropdowns);
+    /// false when there is none or something else lies on top of it.
+    bool PressWidget(std::string_view name);
     /// A tap at a screen point (press and release).
     void Tap(glm::vec2 screen, int pointerId = kMouseLeftPointer);
     /// Press at `from`, move in `steps` to `to`, release unless `hold`.
