@@ -187,6 +187,29 @@ ScrollRect& MakeScrollList(GameObject& parent, std::string name, glm::vec2 size)
     list.paddingLeft = list.paddingRight = 6;
     auto& sr = o.AddComponent<ScrollRect>();
     sr.content = &RT(content);
+
+    // A thin scrollbar along the right edge, kept in step with the view.
+    GameObject& bar = CreateUiObject(parent.app(), "Scrollbar", &o);
+    RectTransform& br = RT(bar);
+    br.anchorMin = {1, 0};
+    br.anchorMax = {1, 1};
+    br.pivot = {1, 0.5f};
+    br.sizeDelta = {12, 0};
+    auto& track = bar.AddComponent<Image>();
+    track.shape = ImageShape::Rounded;
+    track.cornerRadius = 6;
+    track.color = {1, 1, 1, 0.08f};
+    GameObject& handle = CreateUiObject(parent.app(), "Handle", &bar);
+    auto& hi = handle.AddComponent<Image>();
+    hi.shape = ImageShape::Rounded;
+    hi.cornerRadius = 6;
+    hi.color = {1, 1, 1, 0.45f};
+    hi.raycastTarget = false;
+    auto& sb = bar.AddComponent<Scrollbar>();
+    sb.handleRect = &RT(handle);
+    sb.targetGraphic = &hi;
+    sb.SetValueWithoutNotify(1);
+    sr.verticalScrollbar = &sb;
     return sr;
 }
 

@@ -171,9 +171,21 @@ TEST_F(Widgets, ScrollListDragsContentAndCancelsTheButtonUnderTheFinger) {
     for (Button* r : rows) EXPECT_EQ(r->clickCount(), r == rows[0] ? 1 : 0) << "a drag is not a click";
     list.SetVerticalNormalizedPosition(0);
     ui->Refresh();
-    Graphic* bottom = ui->HitTest({640, 280});
+    Graphic* bottom = ui->HitTest({600, 280});
     ASSERT_NE(bottom, nullptr);
     EXPECT_EQ(bottom->gameObject().name(), "Row 9");
+
+    // The scrollbar follows the view and drives it: its handle spans the visible share.
+    Scrollbar* bar = list.verticalScrollbar;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FLOAT_EQ(bar->value(), 0);
+    EXPECT_NEAR(bar->size, 200.0f / list.content->sizeDelta.y, 1e-4);
+    const float x = RT(*bar).ScreenRect().center().x;
+    ui->Tap({x, 459});  // the top of the track
+    EXPECT_FLOAT_EQ(list.verticalNormalizedPosition(), 1);
+    ui->Drag({x, 459 - 10}, {x, 300}, 4);
+    EXPECT_LT(list.verticalNormalizedPosition(), 0.4f);
+    EXPECT_FLOAT_EQ(bar->value(), list.verticalNormalizedPosition());
 }
 
 TEST_F(Widgets, DropdownOpensAListAndChoosingSetsTheValue) {
