@@ -44,7 +44,10 @@ int RunHeadless(App& app, const DesktopOptions& o, const std::function<void(App&
     render::RenderSystem* rs = nullptr;
     if (wantShot) {
         rs = &app.AddSystem<render::RenderSystem>(app);
-        if (!rs->Init()) return kExitNoDisplay;
+        if (!rs->Init()) {
+            rs->Shutdown();
+            return kExitNoDisplay;
+        }
         rs->SetPresentToWindow(false);
     }
     Screen::Of(app).Set(o.window.width, o.window.height);
@@ -65,6 +68,8 @@ int RunHeadless(App& app, const DesktopOptions& o, const std::function<void(App&
         if (app.time().frameCount() == 1) TapAll(app, o.taps);
         if (!wantShot && o.runFor > 0 && app.time().unscaledTime() >= o.runFor) break;
     }
+    app.Shutdown();
+    if (rs) rs->Shutdown();  // while the offscreen context is still current
     return result;
 }
 }  // namespace
@@ -85,6 +90,7 @@ int RunDesktop(App& app, const DesktopOptions& o, const std::function<void(App&)
     auto& rs = app.AddSystem<render::RenderSystem>(app);
     if (!rs.Init()) {
         log::Error("OpenGL 3.3 is not usable on this display");
+        rs.Shutdown();
         return kExitNoDisplay;
     }
     if (auto dev = SdlMixerBackend::Open()) Audio::Of(app).SetBackend(std::move(dev));
@@ -129,6 +135,7 @@ int RunDesktop(App& app, const DesktopOptions& o, const std::function<void(App&)
         }
     }
     app.Shutdown();
+    rs.Shutdown();  // while the window's context is still current
     return result;
 }
 

@@ -56,6 +56,9 @@ bool Window::Open(const WindowConfig& config, std::string* error) {
         Close();
         return false;
     };
+    // Touches also arrive as emulated mouse events (and the mouse as touches); each path is handled once.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("cannot open a display (") + SDL_GetError() + ")");
     m_sdlInit = true;
@@ -83,9 +86,6 @@ bool Window::Open(const WindowConfig& config, std::string* error) {
     if (!m_gl) return fail(std::string("cannot create an OpenGL 3.3 core context (") + SDL_GetError() + ")");
     SDL_GL_MakeCurrent(m_window, m_gl);
     if (SDL_GL_SetSwapInterval(config.vsync ? 1 : 0) != 0 && config.vsync) log::Warn("vsync unavailable: {}", SDL_GetError());
-    // Touches also arrive as emulated mouse events; the touch path handles them.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_StopTextInput();
     return true;
 }

@@ -43,6 +43,12 @@ Image RenderSystem::Capture() {
     return img;
 }
 
+void RenderSystem::Shutdown() {
+    m_target.Release();
+    m_ui.Shutdown();
+    m_renderer.Shutdown();
+}
+
 void RenderSystem::OnDraw() {
     if (!m_renderer.ready()) return;
     Draw();

@@ -33,6 +33,9 @@ public:
     Image Capture();
 
     void OnDraw() override;
+    /// Releases GL objects; call while the context is still current (before the window closes).
+    void Shutdown();
+    ~RenderSystem() override { Shutdown(); }
 
     Renderer& renderer() { return m_renderer; }
     UiRenderer& uiRenderer() { return m_ui; }

@@ -40,9 +40,9 @@ public:
     void BlitToDefault() const;
     int width() const { return m_width; }
     int height() const { return m_height; }
+    void Release();
 
 private:
-    void Release();
     unsigned m_fbo = 0, m_color = 0, m_depth = 0;
     int m_width = 0, m_height = 0;
     bool m_sampled = false;

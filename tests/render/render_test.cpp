@@ -150,3 +150,22 @@ TEST_F(Render, InterfaceDrawsOverTheSceneAndScreenshotsAreRepeatable) {
 
 }  // namespace
 }  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(GlFixture, MissingFontFallsBackToTheBuiltInOneWithAnError) {
+    engine::render::UiRenderer ui;
+    engine::log::LogCapture logs;
+    ASSERT_TRUE(ui.Init("/no/such/font.ttf", "/no/such/bold.ttf"));
+    EXPECT_TRUE(ui.usingFallbackFont());
+    EXPECT_TRUE(logs.Contains("fonts-dejavu-core", engine::log::Level::Error));
+    engine::ui::Canvas& c = engine::ui::MakeCanvas(app, "HUD", {160, 120});
+    engine::ui::MakeText(c.gameObject(), "Label", "Still readable", 20);
+    engine::ui::UiSystem::Of(app)->Refresh();
+    ui.Render(engine::ui::UiSystem::Of(app)->drawList(), 160, 120, 0);
+    EXPECT_FALSE(render->uiRenderer().usingFallbackFont()) << "the real font is installed for the game";
+}
+
+}  // namespace
+}  // namespace rendertest
