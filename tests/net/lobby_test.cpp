@@ -97,7 +97,7 @@ TEST_F(NetTest, CreateAndJoinRefusals) {
     a.client.CreateRoom("solo", one);
     ASSERT_TRUE(PumpUntil([&] { return a.client.InRoom(); }));
     EXPECT_TRUE(a.rec.Has("created"));
-    EXPECT_EQ(a.client.CurrentRoom()->masterClientId, a.client.LocalActor());
+    EXPECT_EQ(R(a).masterClientId, a.client.LocalActor());
 
     struct Case {
         std::function<void()> request;
@@ -132,8 +132,8 @@ TEST_F(NetTest, CreateAndJoinRefusals) {
     // An empty name gets a unique server-chosen one.
     b.client.CreateRoom("", {});
     ASSERT_TRUE(PumpUntil([&] { return b.client.InRoom(); }));
-    EXPECT_FALSE(b.client.CurrentRoom()->name.empty());
-    EXPECT_NE(b.client.CurrentRoom()->name, "solo");
+    EXPECT_FALSE(R(b).name.empty());
+    EXPECT_NE(R(b).name, "solo");
 }
 
 TEST_F(NetTest, JoinRandomFiltersByPropertiesAndMaxPlayersInFillOrder) {
@@ -154,7 +154,7 @@ TEST_F(NetTest, JoinRandomFiltersByPropertiesAndMaxPlayersInFillOrder) {
     auto& q = Lobby("q");
     q.client.JoinRandomRoom(Table{{"30mode", Value(true)}}, 30);
     ASSERT_TRUE(PumpUntil([&] { return q.client.InRoom(); }));
-    EXPECT_EQ(q.client.CurrentRoom()->name, "thirty-b") << "the fuller room comes first";
+    EXPECT_EQ(R(q).name, "thirty-b") << "the fuller room comes first";
     EXPECT_FALSE(q.rec.Has("created"));
 
     auto& r = Lobby("r");
@@ -166,19 +166,19 @@ TEST_F(NetTest, JoinRandomFiltersByPropertiesAndMaxPlayersInFillOrder) {
                                     Table{{"OnlineBots", Value(true)}});
     ASSERT_TRUE(PumpUntil([&] { return r.client.InRoom(); }));
     EXPECT_TRUE(r.rec.Has("created"));
-    EXPECT_EQ(r.client.CurrentRoom()->name, "Room123");
+    EXPECT_EQ(R(r).name, "Room123");
 
     auto& s = Lobby("s");
     s.client.JoinRandomOrCreateRoom(Table{{"OnlineBots", Value(true)}}, 0, "Room999", thirty);
     ASSERT_TRUE(PumpUntil([&] { return s.client.InRoom(); }));
-    EXPECT_EQ(s.client.CurrentRoom()->name, "Room123");
+    EXPECT_EQ(R(s).name, "Room123");
     EXPECT_FALSE(s.rec.Has("created"));
 
     auto& t = Lobby("t");
     t.client.JoinOrCreateRoom("ten", ten);
     ASSERT_TRUE(PumpUntil([&] { return t.client.InRoom(); }));
     EXPECT_FALSE(t.rec.Has("created"));
-    EXPECT_EQ(t.client.CurrentRoom()->PlayerCount(), 2);
+    EXPECT_EQ(R(t).PlayerCount(), 2);
 }
 
 TEST_F(NetTest, RejoinReturnsToTheInactiveSeat) {
@@ -190,12 +190,12 @@ TEST_F(NetTest, RejoinReturnsToTheInactiveSeat) {
     auto& b = InRoom("b", "keep", o);
     int seat = b.client.LocalActor();
     ASSERT_TRUE(PumpUntil([&] { return a.rec.Has("entered " + std::to_string(seat)); }));
-    EXPECT_EQ(a.client.CurrentRoom()->GetPlayer(seat)->userId, "b");
+    EXPECT_EQ(R(a).GetPlayer(seat)->userId, "b");
 
     b.client.LeaveRoom(true);
     ASSERT_TRUE(PumpUntil([&] { return a.rec.Has("inactive " + std::to_string(seat)); }));
-    EXPECT_TRUE(a.client.CurrentRoom()->GetPlayer(seat)->isInactive);
-    EXPECT_EQ(a.client.CurrentRoom()->PlayerCount(), 2) << "inactive players still count";
+    EXPECT_TRUE(R(a).GetPlayer(seat)->isInactive);
+    EXPECT_EQ(R(a).PlayerCount(), 2) << "inactive players still count";
     ASSERT_TRUE(PumpUntil([&] { return b.client.State() == ClientState::ConnectedToMaster; }));
 
     b.client.JoinRoom("keep");
@@ -206,7 +206,7 @@ TEST_F(NetTest, RejoinReturnsToTheInactiveSeat) {
     ASSERT_TRUE(PumpUntil([&] { return b.client.InRoom(); }));
     EXPECT_EQ(b.client.LocalActor(), seat);
     ASSERT_TRUE(PumpUntil([&] { return a.rec.Count("entered " + std::to_string(seat)) == 2; }));
-    EXPECT_FALSE(a.client.CurrentRoom()->GetPlayer(seat)->isInactive);
+    EXPECT_FALSE(R(a).GetPlayer(seat)->isInactive);
 }
 
 TEST_F(NetTest, InactiveSeatExpiresAfterPlayerTtl) {
@@ -218,7 +218,7 @@ TEST_F(NetTest, InactiveSeatExpiresAfterPlayerTtl) {
     b.client.Disconnect();
     ASSERT_TRUE(PumpUntil([&] { return a.rec.Has("inactive " + std::to_string(seat)); }));
     ASSERT_TRUE(PumpUntil([&] { return a.rec.Has("gone " + std::to_string(seat)); }));
-    EXPECT_EQ(a.client.CurrentRoom()->PlayerCount(), 1);
+    EXPECT_EQ(R(a).PlayerCount(), 1);
 }
 
 TEST_F(NetTest, ApplicationVersionsAreIsolated) {
