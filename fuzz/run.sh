@@ -11,4 +11,4 @@ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build/fuzz --target fuzz_decoder
 mkdir -p build/fuzz/corpus
 exec build/fuzz/fuzz/fuzz_decoder -max_total_time="$seconds" -max_len=4096 \
-  -jobs=1 -print_final_stats=1 "$@" build/fuzz/corpus fuzz/seeds
+  -print_final_stats=1 "$@" build/fuzz/corpus fuzz/seeds
