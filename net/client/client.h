@@ -215,6 +215,7 @@ private:
     Room m_room;
     int m_localActor = 0;
     std::map<std::string, RoomInfo> m_roomList;
+    std::map<std::string, int64_t> m_seatTokens;  ///< per room: the secret that lets us rejoin
     int m_playersOnline = 0, m_roomCount = 0;
     RpcHandler* m_rpcHandler = nullptr;
     std::function<void(int)> m_sceneLoad;

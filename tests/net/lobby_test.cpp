@@ -202,6 +202,12 @@ TEST_F(NetTest, RejoinReturnsToTheInactiveSeat) {
     ASSERT_TRUE(PumpUntil([&] { return b.rec.Has("joinFailed"); }));
     EXPECT_EQ(b.rec.lastError, ErrorCode::FoundInactiveSeat);
 
+    // Another client claiming the same user id cannot take the seat.
+    auto& impostor = Lobby("b");
+    impostor.client.RejoinRoom("keep");
+    ASSERT_TRUE(PumpUntil([&] { return impostor.rec.Has("joinFailed"); }));
+    EXPECT_EQ(impostor.rec.lastError, ErrorCode::SeatTokenMismatch);
+
     b.client.RejoinRoom("keep");
     ASSERT_TRUE(PumpUntil([&] { return b.client.InRoom(); }));
     EXPECT_EQ(b.client.LocalActor(), seat);
