@@ -1,4 +1,6 @@
 // Lobby lists and matchmaking against a real server on 127.0.0.1.
+#include <enet/enet.h>
+
 #include "net_fixture.h"
 
 using namespace net;
@@ -31,11 +33,19 @@ TEST_F(NetTest, ConnectPingsRegionsAndReachesTheBestMaster) {
 
 TEST_F(NetTest, UnreachableServerReportsConnectFailed) {
     auto& a = Add("a");
+    // A socket that holds a port and never answers.
+    ENetSocket silent = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+    ENetAddress addr{};
+    enet_address_set_host_ip(&addr, "127.0.0.1");
+    ASSERT_EQ(enet_socket_bind(silent, &addr), 0);
+    enet_socket_get_address(silent, &addr);
     ClientSettings s = m_server->Settings();
+    s.nameServerPort = addr.port;
     s.connectTimeoutMs = 500;
-    m_server->Stop();  // nothing listens on its port any more
     a.client.ConnectUsingSettings(s);
-    ASSERT_TRUE(PumpUntil([&] { return a.rec.Has("disconnected"); }, 3000));
+    bool reported = PumpUntil([&] { return a.rec.Has("disconnected"); }, 3000);
+    enet_socket_destroy(silent);
+    ASSERT_TRUE(reported);
     EXPECT_EQ(a.rec.cause, DisconnectCause::ConnectFailed);
 }
 
