@@ -24,6 +24,9 @@ TEST_F(NetTest, ConnectPingsRegionsAndReachesTheBestMaster) {
     EXPECT_LT(a.rec.pinged[0].pingMs, kUnreachable);
     EXPECT_EQ(a.client.CurrentRegion(), "local");
     EXPECT_TRUE(a.client.IsConnectedAndReady());
+    // The client measures its own round trip and the server's clock.
+    ASSERT_TRUE(PumpUntil([&] { return a.client.ServerTimeMs() > 0; }));
+    EXPECT_LT(a.client.Ping(), 100);
     // A second request while connected has no effect.
     EXPECT_FALSE(a.client.ConnectUsingSettings(m_server->Settings()));
     a.client.Disconnect();
