@@ -170,7 +170,11 @@ void RoomServer::Step(int64_t nowMs, int timeoutMs) {
             ENET_SOCKETSET_ADD(set, h->socket);
             maxSock = std::max(maxSock, h->socket);
         }
-        enet_socketset_select(maxSock, &set, nullptr, uint32_t(timeoutMs));
+        int ready = enet_socketset_select(maxSock, &set, nullptr, uint32_t(timeoutMs));
+        if (ready > 0 && m_config.coalesceMicros > 0) {
+            struct timespec ts {0, long(m_config.coalesceMicros) * 1000};
+            nanosleep(&ts, nullptr);
+        }
     }
     for (auto& [h, region] : hosts) {
         ENetEvent ev;
