@@ -9,6 +9,15 @@ namespace engine {
 
 class App;
 
+enum class ScreenOrientation {
+    Unknown,
+    Portrait,
+    PortraitUpsideDown,
+    LandscapeLeft,
+    LandscapeRight,
+    AutoRotation,
+};
+
 class Screen {
 public:
     /// The Screen of an App (default 1280 x 720 until a window reports its size).
@@ -21,6 +30,10 @@ public:
     /// Dots per inch; 160 is treated as 1x for touch-target sizes.
     float dpi() const { return m_dpi; }
     bool landscape() const { return m_width >= m_height; }
+    /// Follows the aspect (wider than tall is landscape) unless a device or test sets it.
+    ScreenOrientation orientation() const;
+    /// Pins the orientation; Unknown goes back to following the aspect.
+    void SetOrientation(ScreenOrientation o) { m_orientation = o; }
 
     /// Changes the size; raises `resized` when it really changes. Sizes below 1 are clamped.
     void Set(int width, int height, float dpi = 0);
@@ -30,6 +43,7 @@ private:
     int m_width = 1280;
     int m_height = 720;
     float m_dpi = 96;
+    ScreenOrientation m_orientation = ScreenOrientation::Unknown;
     Event<int, int> m_resized;
 };
 
