@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <string_view>
 
 #include "engine/core/app.h"
 #include "engine/core/log.h"
@@ -14,7 +15,8 @@
 namespace engine::render {
 namespace {
 
-const char* kVertex = R"(#version 330 core
+// Shader bodies; the version line is chosen for the context (desktop GL 3.3 or GLES 3.0).
+const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
@@ -44,7 +46,7 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+const char* kFragment = R"(
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
@@ -70,9 +72,17 @@ void main() {
 }
 )";
 
-unsigned Compile(unsigned type, const char* src) {
+bool IsGles() {
+    const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return v && std::string_view(v).find("OpenGL ES") != std::string_view::npos;
+}
+
+unsigned Compile(unsigned type, const char* body) {
+    const char* header =
+        IsGles() ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+    const char* src[2] = {header, body};
     const unsigned s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    glShaderSource(s, 2, src, nullptr);
     glCompileShader(s);
     int ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
+#include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/render/gl.h"
@@ -78,7 +79,10 @@ bool UiRenderer::Init(const std::filesystem::path& font, const std::filesystem::
                         : nullptr;
         m_boldFonts[s] = b ? b : f;
     }
-    m_backend = ImGui_ImplOpenGL3_Init("#version 330 core");
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const bool gles =
+        version && std::string_view(version).find("OpenGL ES") != std::string_view::npos;
+    m_backend = ImGui_ImplOpenGL3_Init(gles ? "#version 300 es" : "#version 330 core");
     if (!m_backend)
         log::Error("Dear ImGui OpenGL3 backend failed to start; the interface will not be drawn");
     ImGui::SetCurrentContext(previous ? previous : m_ctx);

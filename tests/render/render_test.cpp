@@ -172,3 +172,42 @@ TEST_F(GlFixture, MissingFontFallsBackToTheBuiltInOneWithAnError) {
 
 }  // namespace
 }  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+// Phones run OpenGL ES 3.0: the same shaders must build and draw there.
+TEST(RenderGles, SceneDrawsOnAnEs3Context) {
+    engine::platform::OffscreenGl es;
+    std::string why;
+    if (!es.Create(&why, true)) GTEST_SKIP() << "no OpenGL ES 3 context: " << why;
+    {
+        engine::App app;
+        engine::App::Scope scope(app);
+        engine::Screen::Of(app).Set(64, 64);
+        GameObject& cam = app.CreateObject("Cam");
+        cam.transform().SetPosition({0, 10, 0});
+        cam.transform().SetEulerAngles({90, 0, 0});
+        auto& c = cam.AddComponent<Camera>();
+        c.orthographic = true;
+        c.backgroundColor = {0, 0, 0, 1};
+        app.CreateObject("Q").AddComponent<MeshRenderer>(meshes::Plane({4, 4}),
+                                                         Material::Lit("q", {1, 1, 1, 1}));
+        engine::render::Renderer r;
+        ASSERT_TRUE(r.Init());
+        engine::render::Framebuffer fb;
+        ASSERT_TRUE(fb.Ensure(64, 64));
+        fb.Bind();
+        r.RenderScene(app, 64, 64);
+        const engine::render::Image img = engine::render::ReadFramebuffer(64, 64);
+        EXPECT_GT(img.rgba[(32 * 64 + 32) * 4], 100) << "the lit quad";
+        EXPECT_EQ(img.rgba[0], 0) << "the clear colour in the corner";
+        r.Shutdown();
+        fb.Release();
+    }
+    es.Destroy();
+    if (auto* gl = SharedGl(nullptr)) gl->MakeCurrent();
+}
+
+}  // namespace
+}  // namespace rendertest
