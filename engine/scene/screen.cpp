@@ -9,11 +9,6 @@ namespace engine {
 Screen& Screen::Of(App& app) { return app.Statics<Screen>(); }
 Screen& Screen::Current() { return Of(App::Current()); }
 
-ScreenOrientation Screen::orientation() const {
-    if (m_orientation != ScreenOrientation::Unknown) return m_orientation;
-    return m_width > m_height ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
-}
-
 void Screen::Set(int width, int height, float dpi) {
     width = std::max(width, 1);
     height = std::max(height, 1);

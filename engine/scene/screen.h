@@ -30,9 +30,13 @@ public:
     /// Dots per inch; 160 is treated as 1x for touch-target sizes.
     float dpi() const { return m_dpi; }
     bool landscape() const { return m_width >= m_height; }
-    /// Follows the aspect (wider than tall is landscape) unless a device or test sets it.
-    ScreenOrientation orientation() const;
-    /// Pins the orientation; Unknown goes back to following the aspect.
+
+    /// What the device reports; without a report it follows the size (wider than tall is landscape).
+    ScreenOrientation orientation() const {
+        if (m_orientation != ScreenOrientation::Unknown) return m_orientation;
+        return m_width > m_height ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
+    }
+    /// A device's own orientation report; Unknown returns to following the size.
     void SetOrientation(ScreenOrientation o) { m_orientation = o; }
 
     /// Changes the size; raises `resized` when it really changes. Sizes below 1 are clamped.

@@ -120,4 +120,14 @@ TEST(AdaptiveManager, RaisesOncePerRealChangeAtMostOncePerSecond) {
     EXPECT_EQ(seen, (std::vector<bool>{false, true}));
     am.SetLandscapeMode(true);
     EXPECT_EQ(seen.size(), 2u);
+
+    // With no device report, a desktop window's aspect decides.
+    screen.SetOrientation(engine::ScreenOrientation::Unknown);
+    screen.Set(540, 960);
+    app.RunFor(1.1f, 0.1f);
+    EXPECT_EQ(seen.back(), false);
+    screen.Set(960, 540);
+    app.RunFor(1.1f, 0.1f);
+    EXPECT_EQ(seen.back(), true);
+    EXPECT_EQ(seen.size(), 4u);
 }
