@@ -15,6 +15,7 @@
 namespace engine {
 class GameObject;
 class MeshRenderer;
+class PhysicsWorld;
 }  // namespace engine
 
 class ShadowCaster : public engine::Component {
@@ -49,6 +50,7 @@ public:
 
 private:
     void EnsureMesh();
+    glm::vec3 Cast(int i, float yaw, const glm::vec3& origin, const engine::PhysicsWorld& world) const;
 
     engine::MeshPtr m_mesh;
     std::vector<glm::vec3> m_points;
