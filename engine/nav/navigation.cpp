@@ -30,6 +30,14 @@ void Navigation::SetNavMesh(std::shared_ptr<NavMesh> mesh) {
     for (NavMeshObstacle* o : m_obstacles) o->Apply(true);
     for (NavMeshAgent* a : m_agents)
         a->Place(a->updatePosition ? a->transform().position() : a->m_position);
+    m_installedThisFrame = true;
+}
+
+void Navigation::OnSceneLoaded(int) {
+    // The scene's builder installs its own mesh; one left from the last scene describes other geometry.
+    const bool fresh = m_installedThisFrame;
+    m_installedThisFrame = false;
+    if (!fresh && m_mesh) SetNavMesh(nullptr);
 }
 
 NavMeshSource Navigation::CollectSource(LayerMask floorLayers, LayerMask wallLayers) const {

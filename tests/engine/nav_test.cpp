@@ -225,6 +225,24 @@ TEST_F(NavFixture, BakeIsReusedWhileTheMapIsUnchangedAndRebuiltOtherwise) {
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(NavFixture, AMeshBelongsToItsScene) {
+    app.RegisterScene(1, "plain", [](App&) {});
+    app.RegisterScene(2, "built", [](App& a) {
+        GameObject& f = a.CreateObject("Floor");
+        f.SetLayer(kFloorLayer);
+        f.AddComponent<BoxCollider>(glm::vec3(8, 1, 8)).SetCenter({0, -0.5f, 0});
+        ASSERT_TRUE(Navigation::Of(a).BuildFromScene(LayerBit(kFloorLayer), 0));
+    });
+    app.Step(0.02f);
+    app.LoadSceneNow(2);
+    ASSERT_TRUE(Navigation::Of(app).mesh());
+    glm::vec3 on;
+    EXPECT_FALSE(mesh().SamplePosition({8, 0, 3}, 0.5f, on));  // the new floor only
+    app.LoadScene(1);
+    app.Step(0.02f);
+    EXPECT_FALSE(Navigation::Of(app).mesh());
+}
+
 TEST(NavMeshBuild, BadSourcesFailWithAReason) {
     NavMeshSource empty;
     auto r = NavMesh::Build(empty);
