@@ -29,6 +29,11 @@ public:
         auto* rb = gameObject().GetComponent<Rigidbody>();
         rb->MovePosition(rb->position() + velocity * app().time().fixedDeltaTime());
     }
+    // Characters turn their body by hand every frame; that must not disturb the walk.
+    void LateUpdate() override {
+        if (glm::length(velocity) > 0)
+            transform().SetRotation(LookRotation(velocity * glm::vec3(1, 0, 1) + glm::vec3(0, 0, 1e-4f)));
+    }
 };
 
 struct PhysicsFixture : ::testing::Test {
