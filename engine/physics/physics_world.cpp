@@ -205,4 +205,9 @@ std::optional<RaycastHit> Physics::Raycast2D(const glm::vec2& origin, const glm:
     return world().Raycast2D(origin, direction, maxDistance, mask, triggers);
 }
 
+std::vector<Collider*> Physics::OverlapSphere(const glm::vec3& center, float radius, LayerMask mask,
+                                              TriggerQuery triggers) {
+    return world().OverlapSphere(center, radius, mask, triggers);
+}
+
 }  // namespace engine
