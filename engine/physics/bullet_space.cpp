@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/primitives.h"
 
 namespace engine::physics_detail {
 namespace {
@@ -44,97 +45,6 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDisp
     if ((s.mode() == Space::Mode::Triggers) != trigger) return;
     if (!s.ShouldPair(a, b)) return;
     btCollisionDispatcher::defaultNearCallback(pair, d, info);
-}
-
-// A shape reduced to what a quick overlap test needs: a segment with a radius
-// (spheres and capsules) or an oriented box.
-struct Prim {
-    enum Kind { Round, Box } kind = Round;
-    btVector3 p0, p1;
-    float radius = 0;
-    btTransform pose;
-    btVector3 half;
-};
-
-bool Describe(const btCollisionShape* shape, const btTransform& t, Prim& out) {
-    switch (shape->getShapeType()) {
-        case SPHERE_SHAPE_PROXYTYPE:
-            out.kind = Prim::Round;
-            out.p0 = out.p1 = t.getOrigin();
-            out.radius = static_cast<const btSphereShape*>(shape)->getRadius();
-            return true;
-        case CAPSULE_SHAPE_PROXYTYPE: {
-            const auto* c = static_cast<const btCapsuleShape*>(shape);
-            const btVector3 axis = t.getBasis().getColumn(c->getUpAxis()) * c->getHalfHeight();
-            out.kind = Prim::Round;
-            out.p0 = t.getOrigin() - axis;
-            out.p1 = t.getOrigin() + axis;
-            out.radius = c->getRadius();
-            return true;
-        }
-        case COMPOUND_SHAPE_PROXYTYPE: {
-            // A body of one offset collider.
-            const auto* c = static_cast<const btCompoundShape*>(shape);
-            return c->getNumChildShapes() == 1 &&
-                   Describe(c->getChildShape(0), t * c->getChildTransform(0), out);
-        }
-        case BOX_SHAPE_PROXYTYPE:
-            out.kind = Prim::Box;
-            out.pose = t;
-            out.half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
-            return true;
-        default:
-            return false;
-    }
-}
-
-// Squared distance between segments p1-q1 and p2-q2.
-float SegmentDistance2(const btVector3& p1, const btVector3& q1, const btVector3& p2,
-                       const btVector3& q2) {
-    const btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
-    const float a = d1.length2(), e = d2.length2(), f = d2.dot(r);
-    float s = 0, t = 0;
-    constexpr float kEps = 1e-9f;
-    if (a <= kEps && e <= kEps) return r.length2();
-    if (a <= kEps) {
-        t = btClamped(f / e, 0.0f, 1.0f);
-    } else {
-        const float c = d1.dot(r);
-        if (e <= kEps) {
-            s = btClamped(-c / a, 0.0f, 1.0f);
-        } else {
-            const float b = d1.dot(d2), denom = a * e - b * b;
-            s = denom > kEps ? btClamped((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
-            t = (b * s + f) / e;
-            if (t < 0) {
-                t = 0;
-                s = btClamped(-c / a, 0.0f, 1.0f);
-            } else if (t > 1) {
-                t = 1;
-                s = btClamped((b - c) / a, 0.0f, 1.0f);
-            }
-        }
-    }
-    return ((p1 + d1 * s) - (p2 + d2 * t)).length2();
-}
-
-// Answers false when the pair needs the general narrow phase.
-bool QuickOverlap(const Prim& a, const Prim& b, bool& overlap) {
-    if (a.kind == Prim::Round && b.kind == Prim::Round) {
-        const float r = a.radius + b.radius;
-        overlap = SegmentDistance2(a.p0, a.p1, b.p0, b.p1) <= r * r;
-        return true;
-    }
-    if (a.kind == Prim::Box && b.kind == Prim::Box) return false;
-    const Prim& round = a.kind == Prim::Round ? a : b;
-    const Prim& box = a.kind == Prim::Box ? a : b;
-    if (round.p0 != round.p1) return false;  // capsule against box: general case
-    const btVector3 local = box.pose.invXform(round.p0);
-    const btVector3 closest(btClamped(local.x(), -box.half.x(), box.half.x()),
-                            btClamped(local.y(), -box.half.y(), box.half.y()),
-                            btClamped(local.z(), -box.half.z(), box.half.z()));
-    overlap = (local - closest).length2() <= round.radius * round.radius;
-    return true;
 }
 
 Rigidbody* AttachedOf(const Link& l) {
@@ -1157,58 +1067,6 @@ RaycastHit MakeHit(Collider* c, const btVector3& point, const btVector3& normal,
 }  // namespace
 
 namespace {
-// Ray against a sphere or an oriented box in closed form; false when the shape
-// needs Bullet's general ray test. A ray starting inside a shape does not hit it.
-bool QuickRay(const Prim& p, const btVector3& from, const btVector3& to, bool& hit, float& fraction,
-              btVector3& normal) {
-    hit = false;
-    if (p.kind == Prim::Round) {
-        if (p.p0 != p.p1) return false;  // capsules: general case
-        const btVector3 d = to - from, f = from - p.p0;
-        const float a = d.length2(), b = 2 * f.dot(d), c = f.length2() - p.radius * p.radius;
-        if (c < 0 || a <= 0) return true;
-        const float disc = b * b - 4 * a * c;
-        if (disc < 0) return true;
-        const float t = (-b - std::sqrt(disc)) / (2 * a);
-        if (t < 0 || t > 1) return true;
-        hit = true;
-        fraction = t;
-        normal = (from + d * t - p.p0).normalized();
-        return true;
-    }
-    const btVector3 lf = p.pose.invXform(from), lt = p.pose.invXform(to), d = lt - lf;
-    float tmin = 0, tmax = 1;
-    int axis = -1;
-    float sign = 0;
-    for (int i = 0; i < 3; ++i) {
-        const float h = p.half[i];
-        if (std::fabs(d[i]) < 1e-9f) {
-            if (lf[i] < -h || lf[i] > h) return true;
-            continue;
-        }
-        float t1 = (-h - lf[i]) / d[i], t2 = (h - lf[i]) / d[i];
-        float s = -1;  // entering through the -h face
-        if (t1 > t2) {
-            std::swap(t1, t2);
-            s = 1;
-        }
-        if (t1 > tmin) {
-            tmin = t1;
-            axis = i;
-            sign = s;
-        }
-        tmax = std::min(tmax, t2);
-        if (tmin > tmax) return true;
-    }
-    if (axis < 0) return true;  // starts inside
-    btVector3 n(0, 0, 0);
-    n[axis] = sign;
-    hit = true;
-    fraction = tmin;
-    normal = p.pose.getBasis() * n;
-    return true;
-}
-
 struct RayWalk : btBroadphaseRayCallback {
     struct Hit {
         const btCollisionObject* object;
