@@ -56,7 +56,7 @@ TEST(Ease, CurvesAndNames) {
         {Ease::OutCubic, 0.5f, 0.875f},     {Ease::InOutQuad, 0.25f, 0.125f},
         {Ease::InOutCubic, 0.75f, 0.9375f}, {Ease::OutBounce, 1.0f, 1.0f},
         {Ease::InElastic, 0.0f, 0.0f},      {Ease::OutElastic, 1.0f, 1.0f},
-        {Ease::Flash, 1.0f, 1.0f},
+
     };
     for (const Case& c : cases)
         EXPECT_NEAR(EaseValue(c.ease, c.t), c.expected, 1e-4f) << EaseName(c.ease);
@@ -71,8 +71,13 @@ TEST(Ease, CurvesAndNames) {
     EXPECT_GT(maxBack, 1.05f);
     EXPECT_LT(minInBack, -0.05f);
     EXPECT_TRUE(elasticAbove);
-    EXPECT_NEAR(EaseValue(Ease::Flash, 0.125f, 4), 1.0f, 0.01f);
-    EXPECT_NEAR(EaseValue(Ease::Flash, 0.25f, 4), 0.0f, 0.01f);
+    // Four flash strokes: up, down, up, down; an odd count ends at the end value.
+    EXPECT_NEAR(EaseValue(Ease::Flash, 0.25f, 4), 1.0f, 1e-4f);
+    EXPECT_NEAR(EaseValue(Ease::Flash, 0.5f, 4), 0.0f, 1e-4f);
+    EXPECT_NEAR(EaseValue(Ease::Flash, 0.625f, 4), 0.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(EaseValue(Ease::Flash, 1.0f, 4), 0.0f);
+    EXPECT_FLOAT_EQ(EaseValue(Ease::InFlash, 1.0f, 3), 1.0f);
+    EXPECT_NEAR(EaseValue(Ease::InFlash, 1.0f / 6, 3), 0.25f, 1e-4f);
     EXPECT_EQ(EaseFromName("OutBack"), Ease::OutBack);
     EXPECT_EQ(EaseFromName("InOutFlash"), Ease::InOutFlash);
     EXPECT_FALSE(EaseFromName("Wobble"));
