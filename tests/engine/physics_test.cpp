@@ -407,3 +407,48 @@ TEST_F(PhysicsFixture, ObjectsDestroyedInsideAReportAreSafe) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsFixture, KinematicMovesPushBodiesAndPlanarTriggersReport) {
+    // A kinematic paddle moved by MovePosition shoves a resting ball.
+    Floor();
+    GameObject& paddle = app.CreateObject("Paddle");
+    paddle.transform().SetPosition({-2, 0.5f, 0});
+    paddle.AddComponent<BoxCollider>(glm::vec3(0.5f, 1, 2));
+    paddle.AddComponent<Rigidbody>().SetKinematic(true);
+    paddle.AddComponent<Walker>().velocity = {3, 0, 0};
+    GameObject& ball = app.CreateObject("Ball");
+    ball.transform().SetPosition({0, 0.5f, 0});
+    ball.AddComponent<SphereCollider>(0.5f);
+    ball.AddComponent<Rigidbody>();
+    Run(1.5f);
+    EXPECT_NEAR(paddle.transform().position().x, 2.5f, 0.05f);
+    EXPECT_GT(ball.transform().position().x, 2.5f);
+
+    // A planar sponge sliding over planar tiles paints each once, whatever their depths.
+    PhysicsWorld::Of(app).SetGravity2D({0, 0});
+    std::vector<Recorder*> tiles;
+    for (int i = 0; i < 3; ++i) {
+        GameObject& tile = app.CreateObject("Tile");
+        tile.transform().SetPosition({float(i) + 1, 10, 3});
+        auto& c = tile.AddComponent<BoxCollider>(glm::vec3(0.9f, 0.9f, 0.1f));
+        c.SetPlanar(true);
+        c.SetTrigger(true);
+        tiles.push_back(&tile.AddComponent<Recorder>());
+    }
+    GameObject& sponge = app.CreateObject("Sponge");
+    sponge.transform().SetPosition({-1, 10, -1});
+    sponge.AddComponent<SphereCollider>(0.3f).SetPlanar(true);
+    auto& rb = sponge.AddComponent<Rigidbody>();
+    rb.SetPlanar(true);
+    sponge.AddComponent<Walker>().velocity = {5, 0, 0};
+    Run(1.5f);
+    for (Recorder* t : tiles) {
+        EXPECT_EQ(t->enters["Sponge"], 1);
+        EXPECT_EQ(t->exits["Sponge"], 1);
+    }
+    EXPECT_FLOAT_EQ(sponge.transform().position().z, -1);
+}
+
+}  // namespace
