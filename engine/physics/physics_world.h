@@ -145,7 +145,8 @@ struct Physics {
                                                float maxDistance = PhysicsWorld::kInfinity,
                                                LayerMask mask = kDefaultRaycastLayers,
                                                TriggerQuery triggers = TriggerQuery::UseGlobal);
-    static std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius, LayerMask mask = kAllLayers,
+    static std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius,
+                                                LayerMask mask = kAllLayers,
                                                 TriggerQuery triggers = TriggerQuery::UseGlobal);
     static PhysicsWorld& world();
 };
