@@ -32,7 +32,8 @@ public:
     // Characters turn their body by hand every frame; that must not disturb the walk.
     void LateUpdate() override {
         if (glm::length(velocity) > 0)
-            transform().SetRotation(LookRotation(velocity * glm::vec3(1, 0, 1) + glm::vec3(0, 0, 1e-4f)));
+            transform().SetRotation(
+                LookRotation(velocity * glm::vec3(1, 0, 1) + glm::vec3(0, 0, 1e-4f)));
     }
 };
 
@@ -281,6 +282,15 @@ TEST_F(PhysicsFixture, PlanarBodiesCollideInTheirPlaneWhateverTheirDepth) {
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider, &wc);
     EXPECT_NEAR(hit->distance, 2.5f, 1e-3f);
+    // Pointing at a piece: a zero direction tests the point under the pointer.
+    hit = world.Raycast2D({3, 1}, {0, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, &wc);
+    EXPECT_FLOAT_EQ(hit->distance, 0);
+    EXPECT_FALSE(world.Raycast2D({8, 1}, {0, 0}));
+    world.SetQueriesStartInColliders2D(false);
+    EXPECT_FALSE(world.Raycast2D({3, 1}, {0, 0}));
+    world.SetQueriesStartInColliders2D(true);
     // The 3D world does not see planar colliders.
     EXPECT_FALSE(world.Raycast({0, 3, 7}, {1, 0, 0}, 10));
 }
