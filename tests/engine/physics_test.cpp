@@ -462,3 +462,46 @@ TEST_F(PhysicsFixture, KinematicMovesPushBodiesAndPlanarTriggersReport) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two Apps fed the same scene and steps end in the same state, bit for bit:
+// matches must replay.
+TEST(PhysicsReplay, SameInputsGiveTheSameWorld) {
+    auto run = [] {
+        App app(AppConfig{.name = "replay", .seed = 5});
+        App::Scope scope(app);
+        GameObject& floor = app.CreateObject("Floor");
+        floor.transform().SetPosition({0, -0.5f, 0});
+        floor.AddComponent<BoxCollider>(glm::vec3(40, 1, 40));
+        std::vector<GameObject*> bodies;
+        for (int i = 0; i < 12; ++i) {
+            GameObject& o = app.CreateObject("Body");
+            o.transform().SetPosition({app.random().Range(-5.0f, 5.0f),
+                                       app.random().Range(0.5f, 4.0f),
+                                       app.random().Range(-5.0f, 5.0f)});
+            if (i % 2)
+                o.AddComponent<SphereCollider>(0.4f);
+            else
+                o.AddComponent<BoxCollider>(glm::vec3(0.7f));
+            o.AddComponent<Rigidbody>();
+            o.AddComponent<Walker>().velocity = {app.random().Range(-3.0f, 3.0f), 0,
+                                                 app.random().Range(-3.0f, 3.0f)};
+            bodies.push_back(&o);
+        }
+        app.RunFor(3.0f);
+        std::vector<float> out;
+        for (GameObject* o : bodies) {
+            const glm::vec3 p = o->transform().position();
+            const glm::quat q = o->transform().rotation();
+            out.insert(out.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+        }
+        return out;
+    };
+    const auto a = run();
+    const auto b = run();
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << i;
+}
+
+}  // namespace
