@@ -51,6 +51,8 @@ public:
 private:
     friend class NavMeshAgent;
     friend class NavMeshObstacle;
+    /// Agents following a path plan it again after an obstacle changed.
+    void Replan();
     App& m_app;
     std::shared_ptr<NavMesh> m_mesh;
     std::vector<NavMeshAgent*> m_agents;
@@ -74,6 +76,8 @@ public:
     bool updatePosition = true;
     bool updateRotation = true;
     bool autoBraking = true;
+    /// Plan again when an obstacle switches on or off while following a path.
+    bool autoRepath = true;
 
     bool isOnNavMesh() const { return m_onMesh && isActiveAndEnabled(); }
     /// Path from the agent to `target`; true when complete or partial.

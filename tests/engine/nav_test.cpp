@@ -130,6 +130,15 @@ TEST_F(NavFixture, AgentWalksItsPathAndStopsAtTheStoppingDistance) {
     app.RunFor(0.5f);
     EXPECT_GT(glm::length(o.transform().position() - held), 1.0f);
 
+    // Locking a door on its way makes it plan again: the path no longer goes through.
+    ASSERT_TRUE(agent.Warp({-6, 0, 3}));
+    ASSERT_TRUE(agent.SetDestination({6, 0, 3}));
+    EXPECT_EQ(agent.pathStatus(), NavPathStatus::Complete);
+    door->SetEnabled(true);
+    EXPECT_EQ(agent.pathStatus(), NavPathStatus::Partial);
+    door->SetEnabled(false);
+    EXPECT_EQ(agent.pathStatus(), NavPathStatus::Complete);
+
     // Warp, and an agent placed far off the mesh.
     EXPECT_TRUE(agent.Warp({-8, 0, -3}));
     EXPECT_FALSE(agent.hasPath());
