@@ -157,6 +157,21 @@ TEST_F(TweenFixture, LoopsRestartYoyoAndIncrement) {
     EXPECT_TRUE(spin.IsActive());
 }
 
+TEST_F(TweenFixture, IncrementalEulerSpinTurnsSteadily) {
+    // A ring spinning a quarter turn every 0.2 s, each turn continuing the last.
+    GameObject& ring = app.CreateObject("Ring");
+    tween::LocalEulerAngles(ring.transform(), {90, 0, -90}, 0.2f)
+        .From(glm::vec3(90, 0, 0))
+        .SetEase(Ease::Linear)
+        .SetLoops(-1, LoopType::Incremental);
+    Frames(18);  // 0.3 s: 135 degrees
+    const glm::quat want = QuatFromEuler({90, 0, -135});
+    EXPECT_NEAR(std::fabs(glm::dot(ring.transform().localRotation(), want)), 1.0f, 1e-4f);
+    Frames(42);  // 1.0 s: 450 degrees, five quarter turns
+    EXPECT_NEAR(std::fabs(glm::dot(ring.transform().localRotation(), QuatFromEuler({90, 0, -450}))),
+                1.0f, 1e-4f);
+}
+
 TEST_F(TweenFixture, AnyPropertyPlugsInThroughGetterSetterAndAliveCheck) {
     // Stand-in for a widget's anchored position living outside the scene objects.
     struct Widget {
