@@ -122,7 +122,7 @@ void BM_MatchPhysicsStep(benchmark::State& state) {
     state.counters["trigger_pairs"] = double(world.TriggerPairCount());
     float lowest = 0;
     for (Rigidbody* rb : w.bodies) lowest = std::min(lowest, rb->position().y);
-    state.counters["lowest_y"] = lowest;  // stays ~0: nobody fell off the map
+    state.counters["lowest_y_mm"] = lowest * 1000;  // a few mm of resting overlap: nobody fell
 }
 BENCHMARK(BM_MatchPhysicsStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
