@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/app.h"
+#include "engine/core/log.h"
+#include "game/map/layers.h"
+#include "game/map/match_map_scene.h"
+
+using engine::map::MapShape;
+
+namespace {
+MatchMap LoadBase(engine::App& app) {
+    MatchMapLoad load = MatchMap::Load(app.resources());
+    EXPECT_TRUE(load.ok()) << load.Describe();
+    return load.ok() ? std::move(*load.map) : MatchMap::Fallback();
+}
+}  // namespace
+
+TEST(MatchMapScene, BuildsEveryPieceOnItsLayerAndInTheMapsOrder) {
+    engine::App app;
+    engine::App::Scope scope(app);
+    engine::log::LogCapture log;
+    MatchMap map = LoadBase(app);
+    const size_t doors = map.doors.size(), stations = map.stations.size(), vents = map.vents.size();
+    MatchMapScene& s = MatchMapScene::Build(app, std::move(map));
+    EXPECT_EQ(log.Count(engine::log::Level::Error), 0);
+    EXPECT_EQ(MatchMapScene::Find(app), &s);
+    const MatchMap& m = s.map();
+
+    ASSERT_EQ(s.doors.size(), doors);
+    for (size_t i = 0; i < doors; ++i) {
+        EXPECT_EQ(s.doors[i]->name(), "Door " + m.doors[i].id);
+        const auto* trig = s.doors[i]->Find("Trigger")->GetComponent<MapShape>();
+        ASSERT_NE(trig, nullptr);
+        EXPECT_TRUE(trig->trigger);
+        EXPECT_EQ(s.doors[i]->Find("Trigger")->layer(), Layers::Trigger);
+        EXPECT_EQ(s.doors[i]->Find("Leaf")->layer(), Layers::Door);
+        EXPECT_FALSE(s.doors[i]->Find("Leaf")->GetComponent<MapShape>()->navObstacle);
+    }
+    ASSERT_EQ(s.triggers.size(), stations);
+    for (size_t i = 0; i < stations; ++i) {
+        EXPECT_EQ(s.triggers[i]->name(), "Station " + m.stations[i].id);
+        EXPECT_TRUE(s.triggers[i]->CompareTag("TaskStation"));
+    }
+    ASSERT_NE(s.sabotagetask, nullptr);
+    EXPECT_TRUE(s.sabotagetask->CompareTag("LightsRepair"));
+    ASSERT_EQ(s.connectedVents.size(), vents);
+    for (size_t i = 0; i < vents; ++i) {
+        EXPECT_EQ(s.connectedVents[i]->name(), "Vent " + m.vents[i].id);
+        EXPECT_NEAR(glm::distance(s.connectedVents[i]->transform().position(), m.vents[i].position), 0.02f, 1e-4f);
+    }
+    ASSERT_EQ(s.spawnPoints.size(), m.spawnPoints.size());
+    for (size_t i = 0; i < m.spawnPoints.size(); ++i) {
+        EXPECT_NEAR(glm::distance(s.spawnPoints[i]->transform().position(), m.spawnPoints[i].position), 0, 1e-4f);
+        EXPECT_NEAR(s.spawnPoints[i]->transform().eulerAngles().y, m.spawnPoints[i].yaw, 0.01f);
+    }
+    EXPECT_EQ(s.freeplayspawnPoints.size(), m.freeplayspawnPoints.size());
+    ASSERT_EQ(s.waypoints.size(), m.waypoints.size());
+    EXPECT_EQ(s.waypoints[0]->children().size(), m.waypoints[0].waypointNodes.size());
+    ASSERT_NE(s.emergencyTable, nullptr);
+    EXPECT_NE(s.emergencyTable->Find("Trigger"), nullptr);
+    ASSERT_NE(s.celling, nullptr);
+    EXPECT_FALSE(s.celling->children().empty());
+    for (const engine::GameObject* c : s.celling->children()) EXPECT_EQ(c->layer(), Layers::CameraWall);
+
+    // Each room has a floor of its own tint; walls sit on the sight layer.
+    for (const MapRoom& r : m.rooms) {
+        const engine::GameObject* floor = s.Room(r.name);
+        ASSERT_NE(floor, nullptr) << r.name;
+        ASSERT_FALSE(floor->children().empty()) << r.name;
+        EXPECT_EQ(floor->children()[0]->GetComponent<MapShape>()->color, r.tint);
+    }
+    int walls = 0;
+    for (const engine::GameObject* w : s.root->Find("Walls")->children()) {
+        const auto* shape = w->GetComponent<MapShape>();
+        ASSERT_NE(shape, nullptr);
+        EXPECT_TRUE(shape->solid);
+        walls += w->layer() == Layers::Wall ? 1 : 0;
+        EXPECT_TRUE(w->layer() == Layers::Wall || w->layer() == Layers::CameraWall ||
+                    w->layer() == Layers::Low);
+    }
+    EXPECT_GT(walls, 20);
+    EXPECT_GT(s.navGeometry().triangleCount(), 100u);
+    EXPECT_EQ(s.navGeometry().walkable.size(), s.navGeometry().triangleCount());
+}
+
+TEST(MatchMapScene, SightAndCameraMasksSeeTheRightWalls) {
+    EXPECT_TRUE(Layers::SightMask & Layers::Bit(Layers::Wall));
+    EXPECT_TRUE(Layers::SightMask & Layers::Bit(Layers::Door));
+    EXPECT_FALSE(Layers::SightMask & Layers::Bit(Layers::CameraWall));  // glass: seen through
+    EXPECT_FALSE(Layers::SightMask & Layers::Bit(Layers::Low));
+    EXPECT_TRUE(Layers::CameraMask & Layers::Bit(Layers::CameraWall));
+    EXPECT_FALSE(Layers::WalkBlockMask & Layers::Bit(Layers::Trigger));
+    for (int l : {Layers::Wall, Layers::CameraWall, Layers::Low, Layers::Door, Layers::Trigger})
+        EXPECT_EQ(Layers::FromName(Layers::Name(l)), l);
+}
