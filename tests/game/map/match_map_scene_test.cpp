@@ -3,7 +3,10 @@
 #include "engine/core/app.h"
 #include "engine/core/log.h"
 #include "game/map/layers.h"
+#include "game/map/map_overview.h"
 #include "game/map/match_map_scene.h"
+
+#include <cstdlib>
 
 using engine::map::MapShape;
 
@@ -92,4 +95,40 @@ TEST(MatchMapScene, SightAndCameraMasksSeeTheRightWalls) {
     EXPECT_FALSE(Layers::WalkBlockMask & Layers::Bit(Layers::Trigger));
     for (int l : {Layers::Wall, Layers::CameraWall, Layers::Low, Layers::Door, Layers::Trigger})
         EXPECT_EQ(Layers::FromName(Layers::Name(l)), l);
+}
+
+TEST(MapOverview, DrawsTheWholeMapWithRoomsTableAndStationsWhereTheyAre) {
+    engine::App app;
+    MatchMap m = LoadBase(app);
+    MapOverview ov = BuildOverview(m);
+    ASSERT_GT(ov.width, 1000);
+    const std::vector<std::uint8_t> px = RasterizeOverview(ov);
+    ASSERT_EQ(px.size(), static_cast<size_t>(ov.width * ov.height * 4));
+    auto at = [&](glm::vec2 p) {
+        const size_t i = (static_cast<size_t>(p.y) * static_cast<size_t>(ov.width) + static_cast<size_t>(p.x)) * 4;
+        return glm::vec3(px[i], px[i + 1], px[i + 2]) / 255.0f;
+    };
+    // Pixel of a world point, as the overview maps it.
+    const float s = ov.pixelsPerMetre;
+    const float margin = 48;
+    auto pixel = [&](glm::vec3 w) {
+        return glm::vec2(margin + (w.x + static_cast<float>(m.file.cols()) * 0.5f) * s,
+                         margin + (static_cast<float>(m.file.rows()) * 0.5f - w.z) * s);
+    };
+    const glm::vec3 table = at(pixel(m.emergencyTable.position + glm::vec3(0.8f, 0, 0)));
+    EXPECT_GT(table.r, 0.7f);
+    EXPECT_LT(table.g, 0.35f);
+    const glm::vec3 station = at(pixel(m.stations[0].position) + glm::vec2(-4, -4));
+    EXPECT_GT(station.r, 0.9f);
+    EXPECT_GT(station.g, 0.75f);
+    EXPECT_LT(station.b, 0.3f);
+    // A floor pixel away from labels shows its room's tint.
+    const MapRoom& room = *m.FindRoom("Galley");
+    const auto& r = room.floorCells[0];
+    const glm::vec3 floor = at(pixel(m.file.GridToWorld({static_cast<float>(r.c0), static_cast<float>(r.r1)})));
+    EXPECT_NEAR(floor.r, room.tint.r, 0.02f);
+    EXPECT_NEAR(floor.g, room.tint.g, 0.02f);
+    if (const char* out = std::getenv("MAP_OVERVIEW_PNG")) {
+        EXPECT_TRUE(WriteOverviewPng(ov, out));
+    }
 }
