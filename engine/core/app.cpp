@@ -209,7 +209,7 @@ void App::DoLoadScene(int index) {
     SceneBuilder build = m_sceneBuilders[index].build;
     if (build) build(*this);
     m_sceneLoaded.Invoke(index);
-    for (auto& s : m_systems) s->OnSceneLoaded(index);
+    for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->OnSceneLoaded(index);
 }
 
 template <class F>
@@ -240,7 +240,7 @@ void App::Step(float unscaledDeltaTime) {
     m_time.m_time += m_time.m_deltaTime;
     ++m_time.m_frameCount;
 
-    for (auto& s : m_systems) s->OnInput();
+    for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->OnInput();
 
     for (size_t i = 0; i < m_components.size(); ++i) {
         Component* c = m_components[i];
@@ -260,13 +260,13 @@ void App::Step(float unscaledDeltaTime) {
         m_time.m_fixedTime += fixedDt;
         m_time.m_inFixedStep = true;
         ForEachStarted([](Component& c) { c.FixedUpdate(); });
-        for (auto& s : m_systems) s->OnFixedStep(m_time.m_fixedDeltaTime);
+        for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->OnFixedStep(m_time.m_fixedDeltaTime);
         m_time.m_inFixedStep = false;
     }
 
     ForEachStarted([](Component& c) { c.LateUpdate(); });
-    for (auto& s : m_systems) s->OnAfterLateUpdate();
-    for (auto& s : m_systems) s->OnDraw();
+    for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->OnAfterLateUpdate();
+    for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->OnDraw();
 
     ProcessDestroyQueue();
     Compact();
@@ -275,7 +275,7 @@ void App::Step(float unscaledDeltaTime) {
         DoLoadScene(m_pendingScene);
     }
     if (m_prefs.dirty()) m_prefs.Save();
-    for (auto& s : m_systems) s->OnEndOfFrame();
+    for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->OnEndOfFrame();
 }
 
 void App::RunFor(float seconds, float frameTime) {

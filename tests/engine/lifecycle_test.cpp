@@ -268,3 +268,17 @@ TEST(TransformMath, ParentingAndEulerRoundTrip) {
     EXPECT_NEAR(glm::length(e - e2), 0, 1e-4);
     EXPECT_EQ(p.Find("c"), nullptr);
 }
+
+#include "engine/core/observed.h"
+
+TEST(Observed, RaisesOnlyOnARealChange) {
+    Observed<bool> alive(true);
+    std::vector<bool> seen;
+    alive.changed.Subscribe([&](bool v) { seen.push_back(v); });
+    alive = true;
+    alive = false;
+    alive = false;
+    EXPECT_TRUE(alive.Set(true));
+    EXPECT_FALSE(alive.Set(true));
+    EXPECT_EQ(seen, (std::vector<bool>{false, true}));
+}

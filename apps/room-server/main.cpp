@@ -1,0 +1,82 @@
+// room-server: the name server and the region master servers of the room
+// service in one process. See docs/room-service.md.
+// CLI11's headers trip -Wnull-dereference under optimisation.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnull-dereference"
+#include <CLI/CLI.hpp>
+#pragma GCC diagnostic pop
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+
+#include "engine/core/log.h"
+#include "net/server/room_server.h"
+
+namespace {
+std::atomic<bool> g_stop{false};
+void OnSignal(int) { g_stop = true; }
+
+bool ParseRegion(const std::string& spec, net::RegionConfig& out) {
+    auto colon = spec.find(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    out.code = spec.substr(0, colon);
+    try {
+        int port = std::stoi(spec.substr(colon + 1));
+        if (port < 0 || port > 65535) return false;
+        out.port = uint16_t(port);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Room server: name server, region master servers and game rooms over ENet"};
+    net::ServerConfig cfg;
+    std::vector<std::string> regions{"eu:5056"};
+    std::string logFormat = "text";
+    std::vector<std::string> sharedKeys = cfg.sharedCounterKeys;
+    auto& lim = cfg.limits;
+
+    app.add_option("--bind", cfg.bindAddress, "address to listen on")->envname("ROOM_SERVER_BIND")->capture_default_str();
+    app.add_option("--name-port", cfg.nameServerPort, "name server UDP port")->envname("ROOM_SERVER_NAME_PORT")->capture_default_str();
+    app.add_option("--public-address", cfg.publicAddress, "address given to clients for the regions")
+        ->envname("ROOM_SERVER_PUBLIC_ADDRESS");
+    app.add_option("--region", regions, "region as code:port (repeatable)")->envname("ROOM_SERVER_REGIONS")->delimiter(',')->capture_default_str();
+    app.add_option("--max-message-bytes", lim.maxMessageBytes)->envname("ROOM_SERVER_MAX_MESSAGE_BYTES")->capture_default_str();
+    app.add_option("--max-table-entries", lim.maxTableEntries)->envname("ROOM_SERVER_MAX_TABLE_ENTRIES")->capture_default_str();
+    app.add_option("--rate", lim.messagesPerSecond, "messages per second per peer")->envname("ROOM_SERVER_RATE")->capture_default_str();
+    app.add_option("--burst", lim.messageBurst, "message burst per peer")->envname("ROOM_SERVER_BURST")->capture_default_str();
+    app.add_option("--max-peers", lim.maxPeersPerHost, "connections per host")->envname("ROOM_SERVER_MAX_PEERS")->capture_default_str();
+    app.add_option("--max-players", lim.maxPlayersPerRoom, "largest room")->envname("ROOM_SERVER_MAX_PLAYERS")->capture_default_str();
+    app.add_option("--shared-counter-key", sharedKeys, "room property any member may raise (repeatable)")
+        ->envname("ROOM_SERVER_SHARED_COUNTER_KEYS")->delimiter(',')->capture_default_str();
+    app.add_option("--log-format", logFormat, "text or json")->envname("ROOM_SERVER_LOG_FORMAT")
+        ->check(CLI::IsMember({"text", "json"}))->capture_default_str();
+    CLI11_PARSE(app, argc, argv);
+
+    cfg.regions.clear();
+    for (const auto& r : regions) {
+        net::RegionConfig rc;
+        if (!ParseRegion(r, rc)) {
+            std::fprintf(stderr, "room-server: bad region '%s' (expected code:port)\n", r.c_str());
+            return 2;
+        }
+        cfg.regions.push_back(rc);
+    }
+    cfg.sharedCounterKeys = sharedKeys;
+    cfg.logFormat = logFormat == "json" ? net::LogFormat::Json : net::LogFormat::Text;
+
+    net::RoomServer server(cfg);
+    auto started = server.Start();
+    if (!started) {
+        engine::log::Error("room-server: {}", started.error());
+        return 1;
+    }
+    std::signal(SIGTERM, OnSignal);
+    std::signal(SIGINT, OnSignal);
+    server.Run(g_stop);
+    return 0;
+}

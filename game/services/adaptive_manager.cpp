@@ -1,0 +1,43 @@
+#include "game/services/adaptive_manager.h"
+
+#include <cmath>
+
+#include "engine/core/app.h"
+
+namespace {
+struct AdaptiveStatics {
+    AdaptiveManager* main = nullptr;
+};
+}  // namespace
+
+AdaptiveManager*& AdaptiveManager::main() { return engine::App::Current().Statics<AdaptiveStatics>().main; }
+
+void AdaptiveManager::Awake() {
+    main() = this;
+    Check();
+}
+
+void AdaptiveManager::OnDestroy() {
+    if (main() == this) main() = nullptr;
+}
+
+void AdaptiveManager::Update() {
+    elapsed += app().time().deltaTime();
+    if (elapsed >= 1.0f) {
+        elapsed = std::fmod(elapsed, 1.0f);
+        Check();
+    }
+}
+
+void AdaptiveManager::SetLandscapeMode(bool landscape) {
+    if (_mode == landscape) return;
+    _mode = landscape;
+    OnLandScapeModeChange.Invoke(landscape);
+}
+
+void AdaptiveManager::Check() {
+    const engine::ScreenOrientation now = engine::Screen::Of(app()).orientation;
+    if (now == orientation) return;
+    orientation = now;
+    SetLandscapeMode(!IsPortrait(now));
+}

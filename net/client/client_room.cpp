@@ -1,0 +1,465 @@
+// Lobby, matchmaking and in-room operations of the client, and the events
+// the server sends about rooms.
+#include "engine/core/log.h"
+#include "net/client/client.h"
+
+namespace net {
+
+namespace {
+TableKey K(RoomEntryKey k) { return static_cast<int32_t>(k); }
+TableKey K(ActorKey k) { return static_cast<int32_t>(k); }
+
+template <class T>
+const T* Field(const Table& t, const TableKey& k) {
+    const Value* v = t.Find(k);
+    return v ? v->Get<T>() : nullptr;
+}
+int IntField(const Table& t, const TableKey& k, int d = 0) {
+    const Value* v = t.Find(k);
+    auto i = v ? v->AsInteger() : std::nullopt;
+    return i ? int(*i) : d;
+}
+bool BoolField(const Table& t, const TableKey& k, bool d = false) {
+    const bool* b = Field<bool>(t, k);
+    return b ? *b : d;
+}
+}  // namespace
+
+// --- lobby and matchmaking ---------------------------------------------------
+
+bool Client::JoinLobby() {
+    if (m_state != ClientState::ConnectedToMaster) {
+        engine::log::Warn("net: JoinLobby needs a master connection (state {})", ToString(m_state));
+        return false;
+    }
+    SetState(ClientState::JoiningLobby);
+    if (m_offline) {
+        Defer([this] {
+            SetState(ClientState::InLobby);
+            Notify(m_lobby, [](LobbyCallbacks& c) { c.OnJoinedLobby(); });
+        });
+        return true;
+    }
+    return SendRequest(OpCode::JoinLobby, {});
+}
+
+bool Client::LeaveLobby() {
+    if (!InLobby()) return false;
+    if (m_offline) {
+        SetState(ClientState::ConnectedToMaster);
+        Defer([this] { Notify(m_lobby, [](LobbyCallbacks& c) { c.OnLeftLobby(); }); });
+        return true;
+    }
+    return SendRequest(OpCode::LeaveLobby, {});
+}
+
+bool Client::CreateRoom(const std::string& name, const RoomOptions& options, const Table& properties) {
+    if (!Ready("CreateRoom")) return false;
+    m_lobbyBeforeJoin = InLobby();
+    m_pending = Pending::Create;
+    SetState(ClientState::Joining);
+    if (m_offline) {
+        OfflineEnterRoom(name, options, properties, true);
+        return true;
+    }
+    Params p;
+    p.Set(Param::RoomName, Value(name));
+    p.Set(Param::Options, Value(options.ToTable()));
+    if (!properties.Empty()) p.Set(Param::Properties, Value(properties));
+    return SendRequest(OpCode::CreateRoom, std::move(p));
+}
+
+bool Client::JoinRoom(const std::string& name) {
+    if (!Ready("JoinRoom")) return false;
+    m_lobbyBeforeJoin = InLobby();
+    m_pending = Pending::Join;
+    SetState(ClientState::Joining);
+    if (m_offline) {
+        OfflineEnterRoom(name, RoomOptions{}, {}, true);
+        return true;
+    }
+    Params p;
+    p.Set(Param::RoomName, Value(name));
+    return SendRequest(OpCode::JoinRoom, std::move(p));
+}
+
+bool Client::RejoinRoom(const std::string& name) {
+    if (m_offline) return JoinRoom(name);
+    if (!Ready("RejoinRoom")) return false;
+    m_lobbyBeforeJoin = InLobby();
+    m_pending = Pending::Join;
+    SetState(ClientState::Joining);
+    Params p;
+    p.Set(Param::RoomName, Value(name));
+    p.Set(Param::Rejoin, Value(true));
+    return SendRequest(OpCode::JoinRoom, std::move(p));
+}
+
+bool Client::JoinRandomRoom(const Table& expected, int maxPlayers) {
+    if (!Ready("JoinRandomRoom")) return false;
+    m_lobbyBeforeJoin = InLobby();
+    m_pending = Pending::JoinRandom;
+    SetState(ClientState::Joining);
+    if (m_offline) {
+        RoomOptions o;
+        o.maxPlayers = maxPlayers;
+        OfflineEnterRoom("", o, expected, true);
+        return true;
+    }
+    Params p;
+    if (!expected.Empty()) p.Set(Param::Expected, Value(expected));
+    p.Set(Param::MaxPlayers, Value(int32_t(maxPlayers)));
+    return SendRequest(OpCode::JoinRandomRoom, std::move(p));
+}
+
+bool Client::JoinRandomOrCreateRoom(const Table& expected, int maxPlayers, const std::string& name,
+                                    const RoomOptions& options, const Table& properties) {
+    if (!Ready("JoinRandomOrCreateRoom")) return false;
+    m_lobbyBeforeJoin = InLobby();
+    m_pending = Pending::JoinRandom;
+    SetState(ClientState::Joining);
+    if (m_offline) {
+        OfflineEnterRoom(name, options, properties, true);
+        return true;
+    }
+    Params p;
+    if (!expected.Empty()) p.Set(Param::Expected, Value(expected));
+    p.Set(Param::MaxPlayers, Value(int32_t(maxPlayers)));
+    p.Set(Param::CreateIfMissing, Value(true));
+    p.Set(Param::RoomName, Value(name));
+    p.Set(Param::Options, Value(options.ToTable()));
+    if (!properties.Empty()) p.Set(Param::Properties, Value(properties));
+    return SendRequest(OpCode::JoinRandomRoom, std::move(p));
+}
+
+bool Client::JoinOrCreateRoom(const std::string& name, const RoomOptions& options,
+                              const Table& properties) {
+    if (!Ready("JoinOrCreateRoom")) return false;
+    m_lobbyBeforeJoin = InLobby();
+    m_pending = Pending::Join;
+    SetState(ClientState::Joining);
+    if (m_offline) {
+        OfflineEnterRoom(name, options, properties, true);
+        return true;
+    }
+    Params p;
+    p.Set(Param::RoomName, Value(name));
+    p.Set(Param::CreateIfMissing, Value(true));
+    p.Set(Param::Options, Value(options.ToTable()));
+    if (!properties.Empty()) p.Set(Param::Properties, Value(properties));
+    return SendRequest(OpCode::JoinRoom, std::move(p));
+}
+
+bool Client::LeaveRoom(bool becomeInactive) {
+    if (!RequireRoom("LeaveRoom")) return false;
+    SetState(ClientState::Leaving);
+    if (m_offline) {
+        Defer([this] {
+            m_room = Room{};
+            m_localActor = 0;
+            SetState(ClientState::ConnectedToMaster);
+            Notify(m_matchmaking, [](MatchmakingCallbacks& c) { c.OnLeftRoom(); });
+            Notify(m_connection, [](ConnectionCallbacks& c) { c.OnConnectedToMaster(); });
+        });
+        return true;
+    }
+    Params p;
+    p.Set(Param::BecomeInactive, Value(becomeInactive));
+    return SendRequest(OpCode::LeaveRoom, std::move(p));
+}
+
+void Client::ApplyPlayerTable(const Table& t, Player& p) {
+    p.actorNumber = IntField(t, K(ActorKey::Number), p.actorNumber);
+    if (const auto* n = Field<std::string>(t, K(ActorKey::Nickname))) p.nickName = *n;
+    if (const auto* u = Field<std::string>(t, K(ActorKey::UserId))) p.userId = *u;
+    p.isInactive = BoolField(t, K(ActorKey::Inactive), false);
+    if (const auto* props = Field<Table>(t, K(ActorKey::Properties))) p.customProperties = *props;
+    p.isLocal = p.actorNumber == m_localActor;
+}
+
+void Client::OnJoinResponse(const Response& r) {
+    Pending pending = m_pending;
+    m_pending = Pending::None;
+    if (!r.Ok()) {
+        SetState(m_lobbyBeforeJoin ? ClientState::InLobby : ClientState::ConnectedToMaster);
+        engine::log::Info("net: {} refused ({}): {}", r.op == OpCode::CreateRoom ? "create" : "join",
+                          int(r.code), r.message);
+        if (pending == Pending::Create)
+            Notify(m_matchmaking, [&](MatchmakingCallbacks& c) { c.OnCreateRoomFailed(r.code, r.message); });
+        else if (pending == Pending::JoinRandom)
+            Notify(m_matchmaking, [&](MatchmakingCallbacks& c) { c.OnJoinRandomFailed(r.code, r.message); });
+        else
+            Notify(m_matchmaking, [&](MatchmakingCallbacks& c) { c.OnJoinRoomFailed(r.code, r.message); });
+        return;
+    }
+    m_room = Room{};
+    m_room.name = r.params.String(Param::RoomName);
+    m_localActor = int(r.params.Integer(Param::ActorNr).value_or(0));
+    if (const auto* props = r.params.Get<Table>(Param::Properties)) m_room.customProperties = *props;
+    if (const auto* opts = r.params.Get<Table>(Param::Options)) m_room.options = RoomOptions::FromTable(*opts);
+    m_room.masterClientId = int(r.params.Integer(Param::MasterClient).value_or(0));
+    m_room.sceneIndex = int(r.params.Integer(Param::SceneIndex).value_or(-1));
+    if (const auto* actors = r.params.Get<std::vector<Value>>(Param::Actors)) {
+        for (const auto& a : *actors) {
+            const Table* t = a.Get<Table>();
+            if (!t) continue;
+            Player p;
+            ApplyPlayerTable(*t, p);
+            if (p.actorNumber > 0) m_room.players[p.actorNumber] = std::move(p);
+        }
+    }
+    bool rejoined = r.params.Bool(Param::Rejoin);
+    bool created = pending == Pending::Create ||
+                   (!rejoined && m_localActor == 1 && m_room.players.size() == 1);
+    SetState(ClientState::InRoom);
+    engine::log::Info("net: {} room '{}' as actor {}", created ? "created" : "joined", m_room.name,
+                      m_localActor);
+    if (created) Notify(m_matchmaking, [](MatchmakingCallbacks& c) { c.OnCreatedRoom(); });
+    Notify(m_matchmaking, [](MatchmakingCallbacks& c) { c.OnJoinedRoom(); });
+    SyncScene();
+}
+
+void Client::OnRoomList(const EventMessage& e) {
+    if (!InLobby()) return;
+    const auto* list = e.params.Get<std::vector<Value>>(Param::RoomList);
+    if (!list) return;
+    if (e.params.Bool(Param::FullList)) m_roomList.clear();
+    std::vector<RoomInfo> changed;
+    for (const auto& v : *list) {
+        const Table* t = v.Get<Table>();
+        if (!t) continue;
+        RoomInfo info;
+        if (const auto* n = Field<std::string>(*t, K(RoomEntryKey::Name))) info.name = *n;
+        info.removedFromList = BoolField(*t, K(RoomEntryKey::Removed));
+        info.isOpen = BoolField(*t, K(RoomEntryKey::Open), true);
+        info.isVisible = BoolField(*t, K(RoomEntryKey::Visible), true);
+        info.maxPlayers = IntField(*t, K(RoomEntryKey::MaxPlayers));
+        info.playerCount = IntField(*t, K(RoomEntryKey::PlayerCount));
+        if (const auto* props = Field<Table>(*t, K(RoomEntryKey::Properties))) info.customProperties = *props;
+        if (info.removedFromList)
+            m_roomList.erase(info.name);
+        else
+            m_roomList[info.name] = info;
+        changed.push_back(std::move(info));
+    }
+    Notify(m_lobby, [&](LobbyCallbacks& c) { c.OnRoomListUpdate(changed); });
+}
+
+void Client::OnFrameEvent(const EventMessage& e) {
+    switch (e.code) {
+        case EventCode::RoomList: return OnRoomList(e);
+        case EventCode::AppStats:
+            m_playersOnline = int(e.params.Integer(Param::PlayersOnline).value_or(m_playersOnline));
+            m_roomCount = int(e.params.Integer(Param::RoomCount).value_or(m_roomCount));
+            Notify(m_lobby, [&](LobbyCallbacks& c) { c.OnLobbyStatisticsUpdate(m_playersOnline, m_roomCount); });
+            return;
+        default: break;
+    }
+    // Everything below concerns the current room; late events of a room being
+    // left are ignored.
+    if (!InRoom()) return;
+    int sender = int(e.params.Integer(Param::Sender).value_or(0));
+    switch (e.code) {
+        case EventCode::PlayerJoined: {
+            const auto* actors = e.params.Get<std::vector<Value>>(Param::Actors);
+            if (!actors || actors->empty() || !(*actors)[0].Get<Table>()) return;
+            Player p;
+            ApplyPlayerTable(*(*actors)[0].Get<Table>(), p);
+            if (p.actorNumber <= 0) return;
+            m_room.players[p.actorNumber] = p;
+            Notify(m_inRoom, [&](InRoomCallbacks& c) { c.OnPlayerEnteredRoom(p); });
+            return;
+        }
+        case EventCode::PlayerLeft: {
+            int nr = int(e.params.Integer(Param::ActorNr).value_or(0));
+            auto it = m_room.players.find(nr);
+            if (it == m_room.players.end()) return;
+            Player p = it->second;
+            p.isInactive = e.params.Bool(Param::Inactive);
+            if (p.isInactive)
+                it->second.isInactive = true;
+            else
+                m_room.players.erase(it);
+            Notify(m_inRoom, [&](InRoomCallbacks& c) { c.OnPlayerLeftRoom(p); });
+            return;
+        }
+        case EventCode::PropertiesChanged: {
+            const auto* props = e.params.Get<Table>(Param::Properties);
+            if (!props) return;
+            int target = int(e.params.Integer(Param::TargetActor).value_or(0));
+            if (target == 0) {
+                m_room.customProperties.Merge(*props);
+                Notify(m_inRoom, [&](InRoomCallbacks& c) { c.OnRoomPropertiesUpdate(*props); });
+            } else if (auto it = m_room.players.find(target); it != m_room.players.end()) {
+                it->second.customProperties.Merge(*props);
+                Player p = it->second;
+                Notify(m_inRoom, [&](InRoomCallbacks& c) { c.OnPlayerPropertiesUpdate(p, *props); });
+            }
+            return;
+        }
+        case EventCode::RoomOptionsChanged:
+            if (const auto* opts = e.params.Get<Table>(Param::Options)) {
+                m_room.options = RoomOptions::FromTable(*opts);
+                Notify(m_inRoom, [&](InRoomCallbacks& c) { c.OnRoomOptionsUpdate(m_room.options); });
+            }
+            return;
+        case EventCode::MasterClientSwitched: {
+            int nr = int(e.params.Integer(Param::MasterClient).value_or(0));
+            m_room.masterClientId = nr;
+            if (const Player* p = m_room.GetPlayer(nr)) {
+                Player copy = *p;
+                Notify(m_inRoom, [&](InRoomCallbacks& c) { c.OnMasterClientSwitched(copy); });
+            }
+            return;
+        }
+        case EventCode::NicknameChanged: {
+            int nr = int(e.params.Integer(Param::ActorNr).value_or(0));
+            auto it = m_room.players.find(nr);
+            if (it == m_room.players.end()) return;
+            it->second.nickName = e.params.String(Param::Nickname);
+            Player p = it->second;
+            Notify(m_inRoom, [&](InRoomCallbacks& c) { c.OnPlayerNicknameChanged(p); });
+            return;
+        }
+        case EventCode::LoadScene:
+            m_room.sceneIndex = int(e.params.Integer(Param::SceneIndex).value_or(-1));
+            SyncScene();
+            return;
+        case EventCode::Rpc: {
+            if (!m_rpcHandler) return;
+            RpcCall call;
+            call.sender = sender;
+            call.viewId = int(e.params.Integer(Param::ViewId).value_or(0));
+            call.method = e.params.String(Param::Method);
+            if (const auto* args = e.params.Get<std::vector<Value>>(Param::Args)) call.args = *args;
+            m_rpcHandler->OnRpc(call);
+            return;
+        }
+        case EventCode::Stream: {
+            const auto* data = e.params.Get<Bytes>(Param::Data);
+            if (m_rpcHandler && data)
+                m_rpcHandler->OnStream(sender, int(e.params.Integer(Param::ViewId).value_or(0)), *data);
+            return;
+        }
+        default:
+            engine::log::Debug("net: unknown event {}", int(e.code));
+            return;
+    }
+}
+
+// --- in-room operations --------------------------------------------------------
+
+bool Client::SetRoomProperties(const Table& properties, const Table& expected) {
+    return SetPlayerProperties(0, properties, expected);
+}
+
+bool Client::SetPlayerProperties(int actor, const Table& properties, const Table& expected) {
+    if (!RequireRoom("SetProperties") || properties.Empty()) return false;
+    if (m_offline) {
+        OfflineSetProperties(actor, properties, expected);
+        return true;
+    }
+    Params p;
+    p.Set(Param::TargetActor, Value(int32_t(actor)));
+    p.Set(Param::Properties, Value(properties));
+    if (!expected.Empty()) p.Set(Param::Expected, Value(expected));
+    return SendRequest(OpCode::SetProperties, std::move(p));
+}
+
+bool Client::SetMasterClient(int actor) {
+    if (!RequireRoom("SetMasterClient")) return false;
+    if (m_offline) return actor == m_localActor;
+    Params p;
+    p.Set(Param::ActorNr, Value(int32_t(actor)));
+    return SendRequest(OpCode::SetMasterClient, std::move(p));
+}
+
+bool Client::SetRoomOption(RoomOptionKey key, Value v) {
+    if (!RequireRoom("SetRoomOptions")) return false;
+    Table t;
+    t.Set(static_cast<int32_t>(key), std::move(v));
+    if (m_offline) {
+        Table full = m_room.options.ToTable();
+        full.Merge(t);
+        m_room.options = RoomOptions::FromTable(full);
+        Defer([this] { Notify(m_inRoom, [&](InRoomCallbacks& c) { c.OnRoomOptionsUpdate(m_room.options); }); });
+        return true;
+    }
+    Params p;
+    p.Set(Param::Options, Value(std::move(t)));
+    return SendRequest(OpCode::SetRoomOptions, std::move(p));
+}
+
+bool Client::SetRoomOpen(bool open) { return SetRoomOption(RoomOptionKey::Open, Value(open)); }
+bool Client::SetRoomVisible(bool visible) { return SetRoomOption(RoomOptionKey::Visible, Value(visible)); }
+bool Client::SetRoomMaxPlayers(int maxPlayers) {
+    return SetRoomOption(RoomOptionKey::MaxPlayers, Value(int32_t(maxPlayers)));
+}
+bool Client::SetRoomTtls(int playerTtlMs, int emptyRoomTtlMs) {
+    return SetRoomOption(RoomOptionKey::PlayerTtlMs, Value(int32_t(playerTtlMs))) &&
+           SetRoomOption(RoomOptionKey::EmptyRoomTtlMs, Value(int32_t(emptyRoomTtlMs)));
+}
+
+void Client::LoadLevel(int sceneIndex) {
+    if (InRoom() && IsMasterClient()) {
+        m_room.sceneIndex = sceneIndex;
+        if (!m_offline) {
+            Params p;
+            p.Set(Param::SceneIndex, Value(int32_t(sceneIndex)));
+            SendRequest(OpCode::LoadScene, std::move(p));
+        }
+    }
+    m_loadedScene = sceneIndex;
+    if (m_sceneLoad) m_sceneLoad(sceneIndex);
+}
+
+void Client::SyncScene() {
+    if (!automaticallySyncScene || m_room.sceneIndex < 0 || !m_sceneLoad) return;
+    int active = m_sceneActive ? m_sceneActive() : m_loadedScene;
+    if (active == m_room.sceneIndex) return;
+    m_loadedScene = m_room.sceneIndex;
+    m_sceneLoad(m_room.sceneIndex);
+}
+
+void Client::RunRpcLocally(int viewId, const std::string& method, const std::vector<Value>& args) {
+    if (!m_rpcHandler) return;
+    RpcCall call{m_localActor, viewId, method, args};
+    m_rpcHandler->OnRpc(call);
+}
+
+bool Client::Rpc(int viewId, const std::string& method, RpcTarget target, std::vector<Value> args) {
+    if (!RequireRoom("Rpc")) return false;
+    bool runHere = target == RpcTarget::All || target == RpcTarget::AllBuffered ||
+                   (target == RpcTarget::MasterClient && IsMasterClient());
+    bool sent = true;
+    if (!m_offline && !(target == RpcTarget::MasterClient && IsMasterClient())) {
+        // Sent before the local run so that calls the handler makes follow this one.
+        Params p;
+        p.Set(Param::ViewId, Value(int32_t(viewId)));
+        p.Set(Param::Method, Value(method));
+        p.Set(Param::Target, Value(uint8_t(target)));
+        if (!args.empty()) p.Set(Param::Args, Value(args));
+        sent = SendRequest(OpCode::Rpc, std::move(p));
+    }
+    if (runHere) RunRpcLocally(viewId, method, args);
+    return sent;
+}
+
+bool Client::RemoveBufferedRpcs(int actor, int viewId) {
+    if (!RequireRoom("RemoveBufferedRpcs")) return false;
+    if (m_offline) return true;
+    Params p;
+    p.Set(Param::ActorNr, Value(int32_t(actor == 0 ? m_localActor : actor)));
+    if (viewId != 0) p.Set(Param::ViewId, Value(int32_t(viewId)));
+    return SendRequest(OpCode::RemoveBufferedRpcs, std::move(p));
+}
+
+bool Client::SendStream(int viewId, const Bytes& data) {
+    if (!InRoom() || m_offline) return false;
+    Params p;
+    p.Set(Param::ViewId, Value(int32_t(viewId)));
+    p.Set(Param::Data, Value(data));
+    return SendRequest(OpCode::Stream, std::move(p), kChannelStream, false);
+}
+
+}  // namespace net

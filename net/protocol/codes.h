@@ -1,0 +1,144 @@
+#pragma once
+// Numeric codes of the room-service protocol. Values are wire format: append,
+// never renumber.
+
+#include <cstdint>
+
+namespace net {
+
+/// Bumped on every incompatible change; sent as the ENet connect data and
+/// checked by the server before anything else.
+inline constexpr uint32_t kProtocolVersion = 0x52530001;  // "RS" + 1
+
+/// ENet channels.
+inline constexpr uint8_t kChannelReliable = 0;  ///< operations, responses, events
+inline constexpr uint8_t kChannelStream = 1;    ///< unreliable sequenced state streams
+inline constexpr uint8_t kChannelCount = 2;
+
+enum class FrameKind : uint8_t { Request = 1, Response = 2, Event = 3 };
+
+enum class OpCode : uint8_t {
+    Authenticate = 1,   ///< app version, user id, nickname
+    GetRegions = 2,     ///< name server: region list
+    JoinLobby = 10,
+    LeaveLobby = 11,
+    CreateRoom = 12,
+    JoinRoom = 13,          ///< by name; Rejoin flag returns to an inactive seat
+    JoinRandomRoom = 14,    ///< expected properties, maximum players; may create
+    LeaveRoom = 15,         ///< BecomeInactive flag
+    SetProperties = 20,     ///< room (actor 0) or player properties, optional expected values
+    SetRoomOptions = 21,    ///< master client only
+    SetMasterClient = 22,   ///< current master client only
+    SetNickname = 23,
+    LoadScene = 24,         ///< master client only
+    Rpc = 30,               ///< method call on a view, relayed to a target set
+    RemoveBufferedRpcs = 31,
+    Stream = 32,            ///< unreliable state of a view, relayed to the others
+    Ping = 40,              ///< echo with the client's timestamp
+};
+
+enum class EventCode : uint8_t {
+    RoomList = 1,            ///< full list or delta of the lobby's room entries
+    AppStats = 2,            ///< players online, rooms
+    PlayerJoined = 10,       ///< an actor entered (or rejoined) the room
+    PlayerLeft = 11,         ///< an actor left or went inactive
+    PropertiesChanged = 12,  ///< room or player properties changed
+    RoomOptionsChanged = 13,
+    MasterClientSwitched = 14,
+    NicknameChanged = 15,
+    LoadScene = 16,
+    Rpc = 30,
+    Stream = 32,
+};
+
+/// Parameter keys of requests, responses and events.
+enum class Param : uint8_t {
+    AppVersion = 1,
+    UserId = 2,
+    Nickname = 3,
+    Regions = 4,          ///< string[] codes
+    RegionAddresses = 5,  ///< string[] "host:port"
+    RoomName = 10,
+    Options = 11,         ///< table of room options (see RoomOptionKey)
+    Properties = 12,      ///< table
+    Expected = 13,        ///< table of expected values
+    MaxPlayers = 14,
+    CreateIfMissing = 15,
+    Rejoin = 16,
+    BecomeInactive = 17,
+    ActorNr = 20,
+    TargetActor = 21,     ///< 0 = room
+    Sender = 22,          ///< stamped by the server
+    Actors = 23,          ///< object[] of actor tables
+    MasterClient = 24,
+    Inactive = 25,
+    RoomList = 30,        ///< object[] of room entry tables
+    FullList = 31,
+    PlayersOnline = 32,
+    RoomCount = 33,
+    SceneIndex = 40,
+    ViewId = 50,
+    Method = 51,
+    Args = 52,
+    Target = 53,
+    Data = 54,
+    Timestamp = 60,
+    ServerTime = 61,
+};
+
+/// Return codes of responses. 0 is success.
+enum class ErrorCode : int16_t {
+    Ok = 0,
+    InvalidRequest = -2,
+    NotAuthenticated = -3,
+    InvalidOperation = -4,  ///< not allowed in the current state
+    NotAllowed = -5,        ///< the sender lacks the right
+    InternalError = -6,
+    RoomNameTaken = 32766,
+    RoomFull = 32765,
+    RoomClosed = 32764,
+    RoomMissing = 32758,
+    NoRandomMatch = 32760,
+    AlreadyInRoom = 32750,
+    InactiveSeatNotFound = 32749,
+    FoundInactiveSeat = 32748,
+    ExpectedValuesMismatch = 32740,
+    ServerFull = 32730,
+};
+
+/// Keys of the room options table.
+enum class RoomOptionKey : int32_t {
+    MaxPlayers = 1,
+    Open = 2,
+    Visible = 3,
+    PlayerTtlMs = 4,
+    EmptyRoomTtlMs = 5,
+    LobbyKeys = 6,
+    CleanupOnLeave = 7,
+    PublishUserId = 8,
+};
+
+/// Keys of a room list entry table.
+enum class RoomEntryKey : int32_t {
+    Name = 1,
+    Removed = 2,
+    Open = 3,
+    Visible = 4,
+    MaxPlayers = 5,
+    PlayerCount = 6,
+    Properties = 7,
+};
+
+/// Keys of an actor table.
+enum class ActorKey : int32_t {
+    Number = 1,
+    Nickname = 2,
+    UserId = 3,
+    Inactive = 4,
+    Properties = 5,
+};
+
+/// Target sets of an RPC.
+enum class RpcTarget : uint8_t { All = 0, Others = 1, AllBuffered = 2, MasterClient = 3, OthersBuffered = 4 };
+
+}  // namespace net

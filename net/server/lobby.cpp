@@ -1,0 +1,336 @@
+// Name server and master server operations: authentication, regions, the
+// lobby with its room-list deltas, and matchmaking.
+#include <enet/enet.h>
+
+#include <algorithm>
+
+#include "net/server/room_server.h"
+
+namespace net {
+
+namespace {
+Value ListValue(std::vector<Value> v) { return Value(std::move(v)); }
+}  // namespace
+
+RoomServer::Space& RoomServer::SpaceOf(PeerState& p) {
+    return m_regions[size_t(p.region)].spaces[p.appVersion];
+}
+
+void RoomServer::Dispatch(PeerState& p, Request& req, std::span<const uint8_t> raw,
+                          uint8_t channel) {
+    // Streams are the only operation allowed on the unreliable channel.
+    if ((channel == kChannelStream) != (req.op == OpCode::Stream)) {
+        Reply(p, req.op, ErrorCode::InvalidRequest, "operation sent on the wrong channel");
+        return;
+    }
+    if (req.op == OpCode::Authenticate) return OnAuthenticate(p, req);
+    if (req.op == OpCode::Ping) {
+        Params out;
+        if (auto t = req.params.Integer(Param::Timestamp)) out.Set(Param::Timestamp, Value(int64_t(*t)));
+        out.Set(Param::ServerTime, Value(int64_t(m_now)));
+        return Reply(p, req.op, ErrorCode::Ok, "", std::move(out));
+    }
+    if (!p.authenticated) return Reply(p, req.op, ErrorCode::NotAuthenticated, "authenticate first");
+    if (p.region < 0) {
+        if (req.op == OpCode::GetRegions) return OnGetRegions(p);
+        return Reply(p, req.op, ErrorCode::InvalidOperation, "the name server only lists regions");
+    }
+    switch (req.op) {
+        case OpCode::JoinLobby: return OnJoinLobby(p);
+        case OpCode::LeaveLobby:
+            p.inLobby = false;
+            SpaceOf(p).lobby.erase(&p);
+            return Reply(p, req.op, ErrorCode::Ok, "");
+        case OpCode::CreateRoom: return OnCreateRoom(p, req);
+        case OpCode::JoinRoom: return OnJoinRoom(p, req);
+        case OpCode::JoinRandomRoom: return OnJoinRandom(p, req);
+        case OpCode::LeaveRoom: return OnLeaveRoom(p, req);
+        case OpCode::SetProperties: return OnSetProperties(p, req);
+        case OpCode::SetRoomOptions: return OnSetRoomOptions(p, req);
+        case OpCode::SetMasterClient: return OnSetMasterClient(p, req);
+        case OpCode::SetNickname: return OnSetNickname(p, req);
+        case OpCode::LoadScene: return OnLoadScene(p, req);
+        case OpCode::Rpc: return OnRpc(p, req, raw);
+        case OpCode::RemoveBufferedRpcs: return OnRemoveBuffered(p, req);
+        case OpCode::Stream: return OnStream(p, req, raw);
+        default:
+            return Reply(p, req.op, ErrorCode::InvalidOperation,
+                         fmt::format("unknown operation {}", int(req.op)));
+    }
+}
+
+void RoomServer::OnAuthenticate(PeerState& p, const Request& req) {
+    const auto& lim = m_config.limits;
+    if (p.authenticated) return Reply(p, req.op, ErrorCode::InvalidOperation, "already authenticated");
+    std::string version = req.params.String(Param::AppVersion);
+    std::string user = req.params.String(Param::UserId);
+    std::string nick = req.params.String(Param::Nickname);
+    if (version.size() > lim.maxNameLength || user.size() > lim.maxNameLength ||
+        nick.size() > lim.maxNameLength)
+        return Reply(p, req.op, ErrorCode::InvalidRequest, "version, user id or nickname too long");
+    if (user.empty()) user = fmt::format("user-{:016x}", m_random());
+    p.appVersion = std::move(version);
+    p.userId = std::move(user);
+    p.nickname = std::move(nick);
+    p.authenticated = true;
+    Params out;
+    out.Set(Param::UserId, Value(p.userId));
+    if (p.region >= 0) {
+        Space& s = SpaceOf(p);
+        s.members.insert(&p);
+        out.Set(Param::PlayersOnline, Value(int32_t(s.members.size())));
+    }
+    Log(false, "authenticated", fmt::format("version '{}'", p.appVersion), &p);
+    Reply(p, req.op, ErrorCode::Ok, "", std::move(out));
+}
+
+void RoomServer::OnGetRegions(PeerState& p) {
+    std::string host = m_config.publicAddress;
+    if (host.empty())
+        host = (m_config.bindAddress.empty() || m_config.bindAddress == "0.0.0.0")
+                   ? "127.0.0.1"
+                   : m_config.bindAddress;
+    std::vector<std::string> codes, addrs;
+    for (const auto& r : m_regions) {
+        codes.push_back(r.code);
+        addrs.push_back(fmt::format("{}:{}", host, r.port));
+    }
+    Params out;
+    out.Set(Param::Regions, Value(std::move(codes)));
+    out.Set(Param::RegionAddresses, Value(std::move(addrs)));
+    Reply(p, OpCode::GetRegions, ErrorCode::Ok, "", std::move(out));
+}
+
+void RoomServer::OnJoinLobby(PeerState& p) {
+    if (p.room) return Reply(p, OpCode::JoinLobby, ErrorCode::InvalidOperation, "leave the room first");
+    Space& s = SpaceOf(p);
+    p.inLobby = true;
+    s.lobby.insert(&p);
+    Reply(p, OpCode::JoinLobby, ErrorCode::Ok, "");
+    std::vector<Value> entries;
+    for (auto& [name, room] : s.rooms)
+        if (room->listed) entries.emplace_back(room->ListEntry());
+    EventMessage list;
+    list.code = EventCode::RoomList;
+    list.params.Set(Param::RoomList, ListValue(std::move(entries)));
+    list.params.Set(Param::FullList, Value(true));
+    Send(p, Encode(list));
+    EventMessage stats;
+    stats.code = EventCode::AppStats;
+    stats.params.Set(Param::PlayersOnline, Value(int32_t(s.members.size())));
+    stats.params.Set(Param::RoomCount, Value(int32_t(s.rooms.size())));
+    Send(p, Encode(stats));
+}
+
+std::string RoomServer::UniqueRoomName(Space& s) {
+    for (;;) {
+        std::string name = fmt::format("{:016x}", m_random());
+        if (!s.rooms.count(name)) return name;
+    }
+}
+
+GameRoom* RoomServer::CreateRoom(PeerState& p, OpCode op, const std::string& requested,
+                             const Request& req) {
+    Space& s = SpaceOf(p);
+    if (requested.size() > m_config.limits.maxNameLength) {
+        Reply(p, op, ErrorCode::InvalidRequest, "room name too long");
+        return nullptr;
+    }
+    std::string name = requested.empty() ? UniqueRoomName(s) : requested;
+    if (auto it = s.rooms.find(name); it != s.rooms.end()) {
+        if (!it->second->removed) {
+            Reply(p, op, ErrorCode::RoomNameTaken,
+                  fmt::format("A room named '{}' already exists", name));
+            return nullptr;
+        }
+        s.rooms.erase(it);  // a closed room still waiting for its last lobby delta
+    }
+    auto room = std::make_unique<GameRoom>();
+    room->name = name;
+    room->createdSeq = m_nextRoomSeq++;
+    if (const Table* opts = req.params.Get<Table>(Param::Options)) {
+        std::string why;
+        if (!room->options.Apply(*opts, m_config.limits.maxPlayersPerRoom, why)) {
+            Reply(p, op, ErrorCode::InvalidRequest, why);
+            return nullptr;
+        }
+    }
+    if (const Table* props = req.params.Get<Table>(Param::Properties)) {
+        room->properties.Merge(*props);
+    }
+    GameRoom* r = room.get();
+    s.rooms[name] = std::move(room);
+    Log(false, "room created", fmt::format("'{}' max {}", name, r->options.maxPlayers), &p);
+    return r;
+}
+
+void RoomServer::OnCreateRoom(PeerState& p, const Request& req) {
+    if (p.room) return Reply(p, req.op, ErrorCode::AlreadyInRoom, "already in a room");
+    if (GameRoom* r = CreateRoom(p, req.op, req.params.String(Param::RoomName), req))
+        EnterRoom(p, req.op, *r, nullptr);
+}
+
+void RoomServer::OnJoinRoom(PeerState& p, const Request& req) {
+    if (p.room) return Reply(p, req.op, ErrorCode::AlreadyInRoom, "already in a room");
+    std::string name = req.params.String(Param::RoomName);
+    if (name.empty()) return Reply(p, req.op, ErrorCode::InvalidRequest, "no room name given");
+    Space& s = SpaceOf(p);
+    auto it = s.rooms.find(name);
+    if (it == s.rooms.end() || it->second->removed) {
+        if (req.params.Bool(Param::CreateIfMissing)) {
+            if (GameRoom* r = CreateRoom(p, req.op, name, req)) EnterRoom(p, req.op, *r, nullptr);
+            return;
+        }
+        return Reply(p, req.op, ErrorCode::RoomMissing, fmt::format("Room '{}' does not exist", name));
+    }
+    GameRoom& room = *it->second;
+    Actor* seat = room.FindByUser(p.userId);
+    if (req.params.Bool(Param::Rejoin)) {
+        if (!seat) return Reply(p, req.op, ErrorCode::InactiveSeatNotFound,
+                                fmt::format("No seat held for you in room '{}'", name));
+        if (seat->Active())
+            return Reply(p, req.op, ErrorCode::AlreadyInRoom, "Your user id is already in that room");
+        return EnterRoom(p, req.op, room, seat);
+    }
+    if (seat && seat->Active())
+        return Reply(p, req.op, ErrorCode::AlreadyInRoom, "Your user id is already in that room");
+    if (seat)
+        return Reply(p, req.op, ErrorCode::FoundInactiveSeat,
+                     fmt::format("You hold an inactive seat in room '{}'; rejoin it", name));
+    if (!room.options.open)
+        return Reply(p, req.op, ErrorCode::RoomClosed, fmt::format("Room '{}' is closed", name));
+    if (room.Full()) return Reply(p, req.op, ErrorCode::RoomFull, fmt::format("Room '{}' is full", name));
+    EnterRoom(p, req.op, room, nullptr);
+}
+
+void RoomServer::OnJoinRandom(PeerState& p, const Request& req) {
+    if (p.room) return Reply(p, req.op, ErrorCode::AlreadyInRoom, "already in a room");
+    Space& s = SpaceOf(p);
+    static const Table kNoExpectation;
+    const Table* expected = req.params.Get<Table>(Param::Expected);
+    if (!expected) expected = &kNoExpectation;
+    int64_t maxFilter = req.params.Integer(Param::MaxPlayers).value_or(0);
+    GameRoom* best = nullptr;
+    for (auto& [name, room] : s.rooms) {
+        GameRoom& r = *room;
+        if (r.removed || !r.options.open || !r.options.visible || r.Full()) continue;
+        if (maxFilter > 0 && r.options.maxPlayers != maxFilter) continue;
+        if (r.FindByUser(p.userId)) continue;
+        if (!GameRoom::Matches(r.properties, *expected)) continue;
+        // Fill-room order: the fullest room first, the oldest among equals.
+        if (!best || r.ActiveCount() > best->ActiveCount() ||
+            (r.ActiveCount() == best->ActiveCount() && r.createdSeq < best->createdSeq))
+            best = &r;
+    }
+    if (best) return EnterRoom(p, req.op, *best, nullptr);
+    if (req.params.Bool(Param::CreateIfMissing)) {
+        if (GameRoom* r = CreateRoom(p, req.op, req.params.String(Param::RoomName), req))
+            EnterRoom(p, req.op, *r, nullptr);
+        return;
+    }
+    Reply(p, req.op, ErrorCode::NoRandomMatch, "No open room matches the request");
+}
+
+void RoomServer::EnterRoom(PeerState& p, OpCode op, GameRoom& room, Actor* seat) {
+    Space& s = SpaceOf(p);
+    s.lobby.erase(&p);
+    p.inLobby = false;
+    bool rejoined = seat != nullptr;
+    if (!seat) {
+        Actor a;
+        a.number = room.nextActor++;
+        a.userId = p.userId;
+        a.nickname = p.nickname;
+        seat = &room.actors.emplace(a.number, std::move(a)).first->second;
+    }
+    seat->peer = &p;
+    p.room = &room;
+    p.actor = seat->number;
+    room.emptySinceMs = -1;
+    room.listDirty = true;
+    int oldMaster = room.master;
+    if (!room.Find(room.master) || !room.Find(room.master)->Active()) room.master = room.LowestActive();
+
+    Params out;
+    out.Set(Param::RoomName, Value(room.name));
+    out.Set(Param::ActorNr, Value(int32_t(seat->number)));
+    std::vector<Value> actors;
+    for (const auto& [nr, a] : room.actors) actors.emplace_back(room.ActorTable(a, nr == seat->number));
+    out.Set(Param::Actors, Value(std::move(actors)));
+    out.Set(Param::Properties, Value(room.properties));
+    out.Set(Param::Options, Value(room.options.ToTable()));
+    out.Set(Param::MasterClient, Value(int32_t(room.master)));
+    out.Set(Param::SceneIndex, Value(int32_t(room.sceneIndex)));
+    out.Set(Param::Rejoin, Value(rejoined));
+    Reply(p, op, ErrorCode::Ok, "", std::move(out));
+
+    EventMessage joined;
+    joined.code = EventCode::PlayerJoined;
+    joined.params.Set(Param::ActorNr, Value(int32_t(seat->number)));
+    joined.params.Set(Param::Actors, Value(std::vector<Value>{Value(room.ActorTable(*seat, false))}));
+    joined.params.Set(Param::Rejoin, Value(rejoined));
+    Broadcast(room, Encode(joined), seat->number);
+    if (room.master != oldMaster && oldMaster != 0) {
+        EventMessage sw;
+        sw.code = EventCode::MasterClientSwitched;
+        sw.params.Set(Param::MasterClient, Value(int32_t(room.master)));
+        Broadcast(room, Encode(sw), seat->number);
+    }
+    // Buffered calls replay in the order they were sent.
+    for (const auto& call : room.buffer) Send(p, call.frame);
+    Log(false, rejoined ? "rejoined" : "joined",
+        fmt::format("room '{}' as actor {}", room.name, seat->number), &p);
+}
+
+void RoomServer::SendLobbyUpdates(int64_t nowMs) {
+    bool lobbyDue = nowMs - m_lastLobbyMs >= m_config.lobbyUpdateMs;
+    bool statsDue = nowMs - m_lastStatsMs >= m_config.statsUpdateMs;
+    if (!lobbyDue && !statsDue) return;
+    if (lobbyDue) m_lastLobbyMs = nowMs;
+    if (statsDue) m_lastStatsMs = nowMs;
+    for (auto& region : m_regions) {
+        for (auto& [version, s] : region.spaces) {
+            if (lobbyDue) {
+                std::vector<Value> entries;
+                for (auto& [name, room] : s.rooms) {
+                    GameRoom& r = *room;
+                    if (!r.listDirty) continue;
+                    r.listDirty = false;
+                    bool list = !r.removed && r.options.visible;
+                    if (list || r.listed) entries.emplace_back(r.ListEntry());
+                    r.listed = list;
+                }
+                std::erase_if(s.rooms, [](const auto& kv) { return kv.second->removed; });
+                if (!entries.empty() && !s.lobby.empty()) {
+                    EventMessage ev;
+                    ev.code = EventCode::RoomList;
+                    ev.params.Set(Param::RoomList, ListValue(std::move(entries)));
+                    ev.params.Set(Param::FullList, Value(false));
+                    Bytes frame = Encode(ev);
+                    ENetPacket* pk = enet_packet_create(frame.data(), frame.size(),
+                                                        ENET_PACKET_FLAG_RELIABLE);
+                    for (PeerState* p : s.lobby)
+                        if (enet_peer_send(p->peer, kChannelReliable, pk) == 0) ++m_stats.sent;
+                    if (pk->referenceCount == 0) enet_packet_destroy(pk);
+                }
+            }
+            if (statsDue) SendStats(s, false);
+        }
+    }
+}
+
+void RoomServer::SendStats(Space& s, bool force) {
+    int players = int(s.members.size()), rooms = int(s.rooms.size());
+    if (!force && players == s.lastStatsPlayers && rooms == s.lastStatsRooms) return;
+    s.lastStatsPlayers = players;
+    s.lastStatsRooms = rooms;
+    EventMessage ev;
+    ev.code = EventCode::AppStats;
+    ev.params.Set(Param::PlayersOnline, Value(int32_t(players)));
+    ev.params.Set(Param::RoomCount, Value(int32_t(rooms)));
+    Bytes frame = Encode(ev);
+    for (PeerState* p : s.members)
+        if (!p->room) Send(*p, frame);
+}
+
+}  // namespace net

@@ -1,0 +1,81 @@
+#pragma once
+// Server-side state of one game room. Plain data plus the rules that need no
+// transport; RoomServer does the sending.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "net/protocol/value.h"
+
+namespace net {
+
+struct PeerState;
+
+/// Options given at creation and changed later by the master client.
+struct RoomSettings {
+    int maxPlayers = 0;  ///< 0 = no limit
+    bool open = true;
+    bool visible = true;
+    int playerTtlMs = 0;      ///< seat kept for a dropped player; -1 = for ever
+    int emptyRoomTtlMs = 0;   ///< life of a room with no active player
+    std::vector<std::string> lobbyKeys;  ///< properties shown in room lists
+    bool cleanupOnLeave = true;          ///< drop a leaver's buffered calls
+    bool publishUserId = false;
+
+    Table ToTable() const;
+    /// Applies the keys present in `t`; answers false (with `why`) on a bad value.
+    bool Apply(const Table& t, int maxPlayersLimit, std::string& why);
+};
+
+struct Actor {
+    int number = 0;
+    std::string userId;
+    std::string nickname;
+    Table properties;
+    PeerState* peer = nullptr;  ///< null while inactive
+    int64_t inactiveSinceMs = 0;
+    bool Active() const { return peer != nullptr; }
+};
+
+/// A call kept for late joiners: the event frame as sent, its sender and view.
+struct BufferedCall {
+    int sender = 0;
+    int viewId = 0;
+    Bytes frame;
+};
+
+struct GameRoom {
+    std::string name;
+    uint64_t createdSeq = 0;
+    RoomSettings options;
+    Table properties;
+    std::map<int, Actor> actors;
+    int nextActor = 1;
+    int master = 0;
+    int sceneIndex = -1;  ///< last scene the master loaded; -1 none
+    std::vector<BufferedCall> buffer;
+    int64_t emptySinceMs = -1;
+    bool listed = false;      ///< lobby members currently see it
+    bool listDirty = true;    ///< listed fields changed since the last delta
+    bool removed = false;
+
+    int ActiveCount() const;
+    int SeatCount() const { return static_cast<int>(actors.size()); }
+    bool Full() const { return options.maxPlayers > 0 && SeatCount() >= options.maxPlayers; }
+    Actor* Find(int number);
+    Actor* FindByUser(const std::string& userId);
+    /// Lowest active actor number, 0 when nobody is active.
+    int LowestActive() const;
+    /// Whether every expected key holds exactly the expected value (missing = null).
+    static bool Matches(const Table& current, const Table& expected);
+    /// The lobby entry: name, flags, counts and the lobby-published properties.
+    Table ListEntry() const;
+    /// An actor as seen by others (`forSelf` always shows the user id).
+    Table ActorTable(const Actor& a, bool forSelf) const;
+    /// Removes buffered calls of `sender` (or on `viewId` when non-zero).
+    size_t RemoveBuffered(int sender, int viewId);
+};
+
+}  // namespace net

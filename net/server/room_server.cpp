@@ -1,0 +1,341 @@
+// Transport side of the room server: hosts, the service loop, per-peer limits
+// and sending. Operation handling lives in lobby.cpp and room_ops.cpp.
+#include "net/server/room_server.h"
+
+#include <enet/enet.h>
+
+#include <chrono>
+#include <cstring>
+#include <mutex>
+
+#include "engine/core/log.h"
+
+namespace net {
+namespace {
+
+// Raw UDP ping served on every host before ENet sees the datagram:
+// "RSPG" + 8 bytes nonce is answered with "RSPO" + the same nonce.
+constexpr uint8_t kPingMagic[4] = {'R', 'S', 'P', 'G'};
+constexpr uint8_t kPongMagic[4] = {'R', 'S', 'P', 'O'};
+
+int ENET_CALLBACK PingIntercept(ENetHost* host, ENetEvent*) {
+    if (host->receivedDataLength != 12 || std::memcmp(host->receivedData, kPingMagic, 4) != 0)
+        return 0;
+    uint8_t reply[12];
+    std::memcpy(reply, kPongMagic, 4);
+    std::memcpy(reply + 4, host->receivedData + 4, 8);
+    ENetBuffer buf;
+    buf.data = reply;
+    buf.dataLength = sizeof reply;
+    enet_socket_send(host->socket, &host->receivedAddress, &buf, 1);
+    return 1;
+}
+
+void InitEnetOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { enet_initialize(); });
+}
+
+std::string JsonEscape(std::string_view s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            out += fmt::format("\\u{:04x}", static_cast<int>(c));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+ENetHost* CreateHost(const std::string& bind, uint16_t port, uint32_t maxPeers, uint32_t maxPacket,
+                     uint16_t& boundPort, std::string& err) {
+    ENetAddress addr{};
+    if (bind.empty() || bind == "0.0.0.0") {
+        addr.host = ENET_HOST_ANY;
+    } else if (enet_address_set_host_ip(&addr, bind.c_str()) != 0) {
+        err = fmt::format("bad bind address '{}'", bind);
+        return nullptr;
+    }
+    addr.port = port;
+    ENetHost* h = enet_host_create(&addr, maxPeers, kChannelCount, 0, 0);
+    if (!h) {
+        err = fmt::format("cannot bind {}:{}", bind, port);
+        return nullptr;
+    }
+    h->intercept = PingIntercept;
+    // ENet discards larger packets silently; above our own limit but below this
+    // one the peer is dropped with a logged reason.
+    h->maximumPacketSize = std::max<size_t>(size_t(maxPacket) * 4, 64 * 1024);
+    ENetAddress actual{};
+    enet_socket_get_address(h->socket, &actual);
+    boundPort = actual.port;
+    return h;
+}
+
+}  // namespace
+
+RoomServer::RoomServer(ServerConfig config)
+    : m_config(std::move(config)), m_random(std::random_device{}()) {
+    m_decodeLimits.maxTableEntries = m_config.limits.maxTableEntries;
+    m_decodeLimits.maxStringBytes = m_config.limits.maxMessageBytes;
+}
+
+RoomServer::~RoomServer() { Shutdown(); }
+
+int64_t RoomServer::NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+engine::Result<bool> RoomServer::Start() {
+    if (m_started) return engine::Error{"already started"};
+    InitEnetOnce();
+    if (m_config.regions.empty()) return engine::Error{"no regions configured"};
+    std::string err;
+    const auto& lim = m_config.limits;
+    m_nameHost = CreateHost(m_config.bindAddress, m_config.nameServerPort, lim.maxPeersPerHost,
+                            lim.maxMessageBytes, m_nameServerPort, err);
+    if (!m_nameHost) return engine::Error{"name server: " + err};
+    for (const auto& rc : m_config.regions) {
+        Region r;
+        r.code = rc.code;
+        r.host = CreateHost(m_config.bindAddress, rc.port, lim.maxPeersPerHost, lim.maxMessageBytes,
+                            r.port, err);
+        if (!r.host) {
+            Shutdown();
+            return engine::Error{"region " + rc.code + ": " + err};
+        }
+        m_regions.push_back(std::move(r));
+    }
+    m_started = true;
+    m_now = NowMs();
+    m_lastLobbyMs = m_lastStatsMs = m_now;
+    std::string regions;
+    for (const auto& r : m_regions) regions += fmt::format(" {}:{}", r.code, r.port);
+    Log(false, "started", fmt::format("name server {}:{} regions{}", m_config.bindAddress,
+                                      m_nameServerPort, regions),
+        nullptr);
+    return true;
+}
+
+void RoomServer::Shutdown() {
+    if (!m_nameHost && m_regions.empty()) return;
+    std::vector<ENetHost*> hosts;
+    if (m_nameHost) hosts.push_back(m_nameHost);
+    for (auto& r : m_regions)
+        if (r.host) hosts.push_back(r.host);
+    for (auto& [peer, st] : m_peers) enet_peer_disconnect(peer, uint32_t(DisconnectReason::ServerShutdown));
+    // Give the disconnects a moment to leave; peers time out on their own otherwise.
+    for (ENetHost* h : hosts) enet_host_flush(h);
+    for (int i = 0; i < 10 && !m_peers.empty(); ++i) {
+        for (ENetHost* h : hosts) {
+            ENetEvent ev;
+            while (enet_host_service(h, &ev, 0) > 0) {
+                if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+                if (ev.type == ENET_EVENT_TYPE_DISCONNECT) m_peers.erase(ev.peer);
+            }
+        }
+        struct timespec ts {0, 5'000'000};
+        nanosleep(&ts, nullptr);
+    }
+    m_peers.clear();
+    for (ENetHost* h : hosts) enet_host_destroy(h);
+    m_nameHost = nullptr;
+    m_regions.clear();
+    if (m_started) Log(false, "stopped", "", nullptr);
+    m_started = false;
+}
+
+void RoomServer::Run(const std::atomic<bool>& stop) {
+    while (!stop.load(std::memory_order_relaxed)) Step(NowMs(), 5);
+    Shutdown();
+}
+
+void RoomServer::Step(int64_t nowMs, int timeoutMs) {
+    if (!m_started) return;
+    m_now = nowMs;
+    std::vector<std::pair<ENetHost*, int>> hosts;
+    hosts.emplace_back(m_nameHost, -1);
+    for (size_t i = 0; i < m_regions.size(); ++i) hosts.emplace_back(m_regions[i].host, int(i));
+
+    if (timeoutMs > 0) {
+        ENetSocketSet set;
+        ENET_SOCKETSET_EMPTY(set);
+        ENetSocket maxSock = 0;
+        for (auto& [h, r] : hosts) {
+            ENET_SOCKETSET_ADD(set, h->socket);
+            maxSock = std::max(maxSock, h->socket);
+        }
+        enet_socketset_select(maxSock, &set, nullptr, uint32_t(timeoutMs));
+    }
+    for (auto& [h, region] : hosts) {
+        ENetEvent ev;
+        // Each service call receives a batch of datagrams; check_events drains
+        // what that batch produced without sending in between.
+        for (int rounds = 0; rounds < 64; ++rounds) {
+            int got = enet_host_service(h, &ev, 0);
+            if (got <= 0) break;
+            do {
+                switch (ev.type) {
+                    case ENET_EVENT_TYPE_CONNECT: HandleConnect(ev.peer, region, ev.data); break;
+                    case ENET_EVENT_TYPE_DISCONNECT: HandleDisconnect(ev.peer); break;
+                    case ENET_EVENT_TYPE_RECEIVE:
+                        HandlePacket(ev.peer, ev.packet, ev.channelID);
+                        enet_packet_destroy(ev.packet);
+                        break;
+                    default: break;
+                }
+            } while (enet_host_check_events(h, &ev) > 0);
+        }
+    }
+    RunRoomTimers(nowMs);
+    SendLobbyUpdates(nowMs);
+    for (auto& [h, r] : hosts) enet_host_flush(h);
+}
+
+void RoomServer::HandleConnect(ENetPeer* peer, int region, uint32_t data) {
+    if (data != kProtocolVersion) {
+        char ip[64] = "?";
+        enet_address_get_host_ip(&peer->address, ip, sizeof ip);
+        Log(true, "refused", fmt::format("{}: protocol version {:#x}, expected {:#x}", ip, data,
+                                         kProtocolVersion),
+            nullptr);
+        enet_peer_disconnect(peer, uint32_t(DisconnectReason::ProtocolMismatch));
+        return;
+    }
+    auto st = std::make_unique<PeerState>();
+    st->id = m_nextPeerId++;
+    st->peer = peer;
+    st->region = region;
+    st->tokens = m_config.limits.messageBurst;
+    st->lastRefillMs = m_now;
+    peer->data = st.get();
+    enet_peer_timeout(peer, 0, 5000, 10000);
+    Log(false, "connected", region < 0 ? "name server" : m_regions[size_t(region)].code, st.get());
+    m_peers[peer] = std::move(st);
+}
+
+void RoomServer::HandleDisconnect(ENetPeer* peer) {
+    auto* p = static_cast<PeerState*>(peer->data);
+    peer->data = nullptr;
+    if (!p) return;
+    Log(false, "disconnected", "", p);
+    if (p->room) LeaveRoom(*p, true, m_now);
+    if (p->region >= 0 && p->authenticated) {
+        Space& s = SpaceOf(*p);
+        s.lobby.erase(p);
+        s.members.erase(p);
+    }
+    m_peers.erase(peer);
+}
+
+void RoomServer::Drop(PeerState& p, DisconnectReason reason, std::string_view why) {
+    ++m_stats.droppedPeers;
+    Log(true, "dropped", why, &p);
+    ENetPeer* peer = p.peer;
+    enet_peer_disconnect(peer, uint32_t(reason));
+    HandleDisconnect(peer);
+}
+
+bool RoomServer::TakeToken(PeerState& p) {
+    const auto& lim = m_config.limits;
+    if (m_now > p.lastRefillMs) {
+        p.tokens = std::min(lim.messageBurst,
+                            p.tokens + double(m_now - p.lastRefillMs) * lim.messagesPerSecond / 1000.0);
+        p.lastRefillMs = m_now;
+    }
+    if (p.tokens < 1.0) return false;
+    p.tokens -= 1.0;
+    return true;
+}
+
+void RoomServer::HandlePacket(ENetPeer* peer, ENetPacket* packet, uint8_t channel) {
+    auto* p = static_cast<PeerState*>(peer->data);
+    if (!p) return;
+    ++m_stats.received;
+    if (packet->dataLength > m_config.limits.maxMessageBytes) {
+        Drop(*p, DisconnectReason::MessageTooLarge,
+             fmt::format("message of {} bytes exceeds {}", packet->dataLength,
+                         m_config.limits.maxMessageBytes));
+        return;
+    }
+    if (!TakeToken(*p)) {
+        Drop(*p, DisconnectReason::RateLimited,
+             fmt::format("more than {} messages per second", m_config.limits.messagesPerSecond));
+        return;
+    }
+    std::span<const uint8_t> raw(packet->data, packet->dataLength);
+    auto frame = DecodeFrame(raw, m_decodeLimits);
+    if (!frame || frame->kind != FrameKind::Request) {
+        ++m_stats.malformed;
+        ++p->malformed;
+        std::string why = frame ? "frame is not a request" : frame.error();
+        if (p->malformed >= m_config.limits.malformedBeforeDrop) {
+            Drop(*p, DisconnectReason::Malformed, "malformed message: " + why);
+        } else {
+            Log(true, "malformed", why, p);
+        }
+        return;
+    }
+    Dispatch(*p, frame->request, raw, channel);
+}
+
+void RoomServer::Send(PeerState& p, const Bytes& frame, uint8_t channel, bool reliable) {
+    ENetPacket* pk = enet_packet_create(frame.data(), frame.size(),
+                                        reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (enet_peer_send(p.peer, channel, pk) != 0) {
+        enet_packet_destroy(pk);
+        return;
+    }
+    ++m_stats.sent;
+}
+
+void RoomServer::Reply(PeerState& p, OpCode op, ErrorCode code, std::string message, Params params) {
+    Response r;
+    r.op = op;
+    r.code = code;
+    r.message = std::move(message);
+    r.params = std::move(params);
+    if (code != ErrorCode::Ok)
+        Log(false, "refused", fmt::format("op {} code {}: {}", int(op), int(code), r.message), &p);
+    Send(p, Encode(r));
+}
+
+void RoomServer::Broadcast(GameRoom& room, const Bytes& frame, int except, uint8_t channel,
+                           bool reliable) {
+    // One packet shared by every recipient: ENet reference-counts it.
+    ENetPacket* pk = enet_packet_create(frame.data(), frame.size(),
+                                        reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    for (auto& [nr, a] : room.actors) {
+        if (nr == except || !a.peer) continue;
+        if (enet_peer_send(a.peer->peer, channel, pk) == 0) ++m_stats.sent;
+    }
+    if (pk->referenceCount == 0) enet_packet_destroy(pk);
+}
+
+void RoomServer::Log(bool warn, std::string_view event, std::string_view detail,
+                     const PeerState* p) {
+    std::string line;
+    if (m_config.logFormat == LogFormat::Json) {
+        line = fmt::format("{{\"component\":\"room-server\",\"event\":\"{}\"", event);
+        if (p) line += fmt::format(",\"peer\":{},\"user\":\"{}\"", p->id, JsonEscape(p->userId));
+        if (!detail.empty()) line += fmt::format(",\"detail\":\"{}\"", JsonEscape(detail));
+        line += "}";
+    } else {
+        line = fmt::format("room-server: {}", event);
+        if (p) line += fmt::format(" peer={} user='{}'", p->id, p->userId);
+        if (!detail.empty()) line += fmt::format(" {}", detail);
+    }
+    if (warn)
+        engine::log::Warn("{}", line);
+    else if (!p)
+        engine::log::Info("{}", line);
+    else
+        engine::log::Debug("{}", line);
+}
+
+}  // namespace net

@@ -1,0 +1,161 @@
+#pragma once
+// The room server: a name server (region list, ping) and one master server
+// per region (lobby, room lists, matchmaking, rooms), each on its own ENet
+// host, all serviced by one loop. Tests and the embedded server start it on
+// 127.0.0.1 with ephemeral ports; apps/room-server wraps it with flags.
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "engine/core/result.h"
+#include "net/protocol/message.h"
+#include "net/server/room.h"
+#include "net/server/server_config.h"
+
+typedef struct _ENetHost ENetHost;
+typedef struct _ENetPeer ENetPeer;
+typedef struct _ENetPacket ENetPacket;
+
+namespace net {
+
+/// Why the server closed a connection; sent as the ENet disconnect data.
+enum class DisconnectReason : uint32_t {
+    None = 0,
+    ServerShutdown = 1,
+    ProtocolMismatch = 2,
+    Malformed = 3,
+    RateLimited = 4,
+    MessageTooLarge = 5,
+    ServerFull = 6,
+    ClientRequest = 7,
+};
+
+struct PeerState {
+    uint64_t id = 0;
+    ENetPeer* peer = nullptr;
+    int region = -1;  ///< -1 on the name server
+    bool authenticated = false;
+    std::string appVersion, userId, nickname;
+    bool inLobby = false;
+    GameRoom* room = nullptr;
+    int actor = 0;
+    double tokens = 0;
+    int64_t lastRefillMs = 0;
+    int malformed = 0;
+};
+
+/// Counters for logs, tests and the benchmark.
+struct ServerStats {
+    uint64_t received = 0;
+    uint64_t sent = 0;  ///< packets queued to peers (a fan-out counts each peer)
+    uint64_t droppedPeers = 0;
+    uint64_t malformed = 0;
+};
+
+class RoomServer {
+public:
+    explicit RoomServer(ServerConfig config);
+    ~RoomServer();
+    RoomServer(const RoomServer&) = delete;
+    RoomServer& operator=(const RoomServer&) = delete;
+
+    /// Binds every host. Fails when a port is taken or ENet cannot start.
+    engine::Result<bool> Start();
+    /// One round: waits up to `timeoutMs` for traffic, handles everything that
+    /// arrived, runs timers (`nowMs` is the caller's monotonic clock) and flushes.
+    void Step(int64_t nowMs, int timeoutMs);
+    /// Steps until `stop` becomes true, then shuts down gracefully.
+    void Run(const std::atomic<bool>& stop);
+    /// Disconnects every peer (telling them why) and releases the hosts.
+    void Shutdown();
+
+    uint16_t NameServerPort() const { return m_nameServerPort; }
+    uint16_t RegionPort(size_t i) const { return m_regions[i].port; }
+    const ServerConfig& Config() const { return m_config; }
+    const ServerStats& Stats() const { return m_stats; }
+
+    static int64_t NowMs();
+
+private:
+    struct Space {  ///< rooms and lobby of one application version in one region
+        std::map<std::string, std::unique_ptr<GameRoom>> rooms;
+        std::set<PeerState*> lobby;
+        std::set<PeerState*> members;  ///< every authenticated peer of this version
+        int lastStatsPlayers = -1, lastStatsRooms = -1;
+    };
+    struct Region {
+        std::string code;
+        uint16_t port = 0;
+        ENetHost* host = nullptr;
+        std::map<std::string, Space> spaces;
+    };
+
+    // Transport (room_server.cpp).
+    void HandleConnect(ENetPeer* peer, int region, uint32_t data);
+    void HandleDisconnect(ENetPeer* peer);
+    void HandlePacket(ENetPeer* peer, ENetPacket* packet, uint8_t channel);
+    void Drop(PeerState& p, DisconnectReason reason, std::string_view why);
+    bool TakeToken(PeerState& p);
+    void Send(PeerState& p, const Bytes& frame, uint8_t channel = 0, bool reliable = true);
+    void Reply(PeerState& p, OpCode op, ErrorCode code, std::string message, Params params = {});
+    /// Sends one frame to every active actor of `room` except `except` (0 = none).
+    void Broadcast(GameRoom& room, const Bytes& frame, int except, uint8_t channel = 0,
+                   bool reliable = true);
+    void Log(bool warn, std::string_view event, std::string_view detail, const PeerState* p);
+
+    // Name server and master (lobby.cpp).
+    void Dispatch(PeerState& p, Request& req, std::span<const uint8_t> raw, uint8_t channel);
+    void OnAuthenticate(PeerState& p, const Request& req);
+    void OnGetRegions(PeerState& p);
+    void OnJoinLobby(PeerState& p);
+    void OnCreateRoom(PeerState& p, const Request& req);
+    void OnJoinRoom(PeerState& p, const Request& req);
+    void OnJoinRandom(PeerState& p, const Request& req);
+    GameRoom* CreateRoom(PeerState& p, OpCode op, const std::string& name, const Request& req);
+    void EnterRoom(PeerState& p, OpCode op, GameRoom& room, Actor* rejoining);
+    void SendLobbyUpdates(int64_t nowMs);
+    void SendStats(Space& s, bool force);
+    Space& SpaceOf(PeerState& p);
+    std::string UniqueRoomName(Space& s);
+
+    // In-room operations (room_ops.cpp).
+    void OnLeaveRoom(PeerState& p, const Request& req);
+    void LeaveRoom(PeerState& p, bool becomeInactive, int64_t nowMs);
+    void RemoveActor(GameRoom& room, int actor);
+    void OnSetProperties(PeerState& p, const Request& req);
+    void OnSetRoomOptions(PeerState& p, const Request& req);
+    void OnSetMasterClient(PeerState& p, const Request& req);
+    void OnSetNickname(PeerState& p, const Request& req);
+    void OnLoadScene(PeerState& p, const Request& req);
+    void OnRpc(PeerState& p, const Request& req, std::span<const uint8_t> raw);
+    void OnRemoveBuffered(PeerState& p, const Request& req);
+    void OnStream(PeerState& p, const Request& req, std::span<const uint8_t> raw);
+    void EnsureMaster(GameRoom& room);
+    void RunRoomTimers(int64_t nowMs);
+    /// Event frame of a relayed request: its parameters plus the stamped sender.
+    static Bytes RelayFrame(EventCode code, std::span<const uint8_t> raw, int sender);
+
+    ServerConfig m_config;
+    DecodeLimits m_decodeLimits;
+    ENetHost* m_nameHost = nullptr;
+    uint16_t m_nameServerPort = 0;
+    std::vector<Region> m_regions;
+    std::map<ENetPeer*, std::unique_ptr<PeerState>> m_peers;
+    uint64_t m_nextPeerId = 1;
+    uint64_t m_nextRoomSeq = 1;
+    int64_t m_now = 0;
+    int64_t m_lastLobbyMs = 0, m_lastStatsMs = 0;
+    std::mt19937_64 m_random;
+    ServerStats m_stats;
+    bool m_started = false;
+};
+
+}  // namespace net
