@@ -7,8 +7,30 @@
 #include "engine/core/app.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/physics/collider.h"
 
 namespace engine::map {
+
+namespace {
+
+// Convex cylinder around Y, centred, for colliders (Bullet's convex hull keeps an inside, so a
+// trigger knows who stands in it).
+void CylinderHull(glm::vec3 size, std::vector<glm::vec3>& v, std::vector<std::uint32_t>& idx) {
+    constexpr int kSides = 16;
+    const float rx = size.x * 0.5f, rz = size.z * 0.5f, hy = size.y * 0.5f;
+    for (int i = 0; i < kSides; ++i) {
+        const float a = 6.28318531f * static_cast<float>(i) / kSides;
+        v.push_back({rx * std::cos(a), -hy, rz * std::sin(a)});
+        v.push_back({rx * std::cos(a), hy, rz * std::sin(a)});
+    }
+    for (std::uint32_t i = 0; i < kSides; ++i) {
+        const std::uint32_t a = 2 * i, b = 2 * ((i + 1) % kSides);
+        idx.insert(idx.end(), {a, b, a + 1, b, b + 1, a + 1});
+        if (i > 0 && i + 1 < kSides) idx.insert(idx.end(), {0, b, a, 1, a + 1, b + 1});
+    }
+}
+
+}  // namespace
 
 void NavGeometry::AddBox(glm::vec3 c, glm::vec3 s, float yaw, bool walkableTop) {
     const glm::quat q = glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0));
@@ -67,9 +89,26 @@ GameObject& MapBuilder::AddShape(GameObject& parent, std::string name, int layer
     s.visible = visible;
     s.color = color;
     s.navObstacle = s.solid && navObstacle;
+    if (trigger || solid) AttachCollider(o, s);
     if (s.navObstacle) m_nav.AddBox(center, size, yaw, false);
     ++m_built;
     return o;
+}
+
+void MapBuilder::AttachCollider(GameObject& o, const MapShape& s) {
+    Collider* col = nullptr;
+    if (s.kind == MapShape::Kind::Box) {
+        col = &o.AddComponent<BoxCollider>(s.size);
+    } else {
+        std::vector<glm::vec3> v;
+        std::vector<std::uint32_t> idx;
+        CylinderHull(s.size, v, idx);
+        auto& mc = o.AddComponent<MeshCollider>();
+        mc.SetMesh(std::move(v), std::move(idx));
+        mc.SetConvex(true);
+        col = &mc;
+    }
+    col->SetTrigger(s.trigger);
 }
 
 GameObject& MapBuilder::AddMarker(GameObject& parent, std::string name, glm::vec3 position,
@@ -102,8 +141,10 @@ void MapBuilder::BuildFloors() {
         for (const CellRect& rect : rects) {
             glm::vec3 center, size;
             m_map.RectToWorld(rect, -kThickness, kThickness, center, size);
-            AddShape(holder, room.name + " " + std::to_string(k++), m_options.floorLayer, center, 0,
-                     MapShape::Kind::Box, size, false, false, room.tint);
+            GameObject& piece = AddShape(holder, room.name + " " + std::to_string(k++), m_options.floorLayer,
+                                         center, 0, MapShape::Kind::Box, size, false, false, room.tint);
+            // Not an obstacle, but characters stand on it.
+            AttachCollider(piece, *piece.GetComponent<MapShape>());
             m_nav.AddFloor(center + glm::vec3(0, kThickness * 0.5f, 0), {size.x, size.z});
         }
     }
@@ -142,8 +183,11 @@ void MapBuilder::BuildCeilings() {
     for (const CellRect& rect : rects) {
         glm::vec3 center, size;
         m_map.RectToWorld(rect, m_map.wallHeight, 0.1f, center, size);
-        AddShape(group, "Ceiling " + std::to_string(k++), m_options.ceilingLayer, center, 0,
-                 MapShape::Kind::Box, size, false, false, m_options.wallColor * 0.8f);
+        GameObject& piece = AddShape(group, "Ceiling " + std::to_string(k++), m_options.ceilingLayer,
+                                     center, 0, MapShape::Kind::Box, size, false, false,
+                                     m_options.wallColor * 0.8f);
+        // Above every head; only the free-look camera's line meets it.
+        AttachCollider(piece, *piece.GetComponent<MapShape>());
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Builds scene objects from a map file: floors per room, merged wall blocks
 // per layer, ceilings, and whatever the game's object kinds make of the object
-// lines (registered handlers). Every built solid or volume carries a MapShape
-// saying what it is; colliders and meshes are made from those shapes.
+// lines (registered handlers). Every built piece carries a MapShape saying what
+// it is; solid pieces, trigger volumes, floors and ceilings get a static
+// collider of the same shape on the piece's layer.
 
 #include <functional>
 #include <map>
@@ -94,6 +95,7 @@ public:
     int builtObjects() const { return m_built; }
 
 private:
+    void AttachCollider(GameObject& o, const MapShape& shape);
     void BuildFloors();
     void BuildWalls();
     void BuildCeilings();

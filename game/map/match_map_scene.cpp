@@ -4,6 +4,7 @@
 
 #include "engine/core/app.h"
 #include "engine/core/game_object.h"
+#include "engine/physics/physics_world.h"
 #include "game/map/layers.h"
 
 using engine::GameObject;
@@ -120,6 +121,11 @@ MatchMapScene& MatchMapScene::Build(engine::App& app, MatchMap map) {
                             p.shape == "cylinder" ? MapShape::Kind::Cylinder : MapShape::Kind::Box,
                             p.box.size, false, p.solid, p.color);
     });
+
+    // Physics knows the layers by name, for masks built from names.
+    engine::PhysicsWorld& physics = engine::PhysicsWorld::Of(app);
+    for (int l = 0; l < 32; ++l)
+        if (!Layers::Name(l).empty()) physics.SetLayerName(l, std::string(Layers::Name(l)));
 
     GameObject& root = b.Build();
     holder.SetParent(&root, false);
