@@ -160,8 +160,9 @@ void MapBuilder::BuildWalls() {
                        sym.symbol, sym.layer);
         }
         const float height = sym.kind == CellKind::Wall ? m_map.wallHeight : m_map.lowHeight;
-        const glm::vec3 color = sym.kind == CellKind::Wall ? m_options.wallColor
-                                                           : m_options.wallColor * 1.35f;
+        glm::vec4 color(sym.kind == CellKind::Wall ? m_options.wallColor : m_options.wallColor * 1.35f, 1);
+        if (auto it = m_options.layerColors.find(sym.layer); it != m_options.layerColors.end())
+            color = it->second;
         const auto rects = m_map.MergeCells([&](int c, int r) {
             return m_map.grid[static_cast<size_t>(r)][static_cast<size_t>(c)] == sym.symbol;
         });
@@ -169,8 +170,9 @@ void MapBuilder::BuildWalls() {
         for (const CellRect& rect : rects) {
             glm::vec3 center, size;
             m_map.RectToWorld(rect, 0.0f, height, center, size);
-            AddShape(group, fmt::format("{} {}", sym.layer, k++), std::max(layer, 0), center, 0,
-                     MapShape::Kind::Box, size, false, true, color);
+            GameObject& piece = AddShape(group, fmt::format("{} {}", sym.layer, k++), std::max(layer, 0),
+                                         center, 0, MapShape::Kind::Box, size, false, true, glm::vec3(color));
+            piece.GetComponent<MapShape>()->alpha = color.a;
         }
     }
 }

@@ -39,6 +39,7 @@ public:
     /// Baked into the navigation mesh as an obstacle (doors are not: they open).
     bool navObstacle = true;
     glm::vec3 color{0.7f};
+    float alpha = 1;  ///< below 1: see-through (glass)
 };
 
 /// Triangle soup for building a navigation mesh: walkable floor faces and the
@@ -60,6 +61,8 @@ struct MapBuildOptions {
     /// Darkening of walls against their neighbouring floor tint.
     float wallShade = 0.55f;
     glm::vec3 wallColor{0.32f, 0.36f, 0.42f};
+    /// Colour and opacity of wall cells by layer name, instead of wallColor.
+    std::map<std::string, glm::vec4, std::less<>> layerColors;
 };
 
 class MapBuilder;

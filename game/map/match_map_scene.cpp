@@ -52,6 +52,8 @@ MatchMapScene& MatchMapScene::Build(engine::App& app, MatchMap map) {
     opt.layerOf = [](std::string_view n) { return Layers::FromName(n).value_or(-1); };
     opt.floorLayer = Layers::Floor;
     opt.ceilingLayer = Layers::CameraWall;
+    opt.layerColors["CameraWall"] = {0.55f, 0.82f, 0.95f, 0.35f};  // glass
+    opt.layerColors["Low"] = {0.52f, 0.56f, 0.6f, 1.0f};
     // The builder reads the file while MatchMapScene keeps the typed map; both
     // live in the component once it exists, so build from the component's copy.
     GameObject& holder = app.CreateObject("MatchMap");
