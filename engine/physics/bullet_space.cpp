@@ -13,7 +13,9 @@
 namespace engine::physics_detail {
 namespace {
 
-const Link& LinkOf(const btCollisionObject* o) { return *static_cast<const Link*>(o->getUserPointer()); }
+const Link& LinkOf(const btCollisionObject* o) {
+    return *static_cast<const Link*>(o->getUserPointer());
+}
 
 std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
     if (a > b) std::swap(a, b);
@@ -32,8 +34,8 @@ private:
     const Space& m_space;
 };
 
-// Solid pairs are processed inside the solver step; trigger pairs in a pass of
-// their own after the bodies have moved, so their reports match the new poses.
+// Only solid pairs go through Bullet's narrow phase inside the solver step;
+// trigger pairs are tested after the bodies have moved (FindTriggerPairs).
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
     const Space& s = static_cast<Dispatcher&>(d).space();
     const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
@@ -44,8 +46,103 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDisp
     btCollisionDispatcher::defaultNearCallback(pair, d, info);
 }
 
-Rigidbody* AttachedOf(const Link& l) { return l.body ? l.body : l.collider->physicsState().attached; }
-int LayerOf(const Link& l) { return l.body ? l.body->physicsState().layer : l.collider->physicsState().layer; }
+// A shape reduced to what a quick overlap test needs: a segment with a radius
+// (spheres and capsules) or an oriented box.
+struct Prim {
+    enum Kind { Round, Box } kind = Round;
+    btVector3 p0, p1;
+    float radius = 0;
+    btTransform pose;
+    btVector3 half;
+};
+
+bool Describe(const btCollisionShape* shape, const btTransform& t, Prim& out) {
+    switch (shape->getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE:
+            out.kind = Prim::Round;
+            out.p0 = out.p1 = t.getOrigin();
+            out.radius = static_cast<const btSphereShape*>(shape)->getRadius();
+            return true;
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto* c = static_cast<const btCapsuleShape*>(shape);
+            const btVector3 axis = t.getBasis().getColumn(c->getUpAxis()) * c->getHalfHeight();
+            out.kind = Prim::Round;
+            out.p0 = t.getOrigin() - axis;
+            out.p1 = t.getOrigin() + axis;
+            out.radius = c->getRadius();
+            return true;
+        }
+        case COMPOUND_SHAPE_PROXYTYPE: {
+            // A body of one offset collider.
+            const auto* c = static_cast<const btCompoundShape*>(shape);
+            return c->getNumChildShapes() == 1 &&
+                   Describe(c->getChildShape(0), t * c->getChildTransform(0), out);
+        }
+        case BOX_SHAPE_PROXYTYPE:
+            out.kind = Prim::Box;
+            out.pose = t;
+            out.half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Squared distance between segments p1-q1 and p2-q2.
+float SegmentDistance2(const btVector3& p1, const btVector3& q1, const btVector3& p2,
+                       const btVector3& q2) {
+    const btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    const float a = d1.length2(), e = d2.length2(), f = d2.dot(r);
+    float s = 0, t = 0;
+    constexpr float kEps = 1e-9f;
+    if (a <= kEps && e <= kEps) return r.length2();
+    if (a <= kEps) {
+        t = btClamped(f / e, 0.0f, 1.0f);
+    } else {
+        const float c = d1.dot(r);
+        if (e <= kEps) {
+            s = btClamped(-c / a, 0.0f, 1.0f);
+        } else {
+            const float b = d1.dot(d2), denom = a * e - b * b;
+            s = denom > kEps ? btClamped((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = btClamped(-c / a, 0.0f, 1.0f);
+            } else if (t > 1) {
+                t = 1;
+                s = btClamped((b - c) / a, 0.0f, 1.0f);
+            }
+        }
+    }
+    return ((p1 + d1 * s) - (p2 + d2 * t)).length2();
+}
+
+// Answers false when the pair needs the general narrow phase.
+bool QuickOverlap(const Prim& a, const Prim& b, bool& overlap) {
+    if (a.kind == Prim::Round && b.kind == Prim::Round) {
+        const float r = a.radius + b.radius;
+        overlap = SegmentDistance2(a.p0, a.p1, b.p0, b.p1) <= r * r;
+        return true;
+    }
+    if (a.kind == Prim::Box && b.kind == Prim::Box) return false;
+    const Prim& round = a.kind == Prim::Round ? a : b;
+    const Prim& box = a.kind == Prim::Box ? a : b;
+    if (round.p0 != round.p1) return false;  // capsule against box: general case
+    const btVector3 local = box.pose.invXform(round.p0);
+    const btVector3 closest(btClamped(local.x(), -box.half.x(), box.half.x()),
+                            btClamped(local.y(), -box.half.y(), box.half.y()),
+                            btClamped(local.z(), -box.half.z(), box.half.z()));
+    overlap = (local - closest).length2() <= round.radius * round.radius;
+    return true;
+}
+
+Rigidbody* AttachedOf(const Link& l) {
+    return l.body ? l.body : l.collider->physicsState().attached;
+}
+int LayerOf(const Link& l) {
+    return l.body ? l.body->physicsState().layer : l.collider->physicsState().layer;
+}
 
 bool Passes(const btCollisionObject* o, LayerMask mask, bool triggers) {
     const Link& l = LinkOf(o);
@@ -73,8 +170,8 @@ Space::Space(PhysicsWorld& world, bool planar) : m_owner(world), m_planar(planar
     m_dispatcher->setNearCallback(NearCallback);
     m_broadphase = std::make_unique<btDbvtBroadphase>();
     m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    m_world = std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(),
-                                                        m_config.get());
+    m_world = std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(),
+                                                        m_solver.get(), m_config.get());
     m_filter = std::make_unique<FilterCallback>(*this);
     m_world->getPairCache()->setOverlapFilterCallback(m_filter.get());
     // Static colliders update their boxes only when they move (SyncStandalone).
@@ -147,6 +244,9 @@ void Space::RemoveCollider(Collider& c, bool report) {
         std::erase_if(m_pairs, [id](std::uint64_t k) {
             return std::uint32_t(k >> 32) == id || std::uint32_t(k & 0xFFFFFFFFu) == id;
         });
+        std::erase_if(m_contacts, [id](std::uint64_t k) {
+            return std::uint32_t(k >> 32) == id || std::uint32_t(k & 0xFFFFFFFFu) == id;
+        });
     }
 }
 
@@ -164,9 +264,11 @@ void Space::ForgetCollider(Collider& c) {
     st.partOf = nullptr;
     st.space = nullptr;
     const std::uint32_t id = st.id;
-    std::erase_if(m_pairs, [id](std::uint64_t k) {
+    auto involves = [id](std::uint64_t k) {
         return std::uint32_t(k >> 32) == id || std::uint32_t(k & 0xFFFFFFFFu) == id;
-    });
+    };
+    std::erase_if(m_pairs, involves);
+    std::erase_if(m_contacts, involves);
 }
 
 void Space::ForgetBody(Rigidbody& rb) {
@@ -213,9 +315,11 @@ void Space::Reconcile(GameObject& obj) {
     Rigidbody* rb = nullptr;
     std::vector<Collider*> cols;
     for (const auto& comp : obj.components()) {
-        if (auto* r = dynamic_cast<Rigidbody*>(comp.get()); r && r->m_state->registered && r->m_state->space == this)
+        if (auto* r = dynamic_cast<Rigidbody*>(comp.get());
+            r && r->m_state->registered && r->m_state->space == this)
             rb = r;
-        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->m_state->registered && c->m_state->space == this)
+        if (auto* c = dynamic_cast<Collider*>(comp.get());
+            c && c->m_state->registered && c->m_state->space == this)
             cols.push_back(c);
     }
     // Tear down first so no Bullet object refers to a shape being rebuilt.
@@ -249,7 +353,8 @@ void Space::RefreshSubtree(GameObject& root) {
         stack.pop_back();
         for (const auto& comp : o->components()) {
             auto* c = dynamic_cast<Collider*>(comp.get());
-            if (!c || !c->m_state->registered || c->m_state->space != this || c->m_state->partOf) continue;
+            if (!c || !c->m_state->registered || c->m_state->space != this || c->m_state->partOf)
+                continue;
             Rigidbody* before = c->m_state->attached;
             ResolveAttachment(*c);
             if (before != c->m_state->attached && c->m_state->inWorld) {
@@ -296,7 +401,8 @@ void Space::BuildShape(Collider& c) {
         }
         case ColliderShape::Sphere: {
             const float k = m_planar ? MaxAbs(s.x, s.y) : std::max(MaxAbs(s.x, s.y), s.z);
-            st.shape = std::make_unique<btSphereShape>(std::max(kMin, static_cast<SphereCollider&>(c).radius() * k));
+            st.shape = std::make_unique<btSphereShape>(
+                std::max(kMin, static_cast<SphereCollider&>(c).radius() * k));
             break;
         }
         case ColliderShape::Capsule: {
@@ -327,19 +433,23 @@ void Space::BuildShape(Collider& c) {
             }
             st.meshIndices.assign(mesh.indices().begin(), mesh.indices().end());
             const bool dynamicPart = st.partOf && !st.partOf->isKinematic();
-            if (mesh.vertices().empty() || (!mesh.convex() && !dynamicPart && mesh.indices().empty())) {
+            if (mesh.vertices().empty() ||
+                (!mesh.convex() && !dynamicPart && mesh.indices().empty())) {
                 st.shape = std::make_unique<btCompoundShape>();  // nothing to collide with
             } else if (mesh.convex() || dynamicPart || m_planar) {
                 auto hull = std::make_unique<btConvexHullShape>();
                 for (size_t i = 0; i + 2 < st.meshVerts.size(); i += 3)
-                    hull->addPoint(btVector3(st.meshVerts[i], st.meshVerts[i + 1], st.meshVerts[i + 2]), false);
+                    hull->addPoint(
+                        btVector3(st.meshVerts[i], st.meshVerts[i + 1], st.meshVerts[i + 2]),
+                        false);
                 hull->recalcLocalAabb();
                 st.shape = std::move(hull);
             } else {
                 st.meshInterface = std::make_unique<btTriangleIndexVertexArray>(
                     int(st.meshIndices.size() / 3), st.meshIndices.data(), int(3 * sizeof(int)),
                     int(st.meshVerts.size() / 3), st.meshVerts.data(), int(3 * sizeof(btScalar)));
-                st.shape = std::make_unique<btBvhTriangleMeshShape>(st.meshInterface.get(), true, true);
+                st.shape =
+                    std::make_unique<btBvhTriangleMeshShape>(st.meshInterface.get(), true, true);
             }
             break;
         }
@@ -370,8 +480,8 @@ void Space::UpdateMesh(Collider& c) {
     if (st.inWorld) {
         m_world->updateSingleAabb(st.object.get());
         // Cached contacts describe the old surface.
-        m_broadphase->getOverlappingPairCache()->cleanProxyFromPairs(st.object->getBroadphaseHandle(),
-                                                                     m_dispatcher.get());
+        m_broadphase->getOverlappingPairCache()->cleanProxyFromPairs(
+            st.object->getBroadphaseHandle(), m_dispatcher.get());
     } else if (st.partOf && st.partOf->m_state->inWorld) {
         Reconcile(c.gameObject());
     }
@@ -410,7 +520,8 @@ void Space::AddStandalone(Collider& c) {
     o.setCollisionShape(st.shape.get());
     int flags = 0;
     if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    flags |= st.attached ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    flags |=
+        st.attached ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     o.setCollisionFlags(flags);
     o.forceActivationState(st.attached ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     o.setFriction(c.friction());
@@ -467,7 +578,8 @@ void Space::BuildBody(Rigidbody& rb) {
     btRigidBody& b = *st.body;
     st.link = Link{nullptr, &rb};
     b.setUserPointer(&st.link);
-    if (kinematic) b.setCollisionFlags(b.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (kinematic)
+        b.setCollisionFlags(b.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     b.forceActivationState(DISABLE_DEACTIVATION);
     const btTransform pose = BodyPose(rb);
@@ -477,8 +589,10 @@ void Space::BuildBody(Rigidbody& rb) {
     st.lastRot = rb.transform().rotation();
     st.builtScale = rb.transform().lossyScale();
     const std::uint32_t k = rb.constraints();
-    btVector3 lin(k & kFreezePositionX ? 0 : 1, k & kFreezePositionY ? 0 : 1, k & kFreezePositionZ ? 0 : 1);
-    btVector3 ang(k & kFreezeRotationX ? 0 : 1, k & kFreezeRotationY ? 0 : 1, k & kFreezeRotationZ ? 0 : 1);
+    btVector3 lin(k & kFreezePositionX ? 0 : 1, k & kFreezePositionY ? 0 : 1,
+                  k & kFreezePositionZ ? 0 : 1);
+    btVector3 ang(k & kFreezeRotationX ? 0 : 1, k & kFreezeRotationY ? 0 : 1,
+                  k & kFreezeRotationZ ? 0 : 1);
     if (m_planar) {
         lin.setZ(0);
         ang.setX(0);
@@ -605,10 +719,14 @@ void Space::PreStep(float dt) {
             if (st.hasMove || st.hasRotMove) {
                 btTransform target = b.getWorldTransform();
                 if (st.hasMove) target.setOrigin(ToBt(Project(st.moveTarget)));
-                if (st.hasRotMove) target.setRotation(ToBt(m_planar ? PlanarRotation(st.rotTarget) : st.rotTarget));
+                if (st.hasRotMove)
+                    target.setRotation(
+                        ToBt(m_planar ? PlanarRotation(st.rotTarget) : st.rotTarget));
                 // The interpolation pose stays behind so Bullet derives the push velocity.
                 b.setWorldTransform(target);
-                if (st.hasMove) t.SetPosition(m_planar ? glm::vec3(st.moveTarget.x, st.moveTarget.y, pos.z) : st.moveTarget);
+                if (st.hasMove)
+                    t.SetPosition(m_planar ? glm::vec3(st.moveTarget.x, st.moveTarget.y, pos.z)
+                                           : st.moveTarget);
                 if (st.hasRotMove) t.SetRotation(st.rotTarget);
                 st.lastPos = t.position();
                 st.lastRot = t.rotation();
@@ -631,7 +749,8 @@ void Space::PreStep(float dt) {
             }
             if (st.hasMove) {
                 const btVector3 from = b.getWorldTransform().getOrigin();
-                const btVector3 vm = (ToBt(Project(st.moveTarget)) - from) / dt * b.getLinearFactor();
+                const btVector3 vm =
+                    (ToBt(Project(st.moveTarget)) - from) / dt * b.getLinearFactor();
                 st.preMoveVelocity = ToGlm(v);
                 st.injected = ToGlm(vm);
                 st.moved = true;
@@ -708,23 +827,132 @@ void Space::PostStep(float) {
 
 void Space::Step(float dt) {
     if (dt <= 0) return;
-    if (m_colliders.empty() && m_bodies.empty() && m_pairs.empty()) return;
+    if (m_colliders.empty() && m_bodies.empty() && m_pairs.empty() && m_contacts.empty()) return;
     PreStep(dt);
     m_mode = Mode::Solids;
     m_world->stepSimulation(dt, 0, dt);
     PostStep(dt);
-    m_mode = Mode::Triggers;
-    m_world->performDiscreteCollisionDetection();
-    m_mode = Mode::Solids;
+    m_world->updateAabbs();
+    m_world->computeOverlappingPairs();
 
     std::vector<std::uint64_t> now;
     FindTriggerPairs(now);
     std::vector<std::uint64_t> exits, enters;
-    std::set_difference(m_pairs.begin(), m_pairs.end(), now.begin(), now.end(), std::back_inserter(exits));
-    std::set_difference(now.begin(), now.end(), m_pairs.begin(), m_pairs.end(), std::back_inserter(enters));
+    std::set_difference(m_pairs.begin(), m_pairs.end(), now.begin(), now.end(),
+                        std::back_inserter(exits));
+    std::set_difference(now.begin(), now.end(), m_pairs.begin(), m_pairs.end(),
+                        std::back_inserter(enters));
     m_pairs = std::move(now);
     for (std::uint64_t k : exits) ReportPair(k, false);
     for (std::uint64_t k : enters) ReportPair(k, true);
+    if (ContactReceiver::liveCount() > 0) {
+        DispatchStay();
+        UpdateContacts();
+    } else {
+        m_contacts.clear();
+        m_contactInfo.clear();
+    }
+}
+
+const std::vector<std::pair<Component*, ContactReceiver*>>& Space::ReceiversOf(Collider& c) {
+    ColliderState& st = *c.m_state;
+    GameObject* objs[2] = {&c.gameObject(), nullptr};
+    if (Rigidbody* rb = st.attached; rb && &rb->gameObject() != objs[0])
+        objs[1] = &rb->gameObject();
+    bool fresh = st.receiversKnown;
+    for (int k = 0; k < 2 && fresh; ++k) {
+        const size_t n = objs[k] ? objs[k]->components().size() : 0;
+        const Component* last = n ? objs[k]->components().back().get() : nullptr;
+        fresh = objs[k] == st.seenObject[k] && n == st.seenCount[k] && last == st.seenLast[k];
+    }
+    if (fresh) return st.receivers;
+    st.receivers.clear();
+    for (int k = 0; k < 2; ++k) {
+        const size_t n = objs[k] ? objs[k]->components().size() : 0;
+        st.seenObject[k] = objs[k];
+        st.seenCount[k] = n;
+        st.seenLast[k] = n ? objs[k]->components().back().get() : nullptr;
+        for (size_t i = 0; i < n; ++i) {
+            Component* comp = objs[k]->components()[i].get();
+            if (auto* r = dynamic_cast<ContactReceiver*>(comp)) st.receivers.emplace_back(comp, r);
+        }
+    }
+    st.receiversKnown = true;
+    return st.receivers;
+}
+
+void Space::DispatchStay() {
+    const std::vector<std::uint64_t> pairs = m_pairs;
+    for (std::uint64_t key : pairs) {
+        const std::uint32_t ids[2] = {std::uint32_t(key >> 32), std::uint32_t(key & 0xFFFFFFFFu)};
+        for (int side = 0; side < 2; ++side) {
+            Collider* self = ColliderById(ids[side]);
+            if (!self || !self->m_state->registered) continue;
+            const auto receivers = ReceiversOf(*self);  // copy: callbacks may add components
+            for (const auto& [comp, recv] : receivers) {
+                Collider* other = ColliderById(ids[1 - side]);
+                if (!other || !ColliderById(ids[side])) break;
+                if (!comp->destroyed()) recv->OnTriggerStay(*other);
+            }
+        }
+    }
+}
+
+void Space::UpdateContacts() {
+    std::vector<std::uint64_t> now;
+    std::unordered_map<std::uint64_t, ContactInfo> info;
+    const int n = m_dispatcher->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = m_dispatcher->getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0) continue;
+        if (IsTrigger(LinkOf(m->getBody0())) || IsTrigger(LinkOf(m->getBody1()))) continue;
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            if (pt.getDistance() > 0.01f) continue;
+            Collider* c0 = Resolve(m->getBody0(), pt.m_index0);
+            Collider* c1 = Resolve(m->getBody1(), pt.m_index1);
+            if (!c0 || !c1 || c0 == c1) continue;
+            const std::uint64_t key = PairKey(c0->m_state->id, c1->m_state->id);
+            if (info.count(key)) continue;
+            info[key] = ContactInfo{c0->m_state->id, ToGlm(pt.getPositionWorldOnB()),
+                                    ToGlm(pt.m_normalWorldOnB)};
+            now.push_back(key);
+        }
+    }
+    std::sort(now.begin(), now.end());
+    std::vector<std::uint64_t> exits, enters;
+    std::set_difference(m_contacts.begin(), m_contacts.end(), now.begin(), now.end(),
+                        std::back_inserter(exits));
+    std::set_difference(now.begin(), now.end(), m_contacts.begin(), m_contacts.end(),
+                        std::back_inserter(enters));
+    auto previous = std::move(m_contactInfo);
+    m_contacts = std::move(now);
+    m_contactInfo = std::move(info);
+    for (std::uint64_t k : exits) ReportContact(k, previous[k], false);
+    for (std::uint64_t k : enters) {
+        if (!std::binary_search(m_contacts.begin(), m_contacts.end(), k)) continue;
+        ReportContact(k, m_contactInfo[k], true);
+    }
+}
+
+void Space::ReportContact(std::uint64_t key, const ContactInfo& info, bool enter) {
+    const std::uint32_t ids[2] = {std::uint32_t(key >> 32), std::uint32_t(key & 0xFFFFFFFFu)};
+    for (int side = 0; side < 2; ++side) {
+        Collider* self = ColliderById(ids[side]);
+        if (!self) continue;
+        const auto receivers = ReceiversOf(*self);
+        for (const auto& [comp, recv] : receivers) {
+            Collider* other = ColliderById(ids[1 - side]);
+            if (!other || !ColliderById(ids[side])) break;
+            if (comp->destroyed()) continue;
+            Collision c{other, other->attachedRigidbody(), info.point,
+                        ids[side] == info.firstId ? info.normal : -info.normal};
+            if (enter)
+                recv->OnCollisionEnter(c);
+            else
+                recv->OnCollisionExit(c);
+        }
+    }
 }
 
 void Space::FindTriggerPairs(std::vector<std::uint64_t>& out) {
@@ -735,7 +963,25 @@ void Space::FindTriggerPairs(std::vector<std::uint64_t>& out) {
         const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
         if (!IsTrigger(LinkOf(a)) && !IsTrigger(LinkOf(b))) continue;
-        if (!pair.m_algorithm || !ShouldPair(a, b)) continue;
+        if (!ShouldPair(a, b)) continue;
+        // Spheres, capsules and boxes on their own: an exact overlap test is enough.
+        const btCollisionShape* sa = a->getCollisionShape();
+        const btCollisionShape* sb = b->getCollisionShape();
+        Prim pa, pb;
+        bool overlap = false;
+        if (Describe(sa, a->getWorldTransform(), pa) && Describe(sb, b->getWorldTransform(), pb) &&
+            QuickOverlap(pa, pb, overlap)) {
+            if (overlap) {
+                Collider* c0 = Resolve(a, -1);
+                Collider* c1 = Resolve(b, -1);
+                if (c0 && c1 && c0 != c1) out.push_back(PairKey(c0->m_state->id, c1->m_state->id));
+            }
+            continue;
+        }
+        m_mode = Mode::Triggers;
+        NearCallback(pair, *m_dispatcher, m_world->getDispatchInfo());
+        m_mode = Mode::Solids;
+        if (!pair.m_algorithm) continue;
         manifolds.resize(0);
         pair.m_algorithm->getAllContactManifolds(manifolds);
         for (int m = 0; m < manifolds.size(); ++m) {
@@ -764,9 +1010,11 @@ void Deliver(const Space& s, std::uint32_t selfId, std::uint32_t otherId, bool e
         objects[1] = &rb->gameObject();
     for (GameObject* o : objects) {
         if (!o) continue;
-        for (size_t i = 0; i < o->components().size(); ++i) {
+        for (size_t i = 0;; ++i) {
+            // A callback may have destroyed either side (and with it `o`).
             Collider* other = s.ColliderById(otherId);
             if (!other || !s.ColliderById(selfId)) return;
+            if (i >= o->components().size()) break;
             Component* comp = o->components()[i].get();
             if (comp->destroyed()) continue;
             if (enter)
@@ -799,6 +1047,19 @@ void Space::ClearPairsOf(Collider& c) {
         return false;
     });
     for (std::uint64_t k : gone) ReportPair(k, false);
+    std::vector<std::uint64_t> touching;
+    std::erase_if(m_contacts, [&](std::uint64_t k) {
+        if (std::uint32_t(k >> 32) == id || std::uint32_t(k & 0xFFFFFFFFu) == id) {
+            touching.push_back(k);
+            return true;
+        }
+        return false;
+    });
+    for (std::uint64_t k : touching) {
+        const ContactInfo info = m_contactInfo[k];
+        m_contactInfo.erase(k);
+        ReportContact(k, info, false);
+    }
 }
 
 std::vector<Collider*> Space::PartnersOf(const Collider& c) const {
@@ -872,7 +1133,8 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
                              const btCollisionObjectWrapper* w1, int, int i1) override {
         if (cp.getDistance() > 0) return 0;
         const bool firstIsQuery = w0->getCollisionObject() == query;
-        const btCollisionObject* other = firstIsQuery ? w1->getCollisionObject() : w0->getCollisionObject();
+        const btCollisionObject* other =
+            firstIsQuery ? w1->getCollisionObject() : w0->getCollisionObject();
         if (Collider* c = space.Resolve(other, firstIsQuery ? i1 : i0)) found.push_back(c);
         return 0;
     }
@@ -894,32 +1156,153 @@ RaycastHit MakeHit(Collider* c, const btVector3& point, const btVector3& normal,
 }
 }  // namespace
 
-std::optional<RaycastHit> Space::Raycast(const glm::vec3& from, const glm::vec3& to, LayerMask mask,
-                                         bool triggers) const {
-    ClosestRay cb(ToBt(from), ToBt(to), mask, triggers);
-    m_world->rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
-    if (!cb.hasHit()) return std::nullopt;
-    Collider* c = Resolve(cb.m_collisionObject, cb.child);
-    if (!c) return std::nullopt;
-    return MakeHit(c, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * glm::length(to - from));
+namespace {
+// Ray against a sphere or an oriented box in closed form; false when the shape
+// needs Bullet's general ray test. A ray starting inside a shape does not hit it.
+bool QuickRay(const Prim& p, const btVector3& from, const btVector3& to, bool& hit, float& fraction,
+              btVector3& normal) {
+    hit = false;
+    if (p.kind == Prim::Round) {
+        if (p.p0 != p.p1) return false;  // capsules: general case
+        const btVector3 d = to - from, f = from - p.p0;
+        const float a = d.length2(), b = 2 * f.dot(d), c = f.length2() - p.radius * p.radius;
+        if (c < 0 || a <= 0) return true;
+        const float disc = b * b - 4 * a * c;
+        if (disc < 0) return true;
+        const float t = (-b - std::sqrt(disc)) / (2 * a);
+        if (t < 0 || t > 1) return true;
+        hit = true;
+        fraction = t;
+        normal = (from + d * t - p.p0).normalized();
+        return true;
+    }
+    const btVector3 lf = p.pose.invXform(from), lt = p.pose.invXform(to), d = lt - lf;
+    float tmin = 0, tmax = 1;
+    int axis = -1;
+    float sign = 0;
+    for (int i = 0; i < 3; ++i) {
+        const float h = p.half[i];
+        if (std::fabs(d[i]) < 1e-9f) {
+            if (lf[i] < -h || lf[i] > h) return true;
+            continue;
+        }
+        float t1 = (-h - lf[i]) / d[i], t2 = (h - lf[i]) / d[i];
+        float s = -1;  // entering through the -h face
+        if (t1 > t2) {
+            std::swap(t1, t2);
+            s = 1;
+        }
+        if (t1 > tmin) {
+            tmin = t1;
+            axis = i;
+            sign = s;
+        }
+        tmax = std::min(tmax, t2);
+        if (tmin > tmax) return true;
+    }
+    if (axis < 0) return true;  // starts inside
+    btVector3 n(0, 0, 0);
+    n[axis] = sign;
+    hit = true;
+    fraction = tmin;
+    normal = p.pose.getBasis() * n;
+    return true;
 }
 
-std::vector<RaycastHit> Space::RaycastAll(const glm::vec3& from, const glm::vec3& to, LayerMask mask,
-                                          bool triggers) const {
-    AllRay cb(ToBt(from), ToBt(to), mask, triggers);
-    m_world->rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
+struct RayWalk : btBroadphaseRayCallback {
+    struct Hit {
+        const btCollisionObject* object;
+        int child;
+        float fraction;
+        btVector3 normal;
+    };
+    RayWalk(const btVector3& f, const btVector3& t, LayerMask m, bool trig, bool every)
+        : from(f), to(t), mask(m), triggers(trig), all(every) {
+        btVector3 dir = to - from;
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!Passes(obj, mask, triggers)) return true;
+        Prim prim;
+        bool hit = false;
+        float fraction = 1;
+        btVector3 normal;
+        if (Describe(obj->getCollisionShape(), obj->getWorldTransform(), prim) &&
+            QuickRay(prim, from, to, hit, fraction, normal)) {
+            if (hit) Add({obj, -1, fraction, normal});
+            return true;
+        }
+        // Meshes, hulls, compounds and capsules: Bullet's test for this one object.
+        btTransform a, b;
+        a.setIdentity();
+        b.setIdentity();
+        a.setOrigin(from);
+        b.setOrigin(to);
+        btCollisionObjectWrapper wrap(nullptr, obj->getCollisionShape(), obj,
+                                      obj->getWorldTransform(), -1, -1);
+        if (all) {
+            AllRay cb(from, to, kAllLayers, true);
+            btCollisionWorld::rayTestSingleInternal(a, b, &wrap, cb);
+            for (int i = 0; i < cb.m_collisionObjects.size(); ++i)
+                Add({obj, cb.children[size_t(i)], cb.m_hitFractions[i], cb.m_hitNormalWorld[i]});
+        } else {
+            ClosestRay cb(from, to, kAllLayers, true);
+            cb.m_closestHitFraction = best.object ? best.fraction : 1;
+            btCollisionWorld::rayTestSingleInternal(a, b, &wrap, cb);
+            if (cb.hasHit()) Add({obj, cb.child, cb.m_closestHitFraction, cb.m_hitNormalWorld});
+        }
+        return true;
+    }
+    void Add(const Hit& h) {
+        if (all) {
+            hits.push_back(h);
+        } else if (!best.object || h.fraction < best.fraction) {
+            best = h;
+        }
+    }
+    btVector3 from, to;
+    LayerMask mask;
+    bool triggers;
+    bool all;
+    Hit best{nullptr, -1, 1, btVector3(0, 0, 0)};
+    std::vector<Hit> hits;
+};
+}  // namespace
+
+std::optional<RaycastHit> Space::Raycast(const glm::vec3& from, const glm::vec3& to, LayerMask mask,
+                                         bool triggers) const {
+    RayWalk walk(ToBt(from), ToBt(to), mask, triggers, false);
+    m_broadphase->rayTest(walk.from, walk.to, walk);
+    if (!walk.best.object) return std::nullopt;
+    Collider* c = Resolve(walk.best.object, walk.best.child);
+    if (!c) return std::nullopt;
+    const btVector3 point = walk.from.lerp(walk.to, walk.best.fraction);
+    return MakeHit(c, point, walk.best.normal, walk.best.fraction * glm::length(to - from));
+}
+
+std::vector<RaycastHit> Space::RaycastAll(const glm::vec3& from, const glm::vec3& to,
+                                          LayerMask mask, bool triggers) const {
+    RayWalk walk(ToBt(from), ToBt(to), mask, triggers, true);
+    m_broadphase->rayTest(walk.from, walk.to, walk);
     std::vector<RaycastHit> out;
     const float len = glm::length(to - from);
-    for (int i = 0; i < cb.m_collisionObjects.size(); ++i) {
-        Collider* c = Resolve(cb.m_collisionObjects[i], cb.children[size_t(i)]);
-        if (c) out.push_back(MakeHit(c, cb.m_hitPointWorld[i], cb.m_hitNormalWorld[i], cb.m_hitFractions[i] * len));
-    }
-    std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    for (const RayWalk::Hit& h : walk.hits)
+        if (Collider* c = Resolve(h.object, h.child))
+            out.push_back(
+                MakeHit(c, walk.from.lerp(walk.to, h.fraction), h.normal, h.fraction * len));
+    std::sort(out.begin(), out.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return out;
 }
 
-std::optional<RaycastHit> Space::SphereCast(const glm::vec3& from, const glm::vec3& to, float radius,
-                                            LayerMask mask, bool triggers) const {
+std::optional<RaycastHit> Space::SphereCast(const glm::vec3& from, const glm::vec3& to,
+                                            float radius, LayerMask mask, bool triggers) const {
     btSphereShape sphere(std::max(radius, 1e-3f));
     btTransform a, b;
     a.setIdentity();
@@ -931,7 +1314,8 @@ std::optional<RaycastHit> Space::SphereCast(const glm::vec3& from, const glm::ve
     if (!cb.hasHit()) return std::nullopt;
     Collider* c = Resolve(cb.m_hitCollisionObject, cb.child);
     if (!c) return std::nullopt;
-    return MakeHit(c, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * glm::length(to - from));
+    return MakeHit(c, cb.m_hitPointWorld, cb.m_hitNormalWorld,
+                   cb.m_closestHitFraction * glm::length(to - from));
 }
 
 std::vector<Collider*> Space::OverlapSphere(const glm::vec3& center, float radius, LayerMask mask,

@@ -6,15 +6,15 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-
 #include "engine/physics/collider.h"
+#include "engine/physics/contact_receiver.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/rigidbody.h"
 
@@ -54,6 +54,20 @@ struct ColliderState {
     glm::vec3 lastPos{0};
     glm::quat lastRot{1, 0, 0, 0};
     bool poseKnown = false;
+    // ContactReceivers on its object and its body's object, refreshed when their component lists
+    // change.
+    std::vector<std::pair<Component*, ContactReceiver*>> receivers;
+    GameObject* seenObject[2] = {nullptr, nullptr};
+    size_t seenCount[2] = {0, 0};
+    const Component* seenLast[2] = {nullptr, nullptr};
+    bool receiversKnown = false;
+};
+
+/// Where two solid colliders touched (for OnCollisionEnter/Exit).
+struct ContactInfo {
+    std::uint32_t firstId = 0;  // the collider on the side the normal points to
+    glm::vec3 point{0};
+    glm::vec3 normal{0};
 };
 
 struct BodyState {
@@ -90,7 +104,8 @@ class Space;
 
 class Dispatcher : public btCollisionDispatcher {
 public:
-    Dispatcher(btCollisionConfiguration* cfg, Space& space) : btCollisionDispatcher(cfg), m_space(space) {}
+    Dispatcher(btCollisionConfiguration* cfg, Space& space)
+        : btCollisionDispatcher(cfg), m_space(space) {}
     Space& space() const { return m_space; }
 
 private:
@@ -161,6 +176,10 @@ private:
     void SyncStandalone(Collider& c);
     void FindTriggerPairs(std::vector<std::uint64_t>& out);
     void ReportPair(std::uint64_t key, bool enter);
+    const std::vector<std::pair<Component*, ContactReceiver*>>& ReceiversOf(Collider& c);
+    void DispatchStay();
+    void UpdateContacts();
+    void ReportContact(std::uint64_t key, const ContactInfo& info, bool enter);
     void ClampMoveVelocities();
 
     btTransform ColliderPose(const Collider& c) const;
@@ -180,6 +199,9 @@ private:
     std::vector<Collider*> m_colliders;  // registered, in registration order
     std::vector<Rigidbody*> m_bodies;
     std::vector<std::uint64_t> m_pairs;  // sorted trigger pairs (low id << 32 | high id)
+    std::vector<std::uint64_t>
+        m_contacts;  // sorted touching solid pairs, kept while receivers exist
+    std::unordered_map<std::uint64_t, ContactInfo> m_contactInfo;
 };
 
 inline btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }

@@ -27,3 +27,7 @@ struct BotNetworkData {
     /// Reads the stream back; nullopt (and a logged error) when it does not decode.
     static std::optional<BotNetworkData> Deserialize(std::span<const std::uint8_t> bytes);
 };
+
+/// Registers the record with the room service under CustomTypeCodes::BotNetworkData.
+/// Once per process, before any bot record is sent or received; repeating it is harmless.
+void RegisterBotNetworkDataType();

@@ -97,7 +97,12 @@ const Player* Client::LocalPlayer() const {
     return InRoom() ? m_room.GetPlayer(m_localActor) : nullptr;
 }
 
-int Client::Ping() const { return m_transport ? m_transport->RoundTripMs() : 0; }
+int Client::Ping() const {
+    if (m_rttMs >= 0) return m_rttMs;
+    return m_transport ? m_transport->RoundTripMs() : 0;
+}
+
+int64_t Client::ServerTimeMs() const { return m_rttMs >= 0 ? NowMs() + m_serverOffsetMs : 0; }
 
 bool Client::Ready(const char* what) const {
     if (m_state == ClientState::ConnectedToMaster || m_state == ClientState::InLobby) return true;
@@ -249,6 +254,8 @@ void Client::HandleDisconnected(uint32_t data) {
         cause = DisconnectCause::Timeout;
     m_cause = cause;
     m_transport.reset();
+    m_rttMs = -1;
+    m_lastPingSentMs = 0;
     m_authenticated = false;
     m_disconnectRequested = false;
     m_pinging = false;
@@ -287,6 +294,12 @@ void Client::Service() {
     }
     TransportEvent ev;
     for (int n = 0; n < 10000 && m_transport && m_transport->Poll(ev); ++n) OnTransportEvent(ev);
+    if (m_authenticated && !m_onNameServer && NowMs() - m_lastPingSentMs >= 2000) {
+        m_lastPingSentMs = NowMs();
+        Params p;
+        p.Set(Param::Timestamp, Value(int64_t(m_lastPingSentMs)));
+        SendRequest(OpCode::Ping, std::move(p));
+    }
     if (m_transport) m_transport->Flush();
 }
 
@@ -393,7 +406,16 @@ void Client::OnFrameResponse(const Response& r) {
             Notify(m_matchmaking, [](MatchmakingCallbacks& c) { c.OnLeftRoom(); });
             Notify(m_connection, [](ConnectionCallbacks& c) { c.OnConnectedToMaster(); });
             return;
-        case OpCode::Ping: return;
+        case OpCode::Ping: {
+            auto sent = r.params.Integer(Param::Timestamp);
+            auto server = r.params.Integer(Param::ServerTime);
+            if (!sent || !server) return;
+            int64_t now = NowMs();
+            int rtt = int(std::max<int64_t>(0, now - *sent));
+            m_rttMs = m_rttMs < 0 ? rtt : (m_rttMs * 3 + rtt) / 4;
+            m_serverOffsetMs = *server + rtt / 2 - now;
+            return;
+        }
         default:
             if (!r.Ok()) {
                 engine::log::Warn("net: operation {} refused ({}): {}", int(r.op), int(r.code), r.message);

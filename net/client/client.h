@@ -150,8 +150,11 @@ public:
     const Player* LocalPlayer() const;
     int LocalActor() const { return m_localActor; }
     bool IsMasterClient() const { return InRoom() && m_room.masterClientId == m_localActor; }
-    /// Round trip to the connected server in milliseconds.
+    /// Round trip to the connected server in milliseconds, measured every two
+    /// seconds while connected (ENet's own estimate before the first answer).
     int Ping() const;
+    /// The server's clock in milliseconds, estimated from the last ping; 0 before it.
+    int64_t ServerTimeMs() const;
     /// The lobby's current room list by name (kept up to date from the deltas).
     const std::map<std::string, RoomInfo>& RoomList() const { return m_roomList; }
     int PlayersOnline() const { return m_playersOnline; }
@@ -215,11 +218,15 @@ private:
     Room m_room;
     int m_localActor = 0;
     std::map<std::string, RoomInfo> m_roomList;
+    std::map<std::string, int64_t> m_seatTokens;  ///< per room: the secret that lets us rejoin
     int m_playersOnline = 0, m_roomCount = 0;
     RpcHandler* m_rpcHandler = nullptr;
     std::function<void(int)> m_sceneLoad;
     std::function<int()> m_sceneActive;
     int m_loadedScene = -1;
+    int64_t m_lastPingSentMs = 0;
+    int m_rttMs = -1;
+    int64_t m_serverOffsetMs = 0;
     std::deque<std::function<void()>> m_deferred;
     std::vector<ConnectionCallbacks*> m_connection;
     std::vector<LobbyCallbacks*> m_lobby;

@@ -84,6 +84,7 @@ enum class Param : uint8_t {
     Data = 54,
     Timestamp = 60,
     ServerTime = 61,
+    SeatToken = 62,       ///< secret of a seat; required to rejoin it
 };
 
 /// Return codes of responses. 0 is success.
@@ -104,6 +105,7 @@ enum class ErrorCode : int16_t {
     FoundInactiveSeat = 32748,
     ExpectedValuesMismatch = 32740,
     ServerFull = 32730,
+    SeatTokenMismatch = 32729,
 };
 
 /// Keys of the room options table.

@@ -170,7 +170,11 @@ void RoomServer::Step(int64_t nowMs, int timeoutMs) {
             ENET_SOCKETSET_ADD(set, h->socket);
             maxSock = std::max(maxSock, h->socket);
         }
-        enet_socketset_select(maxSock, &set, nullptr, uint32_t(timeoutMs));
+        int ready = enet_socketset_select(maxSock, &set, nullptr, uint32_t(timeoutMs));
+        if (ready > 0 && m_config.coalesceMicros > 0) {
+            struct timespec ts {0, long(m_config.coalesceMicros) * 1000};
+            nanosleep(&ts, nullptr);
+        }
     }
     for (auto& [h, region] : hosts) {
         ENetEvent ev;
@@ -193,6 +197,7 @@ void RoomServer::Step(int64_t nowMs, int timeoutMs) {
         }
     }
     RunRoomTimers(nowMs);
+    DropIdlePeers(nowMs);
     SendLobbyUpdates(nowMs);
     for (auto& [h, r] : hosts) enet_host_flush(h);
 }
@@ -213,6 +218,7 @@ void RoomServer::HandleConnect(ENetPeer* peer, int region, uint32_t data) {
     st->region = region;
     st->tokens = m_config.limits.messageBurst;
     st->lastRefillMs = m_now;
+    st->connectedMs = m_now;
     peer->data = st.get();
     enet_peer_timeout(peer, 0, 5000, 10000);
     Log(false, "connected", region < 0 ? "name server" : m_regions[size_t(region)].code, st.get());
@@ -231,6 +237,17 @@ void RoomServer::HandleDisconnect(ENetPeer* peer) {
         s.members.erase(p);
     }
     m_peers.erase(peer);
+}
+
+void RoomServer::DropIdlePeers(int64_t nowMs) {
+    if (nowMs - m_lastIdleCheckMs < 500) return;
+    m_lastIdleCheckMs = nowMs;
+    std::vector<PeerState*> idle;
+    for (auto& [peer, st] : m_peers)
+        if (!st->authenticated && nowMs - st->connectedMs >= m_config.limits.authenticateWithinMs)
+            idle.push_back(st.get());
+    for (PeerState* p : idle)
+        Drop(*p, DisconnectReason::AuthenticationTimeout, "no authentication in time");
 }
 
 void RoomServer::Drop(PeerState& p, DisconnectReason reason, std::string_view why) {

@@ -23,6 +23,7 @@ struct ServerLimits {
     int maxPlayersPerRoom = 255;
     uint32_t maxBufferedPerRoom = 8192;    ///< buffered RPCs kept per room
     uint32_t maxNameLength = 64;           ///< room names, nicknames, user ids, methods
+    int authenticateWithinMs = 10000;      ///< a connection must authenticate in time
 };
 
 enum class LogFormat { Text, Json };
@@ -42,6 +43,10 @@ struct ServerConfig {
     std::vector<std::string> sharedCounterKeys = {"TaskProgress"};
     int lobbyUpdateMs = 100;  ///< how often room-list deltas go out
     int statsUpdateMs = 1000; ///< how often the players-online count goes out
+    /// After traffic wakes the loop, wait this long before handling it so that
+    /// one round (and one flush) covers more messages: less CPU per message
+    /// for at most this much extra latency.
+    int coalesceMicros = 300;
 };
 
 }  // namespace net

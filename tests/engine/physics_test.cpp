@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/contact_receiver.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 
@@ -34,7 +35,8 @@ struct PhysicsFixture : ::testing::Test {
     App app{AppConfig{.name = "physics", .fixedDeltaTime = 0.02f}};
     App::Scope scope{app};
 
-    GameObject& Box(const std::string& name, glm::vec3 pos, glm::vec3 size, bool trigger = false, int layer = 0) {
+    GameObject& Box(const std::string& name, glm::vec3 pos, glm::vec3 size, bool trigger = false,
+                    int layer = 0) {
         GameObject& o = app.CreateObject(name);
         o.SetLayer(layer);
         o.transform().SetPosition(pos);
@@ -73,7 +75,9 @@ TEST_F(PhysicsFixture, CapsuleWalkingThroughTriggerReportsEnterAndExitOnceOnBoth
     EXPECT_EQ(zoneRec.enters["Walker"], 1);
     EXPECT_EQ(zoneRec.exits["Walker"], 0);
     Run(2.0f);
-    EXPECT_GT(ch.transform().position().x, 3.0f);
+    // The walk is exact over the floor: friction does not eat into MovePosition.
+    EXPECT_NEAR(ch.transform().position().x, -5 + 5 * 3.0f, 0.05f);
+    EXPECT_NEAR(ch.GetComponent<Rigidbody>()->velocity().x, 0, 0.01f);
     EXPECT_EQ(zoneRec.enters["Walker"], 1);
     EXPECT_EQ(zoneRec.exits["Walker"], 1);
     EXPECT_EQ(chRec.enters["Zone"], 2);  // its capsule and its reach volume, each once
@@ -172,7 +176,9 @@ TEST_F(PhysicsFixture, LayerMasksFilterRayAndSphereCasts) {
     glass.SetLayer(kWall);
     app.Step(0.02f);
     EXPECT_FALSE(world.Raycast(o, fwd, 100, LayerBit(kGlass)));
-    EXPECT_EQ(Physics::Raycast(o, fwd, 100, LayerBit(kWall), TriggerQuery::Ignore)->collider->gameObject().name(),
+    EXPECT_EQ(Physics::Raycast(o, fwd, 100, LayerBit(kWall), TriggerQuery::Ignore)
+                  ->collider->gameObject()
+                  .name(),
               "Glass");
     // Degenerate directions answer no hit.
     EXPECT_FALSE(world.Raycast(o, glm::vec3(0), 100));
@@ -314,6 +320,85 @@ TEST_F(PhysicsFixture, DeformedMeshCollidesAsDrawn) {
     EXPECT_TRUE(capture.Contains("use SetMesh", log::Level::Error));
     mesh.SetMesh(verts, {0, 1, 99});
     EXPECT_TRUE(capture.Contains("out of range", log::Level::Error));
+}
+
+}  // namespace
+
+namespace {
+
+class ContactLog : public Component, public ContactReceiver {
+public:
+    void OnTriggerStay(Collider&) override { ++stays; }
+    void OnCollisionEnter(const Collision& c) override {
+        ++enters;
+        lastNormal = c.normal;
+        lastOther = c.collider->gameObject().name();
+    }
+    void OnCollisionExit(const Collision&) override { ++exits; }
+    int stays = 0, enters = 0, exits = 0;
+    glm::vec3 lastNormal{0};
+    std::string lastOther;
+};
+
+TEST_F(PhysicsFixture, ContactReceiversHearStaysAndSolidContacts) {
+    Floor();
+    GameObject& ball = app.CreateObject("Ball");
+    ball.transform().SetPosition({0, 2, 0});
+    ball.AddComponent<SphereCollider>(0.5f);
+    ball.AddComponent<Rigidbody>();
+    auto& log = ball.AddComponent<ContactLog>();
+    Run(2.0f);
+    EXPECT_EQ(log.enters, 1);
+    EXPECT_EQ(log.lastOther, "Floor");
+    EXPECT_NEAR(log.lastNormal.y, 1, 1e-3f);  // toward the ball
+    EXPECT_EQ(log.exits, 0);
+    ball.transform().SetPosition({0, 5, 0});
+    Run(0.1f);
+    EXPECT_EQ(log.exits, 1);
+
+    // A zone counts every step a body stays inside.
+    GameObject& zone = Box("Finish", {20, 1, 0}, {2, 2, 2}, true);
+    auto& zoneLog = zone.AddComponent<ContactLog>();
+    GameObject& block = Character("Block", {20, 0, 0}, true);
+    Run(0.5f);
+    EXPECT_NEAR(zoneLog.stays, 25, 1);
+    block.SetActive(false);
+    const int held = zoneLog.stays;
+    Run(0.5f);
+    EXPECT_EQ(zoneLog.stays, held);
+}
+
+}  // namespace
+
+namespace {
+
+// Removes whatever falls in, at once, from inside the report.
+class Sink : public Component {
+public:
+    void OnTriggerEnter(Collider& other) override {
+        ++swallowed;
+        app().DestroyImmediate(other.gameObject());
+    }
+    int swallowed = 0;
+};
+
+TEST_F(PhysicsFixture, ObjectsDestroyedInsideAReportAreSafe) {
+    GameObject& pit = Box("Pit", {0, 0, 0}, {10, 1, 10}, true);
+    auto& sink = pit.AddComponent<Sink>();
+    auto& rec = pit.AddComponent<Recorder>();
+    for (int i = 0; i < 5; ++i) {
+        GameObject& o = app.CreateObject("Object");
+        o.SetTag("Object");
+        o.transform().SetPosition({float(i) - 2, 2, 0});
+        o.AddComponent<SphereCollider>(0.3f);
+        o.AddComponent<Rigidbody>();
+        o.AddComponent<Recorder>();
+    }
+    Run(2.0f);
+    EXPECT_EQ(sink.swallowed, 5);
+    EXPECT_EQ(rec.exits["Object"], 5);  // each leaves as it is destroyed
+    EXPECT_EQ(app.FindObjectsWithTag("Object").size(), 0u);
+    EXPECT_EQ(PhysicsWorld::Of(app).TriggerPairCount(), 0u);
 }
 
 }  // namespace

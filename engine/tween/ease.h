@@ -1,0 +1,61 @@
+#pragma once
+// Easing curves: map a tween's linear progress t in [0, 1] to eased progress.
+// Back and elastic overshoot outside [0, 1]; flash kinds blink between the
+// ends (the overshoot parameter is the number of flashes, the period how they decay).
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace engine {
+
+enum class Ease : std::uint8_t {
+    Linear,
+    InSine,
+    OutSine,
+    InOutSine,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InQuart,
+    OutQuart,
+    InOutQuart,
+    InQuint,
+    OutQuint,
+    InOutQuint,
+    InExpo,
+    OutExpo,
+    InOutExpo,
+    InCirc,
+    OutCirc,
+    InOutCirc,
+    InElastic,
+    OutElastic,
+    InOutElastic,
+    InBack,
+    OutBack,
+    InOutBack,
+    InBounce,
+    OutBounce,
+    InOutBounce,
+    Flash,
+    InFlash,
+    OutFlash,
+    InOutFlash,
+};
+
+/// The ease a tween gets unless told otherwise.
+constexpr Ease kDefaultEase = Ease::OutQuad;
+constexpr float kDefaultOvershoot = 1.70158f;
+
+/// Eased progress. `overshoot` is the back overshoot, the elastic amplitude or
+/// the flash count; `period` the elastic period or the flash decay (0: default).
+float EaseValue(Ease ease, float t, float overshoot = kDefaultOvershoot, float period = 0);
+/// Parses a name such as "OutBack" (case-sensitive); empty for an unknown name.
+std::optional<Ease> EaseFromName(std::string_view name);
+std::string_view EaseName(Ease ease);
+
+}  // namespace engine
