@@ -2,10 +2,14 @@
 // scene headless (floors, walls, ceilings, stations, vents, doors, spawns).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 
 #include "engine/core/app.h"
 #include "engine/core/resources.h"
+#include "game/map/match_map_nav.h"
 #include "game/map/match_map_scene.h"
 
 namespace {
@@ -49,6 +53,39 @@ void BM_LoadAndBuildBaseMapScene(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadAndBuildBaseMapScene)->Unit(benchmark::kMillisecond);
+
+// A whole scene load as the match does it: file, scene, then the navigation
+// mesh, built by Recast (cold) or read from a matching bake (warm).
+void BM_LoadBaseMapWithNavMesh(benchmark::State& state) {
+    const bool baked = state.range(0) != 0;
+    const auto bake = std::filesystem::temp_directory_path() / ("map-bench-" + std::to_string(::getpid()) + ".nav");
+    std::filesystem::remove(bake);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto app = std::make_unique<engine::App>();
+        state.ResumeTiming();
+        {
+            engine::App::Scope scope(*app);
+            MatchMapLoad load = MatchMap::Load(app->resources());
+            if (!load.ok()) {
+                state.SkipWithError("base map invalid");
+                return;
+            }
+            MatchMapScene& scene = MatchMapScene::Build(*app, std::move(*load.map));
+            auto nav = BuildMatchMapNav(*app, scene, baked ? bake : std::filesystem::path());
+            if (!nav.ok()) {
+                state.SkipWithError("navigation mesh failed");
+                return;
+            }
+            state.counters["polygons"] = static_cast<double>((*nav)->polygonCount());
+        }
+        state.PauseTiming();
+        app.reset();
+        state.ResumeTiming();
+    }
+    std::filesystem::remove(bake);
+}
+BENCHMARK(BM_LoadBaseMapWithNavMesh)->Arg(0)->Arg(1)->ArgName("baked")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

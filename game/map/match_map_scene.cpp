@@ -4,6 +4,7 @@
 
 #include "engine/core/app.h"
 #include "engine/core/game_object.h"
+#include "engine/nav/navigation.h"
 #include "engine/physics/physics_world.h"
 #include "game/map/layers.h"
 
@@ -70,6 +71,10 @@ MatchMapScene& MatchMapScene::Build(engine::App& app, MatchMap map) {
             Trigger(mb, door, d.trigger);
             mb.AddShape(door, "Leaf", Layers::Door, d.leaf.center, d.leaf.yaw, MapShape::Kind::Box,
                         d.leaf.size, false, true, kDoorColor, true, false);
+            // Switched on while the door is locked: the gap (the wall's thickness) leaves new paths.
+            auto& obstacle = door.AddComponent<engine::NavMeshObstacle>(
+                glm::vec3(d.leaf.size.x, d.leaf.size.y, mb.map().cell));
+            obstacle.SetEnabled(false);
             scene.doors.push_back(&door);
         }
     });
