@@ -144,14 +144,15 @@ struct MatchMapBuilder {
     // Props, the table and consoles first: they block cells the others check.
     void Prop(const MapObject& o) {
         ObjectReader rd(o, errors);
-        rd.Known({"shape", "at", "size", "yaw", "color", "solid", "layer"});
+        rd.Known({"shape", "at", "y", "size", "yaw", "color", "solid", "layer"});
         MapProp p;
         p.id = o.id;
         p.shape = rd.String("shape", "box");
         if (p.shape != "box" && p.shape != "cylinder") rd.Fail("shape must be \"box\" or \"cylinder\"");
         const glm::vec3 size = rd.Vec3("size", {1, 1, 1});
         if (size.x <= 0 || size.y <= 0 || size.z <= 0) rd.Fail("size must be positive");
-        p.box.center = f.GridToWorld(rd.Vec2("at"), size.y * 0.5f);
+        const float base = rd.Float("y", 0.0f, -10.0f, 50.0f);
+        p.box.center = f.GridToWorld(rd.Vec2("at"), base + size.y * 0.5f);
         p.box.size = size;
         p.box.yaw = rd.Float("yaw", 0, -360, 360);
         p.color = rd.Color("color", {0.55f, 0.6f, 0.65f});

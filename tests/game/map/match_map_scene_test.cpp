@@ -3,9 +3,12 @@
 #include "engine/core/app.h"
 #include "engine/core/log.h"
 #include "game/map/layers.h"
+#include "engine/scene/renderers.h"
 #include "game/map/map_overview.h"
+#include "game/map/map_visuals.h"
 #include "game/map/match_map_scene.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using engine::map::MapShape;
@@ -131,4 +134,25 @@ TEST(MapOverview, DrawsTheWholeMapWithRoomsTableAndStationsWhereTheyAre) {
     if (const char* out = std::getenv("MAP_OVERVIEW_PNG")) {
         EXPECT_TRUE(WriteOverviewPng(ov, out));
     }
+}
+
+TEST(MapVisuals, MergesStaticPiecesPerColourAndHidesTheCeiling) {
+    engine::App app;
+    engine::App::Scope scope(app);
+    MatchMapScene& s = MatchMapScene::Build(app, LoadBase(app));
+    const int renderers = AddMapVisuals(app, s);
+    // A few dozen merged meshes plus the moving pieces, not one per wall block.
+    EXPECT_LT(renderers, 120);
+    EXPECT_GE(renderers, static_cast<int>(s.doors.size() + s.connectedVents.size()));
+    ASSERT_NE(s.celling, nullptr);
+    EXPECT_FALSE(s.celling->activeSelf());
+    for (engine::GameObject* d : s.doors) EXPECT_NE(d->Find("Leaf/Mesh"), nullptr);
+    // Every room's tint reaches a material.
+    std::vector<glm::vec4> colors;
+    for (auto* r : app.FindObjectsOfType<engine::MeshRenderer>()) colors.push_back(r->sharedMaterial->color);
+    for (const MapRoom& room : s.map().rooms)
+        EXPECT_NE(std::find_if(colors.begin(), colors.end(),
+                               [&](const glm::vec4& c) { return glm::distance(glm::vec3(c), room.tint) < 0.01f; }),
+                  colors.end())
+            << room.name;
 }
