@@ -1,7 +1,6 @@
 // Loading the base map: parsing and checking the file, and building the whole
 // scene headless (floors, walls, ceilings, stations, vents, doors, spawns).
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,6 +8,7 @@
 
 #include "engine/core/app.h"
 #include "engine/core/resources.h"
+#include "game/map/match_map_loader.h"
 #include "game/map/match_map_nav.h"
 #include "game/map/match_map_scene.h"
 
@@ -58,7 +58,8 @@ BENCHMARK(BM_LoadAndBuildBaseMapScene)->Unit(benchmark::kMillisecond);
 // mesh, built by Recast (cold) or read from a matching bake (warm).
 void BM_LoadBaseMapWithNavMesh(benchmark::State& state) {
     const bool baked = state.range(0) != 0;
-    const auto bake = std::filesystem::temp_directory_path() / ("map-bench-" + std::to_string(::getpid()) + ".nav");
+    const auto bake = std::filesystem::temp_directory_path() /
+                      ("map-bench-" + std::to_string(::getpid()) + ".nav");
     std::filesystem::remove(bake);
     for (auto _ : state) {
         state.PauseTiming();
@@ -85,7 +86,35 @@ void BM_LoadBaseMapWithNavMesh(benchmark::State& state) {
     }
     std::filesystem::remove(bake);
 }
-BENCHMARK(BM_LoadBaseMapWithNavMesh)->Arg(0)->Arg(1)->ArgName("baked")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBaseMapWithNavMesh)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("baked")
+    ->Unit(benchmark::kMillisecond);
+
+// Everything the match scene asks for: scene, meshes and the navigation mesh from its bake.
+void BM_LoadMatchMapScene(benchmark::State& state) {
+    const auto bake = std::filesystem::temp_directory_path() /
+                      ("map-bench-full-" + std::to_string(::getpid()) + ".nav");
+    std::filesystem::remove(bake);
+    MatchMapLoadOptions options;
+    options.navBake = bake;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto app = std::make_unique<engine::App>();
+        state.ResumeTiming();
+        {
+            engine::App::Scope scope(*app);
+            benchmark::DoNotOptimize(&LoadMatchMapScene(*app, options));
+        }
+        state.PauseTiming();
+        state.counters["objects"] = static_cast<double>(app->ObjectCount());
+        app.reset();
+        state.ResumeTiming();
+    }
+    std::filesystem::remove(bake);
+}
+BENCHMARK(BM_LoadMatchMapScene)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,10 +1,10 @@
 #include "map_viewer_scene.h"
 
 #include <fmt/format.h>
-#include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 #include <string>
 #include <vector>
 
@@ -17,7 +17,7 @@
 #include "engine/scene/renderers.h"
 #include "engine/scene/scene_registry.h"
 #include "engine/ui/factory.h"
-#include "game/map/map_visuals.h"
+#include "game/map/match_map_loader.h"
 #include "game/map/match_map_nav.h"
 #include "game/map/match_map_scene.h"
 
@@ -27,7 +27,8 @@ namespace {
 
 constexpr float kOverlayY = 0.06f;  // markers float just above the floor
 
-const glm::vec4 kNetworkColors[] = {{0.85f, 0.35f, 0.95f, 1}, {0.2f, 0.8f, 0.95f, 1}, {0.95f, 0.6f, 0.2f, 1}};
+const glm::vec4 kNetworkColors[] = {
+    {0.85f, 0.35f, 0.95f, 1}, {0.2f, 0.8f, 0.95f, 1}, {0.95f, 0.6f, 0.2f, 1}};
 const glm::vec4 kPatrolColors[] = {{1, 1, 1, 0.6f}, {0.6f, 0.9f, 1, 0.6f}, {1, 0.75f, 0.85f, 0.6f}};
 
 // Keeps labels on their world points and the camera framing the whole map.
@@ -46,7 +47,8 @@ public:
         if (!camera) return;
         // Fit the map (plus a margin) into whatever the window's shape is.
         const float aspect = std::max(camera->aspect(), 0.1f);
-        camera->orthographicSize = std::max(mapSize.y * 0.5f + 3.0f, (mapSize.x * 0.5f + 2.0f) / aspect);
+        camera->orthographicSize =
+            std::max(mapSize.y * 0.5f + 3.0f, (mapSize.x * 0.5f + 2.0f) / aspect);
         const float sf = canvas ? canvas->scaleFactor() : 1.0f;
         for (Label& l : labels) {
             const glm::vec3 s = camera->WorldToScreenPoint(l.world);
@@ -82,9 +84,11 @@ void Square(Mesh& mesh, glm::vec3 c, float half, const glm::vec4& color) {
     mesh.Append(*unit, m, color);
 }
 
-GameObject& Overlay(App& app, GameObject& parent, const char* name, MeshPtr mesh, bool transparent) {
+GameObject& Overlay(App& app, GameObject& parent, const char* name, MeshPtr mesh,
+                    bool transparent) {
     GameObject& o = app.CreateObject(name, &parent);
-    auto mat = transparent ? Material::Transparent(name, glm::vec4(1), false) : Material::Unlit(name, glm::vec4(1));
+    auto mat = transparent ? Material::Transparent(name, glm::vec4(1), false)
+                           : Material::Unlit(name, glm::vec4(1));
     o.AddComponent<MeshRenderer>(std::move(mesh), mat);
     return o;
 }
@@ -94,9 +98,9 @@ GameObject& Overlay(App& app, GameObject& parent, const char* name, MeshPtr mesh
 void BuildMapViewerScene(App& app) {
     // Seen from straight above, ambient plus the sun should give each floor its own tint.
     SceneRegistry::Of(app).settings.ambientColor = {0.3f, 0.3f, 0.32f};
-    MatchMap map = MatchMap::LoadOrFallback(app.resources());
-    MatchMapScene& scene = MatchMapScene::Build(app, std::move(map));
-    AddMapVisuals(app, scene);
+    MatchMapLoadOptions load;
+    load.navigation = false;  // built below, so the overlay can sample it
+    MatchMapScene& scene = LoadMatchMapScene(app, load);
     const MatchMap& m = scene.map();
     GameObject& overlay = app.CreateObject("Viewer Overlay");
 
@@ -106,7 +110,8 @@ void BuildMapViewerScene(App& app) {
     if (auto nav = BuildMatchMapNav(app, scene, {}); nav.ok()) {
         const NavMesh& mesh = *nav.value();
         constexpr float kStep = 0.25f;
-        const float w = static_cast<float>(m.file.cols()) * m.file.cell, d = static_cast<float>(m.file.rows()) * m.file.cell;
+        const float w = static_cast<float>(m.file.cols()) * m.file.cell,
+                    d = static_cast<float>(m.file.rows()) * m.file.cell;
         for (float z = -d * 0.5f + kStep * 0.5f; z < d * 0.5f; z += kStep) {
             float runStart = 0;
             bool inRun = false;
@@ -134,10 +139,14 @@ void BuildMapViewerScene(App& app) {
     // Markers: spawn points, stations, vents and their links, doors, patrol graphs.
     auto marks = std::make_shared<Mesh>("markers");
     auto lines = std::make_shared<Mesh>("links");
-    for (const MapSpawn& s : m.freeplayspawnPoints) Disc(*marks, s.position + glm::vec3(0, kOverlayY, 0), 0.3f, {0.3f, 0.95f, 1, 1});
-    for (const MapSpawn& s : m.spawnPoints) Disc(*marks, s.position + glm::vec3(0, kOverlayY + 0.01f, 0), 0.22f, {1, 1, 1, 1});
-    for (const MapStation& s : m.stations) Square(*marks, s.position + glm::vec3(0, kOverlayY, 0), 0.28f, {1, 0.85f, 0.15f, 1});
-    Square(*marks, m.sabotagetask.position + glm::vec3(0, kOverlayY, 0), 0.34f, {1, 0.5f, 0.05f, 1});
+    for (const MapSpawn& s : m.freeplayspawnPoints)
+        Disc(*marks, s.position + glm::vec3(0, kOverlayY, 0), 0.3f, {0.3f, 0.95f, 1, 1});
+    for (const MapSpawn& s : m.spawnPoints)
+        Disc(*marks, s.position + glm::vec3(0, kOverlayY + 0.01f, 0), 0.22f, {1, 1, 1, 1});
+    for (const MapStation& s : m.stations)
+        Square(*marks, s.position + glm::vec3(0, kOverlayY, 0), 0.28f, {1, 0.85f, 0.15f, 1});
+    Square(*marks, m.sabotagetask.position + glm::vec3(0, kOverlayY, 0), 0.34f,
+           {1, 0.5f, 0.05f, 1});
     std::vector<int> net(m.vents.size(), -1);
     int nets = 0;
     for (size_t i = 0; i < m.vents.size(); ++i) {
@@ -148,7 +157,8 @@ void BuildMapViewerScene(App& app) {
             const size_t v = todo.back();
             todo.pop_back();
             for (int to : m.vents[v].connectedID)
-                if (net[static_cast<size_t>(to)] < 0) net[static_cast<size_t>(to)] = nets, todo.push_back(static_cast<size_t>(to));
+                if (net[static_cast<size_t>(to)] < 0)
+                    net[static_cast<size_t>(to)] = nets, todo.push_back(static_cast<size_t>(to));
         }
         ++nets;
     }
@@ -158,7 +168,8 @@ void BuildMapViewerScene(App& app) {
         for (int to : m.vents[i].connectedID)
             if (to > static_cast<int>(i))
                 Segment(*lines, m.vents[i].position + glm::vec3(0, 2.8f, 0),
-                        m.vents[static_cast<size_t>(to)].position + glm::vec3(0, 2.8f, 0), 0.12f, {c.r, c.g, c.b, 0.75f});
+                        m.vents[static_cast<size_t>(to)].position + glm::vec3(0, 2.8f, 0), 0.12f,
+                        {c.r, c.g, c.b, 0.75f});
     }
     for (size_t g = 0; g < m.waypoints.size(); ++g) {
         const auto& nodes = m.waypoints[g].waypointNodes;
@@ -192,11 +203,13 @@ void BuildMapViewerScene(App& app) {
 
     auto& vc = camObj.AddComponent<MapViewerController>();
     vc.camera = &cam;
-    vc.mapSize = {static_cast<float>(m.file.cols()) * m.file.cell, static_cast<float>(m.file.rows()) * m.file.cell};
+    vc.mapSize = {static_cast<float>(m.file.cols()) * m.file.cell,
+                  static_cast<float>(m.file.rows()) * m.file.cell};
     ui::Canvas& canvas = ui::MakeCanvas(app, "Map Labels", {1600, 1100});
     vc.canvas = &canvas;
     auto label = [&](glm::vec3 world, std::string text, float size, glm::vec4 color, bool bold) {
-        ui::Text& t = ui::MakeText(canvas.gameObject(), "Label " + text, text, size, ui::TextAnchor::MiddleCenter);
+        ui::Text& t = ui::MakeText(canvas.gameObject(), "Label " + text, text, size,
+                                   ui::TextAnchor::MiddleCenter);
         t.outline = true;
         t.bold = bold;
         t.color = color;
@@ -206,19 +219,27 @@ void BuildMapViewerScene(App& app) {
     };
     for (const MapRoom& r : m.rooms)
         if (!r.corridor) label(r.labelPosition, r.name, 22, {1, 1, 1, 1}, true);
-    for (const MapStation& s : m.stations) label(s.position + glm::vec3(0, 0, -0.75f), s.id, 14, {1, 0.9f, 0.4f, 1}, true);
+    for (const MapStation& s : m.stations)
+        label(s.position + glm::vec3(0, 0, -0.75f), s.id, 14, {1, 0.9f, 0.4f, 1}, true);
     label(m.sabotagetask.position + glm::vec3(0, 0, -0.8f), "LIGHTS", 14, {1, 0.6f, 0.2f, 1}, true);
-    for (const MapVent& v : m.vents) label(v.position + glm::vec3(0, 0, 0.8f), fmt::format("V{}", v.VentID), 14, {0.85f, 0.85f, 1, 1}, true);
-    for (const MapDoor& d : m.doors) label(d.trigger.center + glm::vec3(0.9f, 0, 0.9f), d.id, 14, {1, 0.55f, 0.35f, 1}, true);
+    for (const MapVent& v : m.vents)
+        label(v.position + glm::vec3(0, 0, 0.8f), fmt::format("V{}", v.VentID), 14,
+              {0.85f, 0.85f, 1, 1}, true);
+    for (const MapDoor& d : m.doors)
+        label(d.trigger.center + glm::vec3(0.9f, 0, 0.9f), d.id, 14, {1, 0.55f, 0.35f, 1}, true);
 
-    ui::Text& title = ui::MakeText(canvas.gameObject(), "Title",
-                                   fmt::format("{}  {:.0f} x {:.0f} m   {} rooms   {} stations + lights   {} vents   {} doors   "
-                                               "spawns {}/{}   {} patrols   navmesh {}",
-                                               m.file.name, vc.mapSize.x, vc.mapSize.y,
-                                               std::count_if(m.rooms.begin(), m.rooms.end(), [](const MapRoom& r) { return !r.corridor; }),
-                                               m.stations.size(), m.vents.size(), m.doors.size(), m.spawnPoints.size(),
-                                               m.freeplayspawnPoints.size(), m.waypoints.size(), navCells > 0 ? "shown" : "missing"),
-                                   ui::style::kSmall, ui::TextAnchor::MiddleCenter);
+    ui::Text& title = ui::MakeText(
+        canvas.gameObject(), "Title",
+        fmt::format(
+            "{}  {:.0f} x {:.0f} m   {} rooms   {} stations + lights   {} vents   {} doors   "
+            "spawns {}/{}   {} patrols   navmesh {}",
+            m.file.name, vc.mapSize.x, vc.mapSize.y,
+            std::count_if(m.rooms.begin(), m.rooms.end(),
+                          [](const MapRoom& r) { return !r.corridor; }),
+            m.stations.size(), m.vents.size(), m.doors.size(), m.spawnPoints.size(),
+            m.freeplayspawnPoints.size(), m.waypoints.size(), navCells > 0 ? "shown" : "missing"),
+        ui::style::kSmall, ui::TextAnchor::MiddleCenter);
     title.outline = true;
-    title.gameObject().GetComponent<ui::RectTransform>()->Place({0.5f, 0}, {0, 22}, {1500, 30}, {0.5f, 0});
+    title.gameObject().GetComponent<ui::RectTransform>()->Place({0.5f, 0}, {0, 22}, {1500, 30},
+                                                                {0.5f, 0});
 }

@@ -42,7 +42,8 @@ void GridReach::From(Cell start) {
                 const Cell n{c.c + dc, c.r + dr};
                 if (!Passable(n)) continue;
                 // No squeezing diagonally between two blocked cells.
-                if (dr && dc && (!Passable({c.c + dc, c.r}) || !Passable({c.c, c.r + dr}))) continue;
+                if (dr && dc && (!Passable({c.c + dc, c.r}) || !Passable({c.c, c.r + dr})))
+                    continue;
                 const float nd = d + (dr && dc ? kDiag : 1.0f) * m_map.cell;
                 float& slot = m_dist[static_cast<size_t>(idx(n))];
                 if (slot < 0.0f || nd < slot) {

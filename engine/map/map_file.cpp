@@ -79,11 +79,16 @@ bool ParseColor(std::string_view s, glm::vec3& out) {
 
 std::string_view CellKindName(CellKind kind) {
     switch (kind) {
-        case CellKind::Void: return "void";
-        case CellKind::Floor: return "floor";
-        case CellKind::Wall: return "wall";
-        case CellKind::Low: return "low";
-        case CellKind::Door: return "door";
+        case CellKind::Void:
+            return "void";
+        case CellKind::Floor:
+            return "floor";
+        case CellKind::Wall:
+            return "wall";
+        case CellKind::Low:
+            return "low";
+        case CellKind::Door:
+            return "door";
     }
     return "?";
 }
@@ -192,8 +197,9 @@ struct Parser {
     bool AddSymbol(SymbolDef def) {
         const auto u = static_cast<unsigned char>(def.symbol);
         if (map.m_symbolIndex[u] >= 0) {
-            Error(def.line, fmt::format("symbol '{}' is already defined on line {}", def.symbol,
-                                        map.symbols[static_cast<size_t>(map.m_symbolIndex[u])].line));
+            Error(def.line,
+                  fmt::format("symbol '{}' is already defined on line {}", def.symbol,
+                              map.symbols[static_cast<size_t>(map.m_symbolIndex[u])].line));
             return false;
         }
         map.m_symbolIndex[u] = static_cast<std::int16_t>(map.symbols.size());
@@ -329,8 +335,8 @@ struct Parser {
                                     map.grid[0].size()));
         for (size_t c = 0; c < row.size(); ++c) {
             if (!map.Symbol(row[c]))
-                Error(line, fmt::format("unknown symbol '{}' at column {} of grid row {}", row[c],
-                                        c, r));
+                Error(line,
+                      fmt::format("unknown symbol '{}' at column {} of grid row {}", row[c], c, r));
         }
         map.grid.emplace_back(row);
     }
@@ -355,8 +361,9 @@ struct Parser {
         obj.kind = std::string(token());
         obj.id = std::string(token());
         if (!IsIdentifier(obj.kind) || !IsIdentifier(obj.id)) {
-            Error(line, "an object line is: kind id {json} (kind and id are letters, digits, "
-                        "'_', '-', '.')");
+            Error(line,
+                  "an object line is: kind id {json} (kind and id are letters, digits, "
+                  "'_', '-', '.')");
             return;
         }
         s = Trim(s);
@@ -371,7 +378,8 @@ struct Parser {
         }
         if (!ids.insert(obj.id).second) {
             const MapObject* first = map.FindObject(obj.id);
-            Error(line, fmt::format("duplicate id (first used on line {})", first ? first->line : 0),
+            Error(line,
+                  fmt::format("duplicate id (first used on line {})", first ? first->line : 0),
                   obj.id);
             return;
         }
@@ -418,8 +426,12 @@ MapParseResult ParseMap(std::string_view text, std::string fileName) {
                     else
                         p.HeaderLine(lineNo, tokens);
                     break;
-                case Section::Grid: p.GridLine(lineNo, line); break;
-                case Section::Objects: p.ObjectLine(lineNo, line, ids); break;
+                case Section::Grid:
+                    p.GridLine(lineNo, line);
+                    break;
+                case Section::Objects:
+                    p.ObjectLine(lineNo, line, ids);
+                    break;
             }
         }
         if (end == text.size()) break;

@@ -5,11 +5,10 @@
 // every problem becomes a MapIssue naming the file line and, where there is
 // one, the object.
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,9 +82,9 @@ class MapFile {
 public:
     std::string file;  ///< name used in messages
     std::string name;
-    float cell = 1.0f;         ///< metres per grid cell
-    float wallHeight = 2.5f;   ///< metres
-    float lowHeight = 0.9f;    ///< metres, for Low cells
+    float cell = 1.0f;        ///< metres per grid cell
+    float wallHeight = 2.5f;  ///< metres
+    float lowHeight = 0.9f;   ///< metres, for Low cells
     std::vector<RoomDef> rooms;
     std::vector<SymbolDef> symbols;
     std::vector<std::string> grid;  ///< rows, top first, all the same width

@@ -1,8 +1,7 @@
 #include "engine/map/map_scene.h"
 
-#include <glm/gtc/quaternion.hpp>
-
 #include <cmath>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/app.h"
 #include "engine/core/game_object.h"
@@ -37,8 +36,8 @@ void NavGeometry::AddBox(glm::vec3 c, glm::vec3 s, float yaw, bool walkableTop) 
     const glm::vec3 h = s * 0.5f;
     const auto base = static_cast<unsigned>(vertices.size());
     for (int i = 0; i < 8; ++i)
-        vertices.push_back(c + q * glm::vec3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y,
-                                             (i & 4) ? h.z : -h.z));
+        vertices.push_back(
+            c + q * glm::vec3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z));
     // Faces wound counter-clockwise seen from outside (+Y up is walkable for Recast).
     static const unsigned kFaces[6][4] = {{2, 6, 7, 3}, {0, 1, 5, 4}, {0, 2, 3, 1},
                                           {4, 5, 7, 6}, {0, 4, 6, 2}, {1, 3, 7, 5}};
@@ -73,10 +72,9 @@ GameObject& MapBuilder::Group(std::string_view name) {
     return m_app.CreateObject(std::string(name), m_root);
 }
 
-GameObject& MapBuilder::AddShape(GameObject& parent, std::string name, int layer,
-                                 glm::vec3 center, float yaw, MapShape::Kind kind, glm::vec3 size,
-                                 bool trigger, bool solid, glm::vec3 color, bool visible,
-                                 bool navObstacle) {
+GameObject& MapBuilder::AddShape(GameObject& parent, std::string name, int layer, glm::vec3 center,
+                                 float yaw, MapShape::Kind kind, glm::vec3 size, bool trigger,
+                                 bool solid, glm::vec3 color, bool visible, bool navObstacle) {
     GameObject& o = m_app.CreateObject(std::move(name), &parent);
     o.SetLayer(layer);
     o.transform().SetPosition(center);
@@ -141,8 +139,9 @@ void MapBuilder::BuildFloors() {
         for (const CellRect& rect : rects) {
             glm::vec3 center, size;
             m_map.RectToWorld(rect, -kThickness, kThickness, center, size);
-            GameObject& piece = AddShape(holder, room.name + " " + std::to_string(k++), m_options.floorLayer,
-                                         center, 0, MapShape::Kind::Box, size, false, false, room.tint);
+            GameObject& piece =
+                AddShape(holder, room.name + " " + std::to_string(k++), m_options.floorLayer,
+                         center, 0, MapShape::Kind::Box, size, false, false, room.tint);
             // Not an obstacle, but characters stand on it.
             AttachCollider(piece, *piece.GetComponent<MapShape>());
             m_nav.AddFloor(center + glm::vec3(0, kThickness * 0.5f, 0), {size.x, size.z});
@@ -160,7 +159,8 @@ void MapBuilder::BuildWalls() {
                        sym.symbol, sym.layer);
         }
         const float height = sym.kind == CellKind::Wall ? m_map.wallHeight : m_map.lowHeight;
-        glm::vec4 color(sym.kind == CellKind::Wall ? m_options.wallColor : m_options.wallColor * 1.35f, 1);
+        glm::vec4 color(
+            sym.kind == CellKind::Wall ? m_options.wallColor : m_options.wallColor * 1.35f, 1);
         if (auto it = m_options.layerColors.find(sym.layer); it != m_options.layerColors.end())
             color = it->second;
         const auto rects = m_map.MergeCells([&](int c, int r) {
@@ -170,8 +170,9 @@ void MapBuilder::BuildWalls() {
         for (const CellRect& rect : rects) {
             glm::vec3 center, size;
             m_map.RectToWorld(rect, 0.0f, height, center, size);
-            GameObject& piece = AddShape(group, fmt::format("{} {}", sym.layer, k++), std::max(layer, 0),
-                                         center, 0, MapShape::Kind::Box, size, false, true, glm::vec3(color));
+            GameObject& piece =
+                AddShape(group, fmt::format("{} {}", sym.layer, k++), std::max(layer, 0), center, 0,
+                         MapShape::Kind::Box, size, false, true, glm::vec3(color));
             piece.GetComponent<MapShape>()->alpha = color.a;
         }
     }
@@ -185,9 +186,9 @@ void MapBuilder::BuildCeilings() {
     for (const CellRect& rect : rects) {
         glm::vec3 center, size;
         m_map.RectToWorld(rect, m_map.wallHeight, 0.1f, center, size);
-        GameObject& piece = AddShape(group, "Ceiling " + std::to_string(k++), m_options.ceilingLayer,
-                                     center, 0, MapShape::Kind::Box, size, false, false,
-                                     m_options.wallColor * 0.8f);
+        GameObject& piece =
+            AddShape(group, "Ceiling " + std::to_string(k++), m_options.ceilingLayer, center, 0,
+                     MapShape::Kind::Box, size, false, false, m_options.wallColor * 0.8f);
         // Above every head; only the free-look camera's line meets it.
         AttachCollider(piece, *piece.GetComponent<MapShape>());
     }

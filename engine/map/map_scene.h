@@ -6,12 +6,11 @@
 // collider of the same shape on the piece's layer.
 
 #include <functional>
+#include <glm/glm.hpp>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/component.h"
 #include "engine/map/map_file.h"
@@ -46,7 +45,7 @@ public:
 /// faces of everything that stands on it.
 struct NavGeometry {
     std::vector<glm::vec3> vertices;
-    std::vector<unsigned> indices;     ///< three per triangle
+    std::vector<unsigned> indices;        ///< three per triangle
     std::vector<unsigned char> walkable;  ///< one per triangle: 1 floor, 0 obstacle
     void AddBox(glm::vec3 center, glm::vec3 size, float yawDegrees, bool walkableTop);
     void AddFloor(glm::vec3 center, glm::vec2 sizeXZ);
@@ -87,9 +86,8 @@ public:
     GameObject& Group(std::string_view name);
     /// A piece with a shape, placed at `center` turned by `yaw` degrees.
     GameObject& AddShape(GameObject& parent, std::string name, int layer, glm::vec3 center,
-                         float yaw, MapShape::Kind kind, glm::vec3 size, bool trigger,
-                         bool solid, glm::vec3 color, bool visible = true,
-                         bool navObstacle = true);
+                         float yaw, MapShape::Kind kind, glm::vec3 size, bool trigger, bool solid,
+                         glm::vec3 color, bool visible = true, bool navObstacle = true);
     /// A bare marker (spawn point, patrol node).
     GameObject& AddMarker(GameObject& parent, std::string name, glm::vec3 position, float yaw);
 

@@ -4,7 +4,6 @@
 // so one pass reports every problem of a file.
 
 #include <glm/glm.hpp>
-
 #include <initializer_list>
 #include <string>
 #include <string_view>

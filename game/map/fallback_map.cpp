@@ -1,8 +1,7 @@
-#include "game/map/match_map.h"
-
 #include <cstdlib>
 
 #include "engine/core/log.h"
+#include "game/map/match_map.h"
 
 namespace {
 

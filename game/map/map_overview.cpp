@@ -23,10 +23,12 @@ constexpr glm::vec4 kDoor{0.95f, 0.35f, 0.2f, 1};
 constexpr glm::vec4 kSpawn{1, 1, 1, 1};
 constexpr glm::vec4 kFreeplay{0.3f, 0.95f, 1.0f, 1};
 constexpr glm::vec4 kInk{0.06f, 0.08f, 0.12f, 1};
-const glm::vec4 kNetworks[] = {{0.85f, 0.35f, 0.95f, 1}, {0.2f, 0.8f, 0.95f, 1},
-                               {0.95f, 0.6f, 0.2f, 1}, {0.6f, 0.95f, 0.3f, 1}};
-const glm::vec4 kPatrols[] = {{0.95f, 0.95f, 0.95f, 0.55f}, {0.6f, 0.9f, 1.0f, 0.55f},
-                              {1.0f, 0.75f, 0.85f, 0.55f}};
+const glm::vec4 kNetworks[] = {{0.85f, 0.35f, 0.95f, 1},
+                               {0.2f, 0.8f, 0.95f, 1},
+                               {0.95f, 0.6f, 0.2f, 1},
+                               {0.6f, 0.95f, 0.3f, 1}};
+const glm::vec4 kPatrols[] = {
+    {0.95f, 0.95f, 0.95f, 0.55f}, {0.6f, 0.9f, 1.0f, 0.55f}, {1.0f, 0.75f, 0.85f, 0.55f}};
 
 struct Painter {
     MapOverview& out;
@@ -36,7 +38,9 @@ struct Painter {
     glm::vec2 min;  // world x, z of the grid's west/north edges
     float maxZ;
 
-    glm::vec2 P(glm::vec3 w) const { return {margin + (w.x - min.x) * s, margin + (maxZ - w.z) * s}; }
+    glm::vec2 P(glm::vec3 w) const {
+        return {margin + (w.x - min.x) * s, margin + (maxZ - w.z) * s};
+    }
 
     void Rect(glm::vec2 a, glm::vec2 b, glm::vec4 c, bool filled = true, float width = 1) {
         OverviewShape sh;
@@ -50,8 +54,11 @@ struct Painter {
     }
     void Cells(const CellRect& r, glm::vec4 c) {
         const float cell = map.file.cell;
-        Rect({margin + static_cast<float>(r.c0) * cell * s, margin + static_cast<float>(r.r0) * cell * s},
-             {margin + static_cast<float>(r.c1 + 1) * cell * s, margin + static_cast<float>(r.r1 + 1) * cell * s}, c);
+        Rect({margin + static_cast<float>(r.c0) * cell * s,
+              margin + static_cast<float>(r.r0) * cell * s},
+             {margin + static_cast<float>(r.c1 + 1) * cell * s,
+              margin + static_cast<float>(r.r1 + 1) * cell * s},
+             c);
     }
     void Circle(glm::vec2 p, float radius, glm::vec4 c, bool filled = true, float width = 1.5f) {
         OverviewShape sh;
@@ -108,7 +115,8 @@ MapOverview BuildOverview(const MatchMap& map, const NavTriangles& nav, const Ov
     MapOverview out;
     out.pixelsPerMetre = o.pixelsPerMetre;
     const float s = o.pixelsPerMetre;
-    const float widthM = static_cast<float>(f.cols()) * f.cell, depthM = static_cast<float>(f.rows()) * f.cell;
+    const float widthM = static_cast<float>(f.cols()) * f.cell,
+                depthM = static_cast<float>(f.rows()) * f.cell;
     out.width = static_cast<int>(std::ceil(widthM * s)) + 2 * o.margin;
     out.height = static_cast<int>(std::ceil(depthM * s)) + 2 * o.margin + 28;
     Painter p{out, map, s, static_cast<float>(o.margin), {-widthM * 0.5f, 0}, depthM * 0.5f};
@@ -116,14 +124,18 @@ MapOverview BuildOverview(const MatchMap& map, const NavTriangles& nav, const Ov
     p.Rect({0, 0}, {static_cast<float>(out.width), static_cast<float>(out.height)}, kSea);
     // Floors: each room in its tint; door cells take the door's room.
     for (size_t i = 0; i < map.rooms.size(); ++i)
-        for (const CellRect& r : map.rooms[i].floorCells) p.Cells(r, glm::vec4(map.rooms[i].tint, 1));
+        for (const CellRect& r : map.rooms[i].floorCells)
+            p.Cells(r, glm::vec4(map.rooms[i].tint, 1));
     for (const MapDoor& d : map.doors) {
         const MapRoom* room = map.FindRoom(d.room);
-        for (const auto& c : d.cells) p.Cells({c.c, c.r, c.c, c.r}, glm::vec4(room ? room->tint : glm::vec3(0.8f), 1));
+        for (const auto& c : d.cells)
+            p.Cells({c.c, c.r, c.c, c.r}, glm::vec4(room ? room->tint : glm::vec3(0.8f), 1));
     }
     for (const auto& sym : f.symbols) {
         if (sym.kind != CellKind::Wall && sym.kind != CellKind::Low) continue;
-        const glm::vec4 col = sym.kind == CellKind::Low ? kLow : sym.layer == "CameraWall" ? kGlass : kWall;
+        const glm::vec4 col = sym.kind == CellKind::Low   ? kLow
+                              : sym.layer == "CameraWall" ? kGlass
+                                                          : kWall;
         for (const CellRect& r : f.MergeCells([&](int c, int rr) {
                  return f.grid[static_cast<size_t>(rr)][static_cast<size_t>(c)] == sym.symbol;
              }))
@@ -158,7 +170,8 @@ MapOverview BuildOverview(const MatchMap& map, const NavTriangles& nav, const Ov
             const glm::vec4 col = kPatrols[g % std::size(kPatrols)];
             for (size_t i = 0; i < nodes.size(); ++i) {
                 p.Line(p.P(nodes[i].position), p.P(nodes[(i + 1) % nodes.size()].position), col, 2);
-                p.Circle(p.P(nodes[i].position), nodes[i].state == NodeState::Task ? 5.0f : 3.5f, col);
+                p.Circle(p.P(nodes[i].position), nodes[i].state == NodeState::Task ? 5.0f : 3.5f,
+                         col);
             }
         }
 
@@ -173,7 +186,8 @@ MapOverview BuildOverview(const MatchMap& map, const NavTriangles& nav, const Ov
             const size_t v = todo.back();
             todo.pop_back();
             for (int to : map.vents[v].connectedID)
-                if (to >= 0 && static_cast<size_t>(to) < net.size() && net[static_cast<size_t>(to)] < 0) {
+                if (to >= 0 && static_cast<size_t>(to) < net.size() &&
+                    net[static_cast<size_t>(to)] < 0) {
                     net[static_cast<size_t>(to)] = networks;
                     todo.push_back(static_cast<size_t>(to));
                 }
@@ -182,12 +196,15 @@ MapOverview BuildOverview(const MatchMap& map, const NavTriangles& nav, const Ov
     }
     for (size_t i = 0; i < map.vents.size(); ++i)
         for (int to : map.vents[i].connectedID)
-            if (static_cast<size_t>(to) < map.vents.size() && (to > static_cast<int>(i) ||
-                std::count(map.vents[static_cast<size_t>(to)].connectedID.begin(),
-                           map.vents[static_cast<size_t>(to)].connectedID.end(), static_cast<int>(i)) == 0)) {
+            if (static_cast<size_t>(to) < map.vents.size() &&
+                (to > static_cast<int>(i) ||
+                 std::count(map.vents[static_cast<size_t>(to)].connectedID.begin(),
+                            map.vents[static_cast<size_t>(to)].connectedID.end(),
+                            static_cast<int>(i)) == 0)) {
                 glm::vec4 col = kNetworks[static_cast<size_t>(net[i]) % std::size(kNetworks)];
                 col.a = 0.7f;
-                p.Line(p.P(map.vents[i].position), p.P(map.vents[static_cast<size_t>(to)].position), col, 2.5f);
+                p.Line(p.P(map.vents[i].position), p.P(map.vents[static_cast<size_t>(to)].position),
+                       col, 2.5f);
             }
 
     // The table, its meeting volume and the spawn rings.
@@ -195,7 +212,8 @@ MapOverview BuildOverview(const MatchMap& map, const NavTriangles& nav, const Ov
     p.Circle(p.P(t.position), t.triggerRadius * s, {kTable.r, kTable.g, kTable.b, 0.8f}, false, 2);
     p.Circle(p.P(t.position), t.radius * s, kTable);
     p.Circle(p.P(t.position), t.radius * s * 0.35f, {1, 0.85f, 0.8f, 1});
-    for (const MapSpawn& sp : map.freeplayspawnPoints) p.Circle(p.P(sp.position), 4.5f, kFreeplay, false, 1.5f);
+    for (const MapSpawn& sp : map.freeplayspawnPoints)
+        p.Circle(p.P(sp.position), 4.5f, kFreeplay, false, 1.5f);
     for (const MapSpawn& sp : map.spawnPoints) {
         p.Circle(p.P(sp.position), 3.5f, kSpawn);
         p.Circle(p.P(sp.position), 3.5f, kInk, false, 1);
@@ -205,7 +223,8 @@ MapOverview BuildOverview(const MatchMap& map, const NavTriangles& nav, const Ov
         const MapBox& leaf = d.leaf;
         const float yr = glm::radians(leaf.yaw);
         const glm::vec3 ax{std::cos(yr), 0, -std::sin(yr)};
-        p.Line(p.P(leaf.center - ax * leaf.size.x * 0.5f), p.P(leaf.center + ax * leaf.size.x * 0.5f), kDoor, 5);
+        p.Line(p.P(leaf.center - ax * leaf.size.x * 0.5f),
+               p.P(leaf.center + ax * leaf.size.x * 0.5f), kDoor, 5);
         const glm::vec3 across{std::sin(yr), 0, std::cos(yr)};
         p.Text(p.P(leaf.center + across * 0.9f), d.id, 12, kDoor, true);
     }
@@ -225,7 +244,8 @@ MapOverview BuildOverview(const MatchMap& map, const NavTriangles& nav, const Ov
         const glm::vec4 col = kNetworks[static_cast<size_t>(net[i]) % std::size(kNetworks)];
         p.Rect(c - glm::vec2(8), c + glm::vec2(8), {0.25f, 0.27f, 0.3f, 1});
         p.Rect(c - glm::vec2(8), c + glm::vec2(8), col, false, 2.5f);
-        for (int k = -1; k <= 1; ++k) p.Line(c + glm::vec2(-5, k * 4), c + glm::vec2(5, k * 4), col, 1.5f);
+        for (int k = -1; k <= 1; ++k)
+            p.Line(c + glm::vec2(-5, k * 4), c + glm::vec2(5, k * 4), col, 1.5f);
         p.Text(c + glm::vec2(0, -16), fmt::format("V{}", map.vents[i].VentID), 12, col, true);
     }
 
@@ -237,9 +257,10 @@ MapOverview BuildOverview(const MatchMap& map, const NavTriangles& nav, const Ov
            fmt::format("{}  {:.0f} x {:.0f} m   rooms {}  stations {}+lights  vents {}  doors {}  "
                        "spawns {}/{}  patrols {}{}",
                        f.name, widthM, depthM,
-                       std::count_if(map.rooms.begin(), map.rooms.end(), [](const MapRoom& r) { return !r.corridor; }), map.stations.size(),
-                       map.vents.size(), map.doors.size(), map.spawnPoints.size(),
-                       map.freeplayspawnPoints.size(), map.waypoints.size(),
+                       std::count_if(map.rooms.begin(), map.rooms.end(),
+                                     [](const MapRoom& r) { return !r.corridor; }),
+                       map.stations.size(), map.vents.size(), map.doors.size(),
+                       map.spawnPoints.size(), map.freeplayspawnPoints.size(), map.waypoints.size(),
                        nav.empty() ? "" : fmt::format("  navmesh {} tris", nav.size() / 3)),
            15, {0.85f, 0.92f, 1.0f, 1});
     return out;

@@ -5,10 +5,9 @@
 // navigation mesh. The desktop map viewer draws the list through the UI draw
 // lists; RasterizeOverview paints it on the CPU for tools and tests.
 
-#include <glm/glm.hpp>
-
 #include <cstdint>
 #include <filesystem>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
 

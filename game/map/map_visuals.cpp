@@ -1,7 +1,6 @@
 #include "game/map/map_visuals.h"
 
 #include <glm/gtc/matrix_transform.hpp>
-
 #include <map>
 #include <tuple>
 
@@ -64,7 +63,8 @@ struct Visuals {
                 mesh = std::make_shared<engine::Mesh>(group.name() + " mesh");
                 color = rgba;
             }
-            const glm::mat4 m = toGroup * o->transform().LocalToWorld() * glm::scale(glm::mat4(1), s->size);
+            const glm::mat4 m =
+                toGroup * o->transform().LocalToWorld() * glm::scale(glm::mat4(1), s->size);
             mesh->Append(*UnitShape(s->kind), m);
         }
         for (auto& [key, entry] : meshes) {
@@ -80,7 +80,8 @@ struct Visuals {
         if (!s || !s->visible) return;
         GameObject& child = app.CreateObject("Mesh", &piece);
         child.transform().SetLocalScale(s->size);
-        child.AddComponent<engine::MeshRenderer>(UnitShape(s->kind), Material(glm::vec4(s->color, s->alpha)));
+        child.AddComponent<engine::MeshRenderer>(UnitShape(s->kind),
+                                                 Material(glm::vec4(s->color, s->alpha)));
         ++renderers;
     }
 };

@@ -1,10 +1,10 @@
 #include "game/map/match_map.h"
 
 #include <fmt/format.h>
-#include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/quaternion.hpp>
 #include <map>
 
 #include "engine/core/log.h"
@@ -31,11 +31,16 @@ glm::quat EulerDegrees(glm::vec3 e) {
 constexpr float kPi = 3.14159265358979f;
 
 bool WallDir(const std::string& s, glm::vec2& out) {
-    if (s == "N") out = {0, -1};
-    else if (s == "S") out = {0, 1};
-    else if (s == "E") out = {1, 0};
-    else if (s == "W") out = {-1, 0};
-    else return false;
+    if (s == "N")
+        out = {0, -1};
+    else if (s == "S")
+        out = {0, 1};
+    else if (s == "E")
+        out = {1, 0};
+    else if (s == "W")
+        out = {-1, 0};
+    else
+        return false;
     return true;
 }
 
@@ -49,8 +54,10 @@ bool MapBox::Contains(glm::vec3 p) const {
 
 glm::vec3 MapStation::GetPosition(int i) const {
     float r = RadiusAroundTarget;
-    if (i > 20) r *= 2.0f;
-    else if (i >= 11) r *= 1.5f;
+    if (i > 20)
+        r *= 2.0f;
+    else if (i >= 11)
+        r *= 1.5f;
     const float theta = offset * kPi * static_cast<float>(i % 10) / 10.0f;
     const glm::vec3 local{pos.x + r * std::cos(theta), 0.0f, pos.z + r * std::sin(theta)};
     return position + EulerDegrees(rot) * local;
@@ -61,8 +68,7 @@ struct MatchMapBuilder {
     std::vector<MapIssue>& errors;
     const MapFile& f;
 
-    explicit MatchMapBuilder(MapFile file, std::vector<MapIssue>& e)
-        : errors(e), f(m.file) {
+    explicit MatchMapBuilder(MapFile file, std::vector<MapIssue>& e) : errors(e), f(m.file) {
         m.file = std::move(file);
     }
 
@@ -94,8 +100,7 @@ struct MatchMapBuilder {
     bool CheckStand(ObjectReader& rd, glm::vec3 world, std::string_view what) {
         const Cell c = f.CellOf(world);
         if (!f.Walkable(c.c, c.r)) {
-            rd.Fail(fmt::format("{} at cell [{}, {}] is not on walkable floor ({})", what, c.c,
-                                c.r,
+            rd.Fail(fmt::format("{} at cell [{}, {}] is not on walkable floor ({})", what, c.c, c.r,
                                 f.InGrid(c.c, c.r) ? engine::map::CellKindName(f.KindAt(c.c, c.r))
                                                    : "outside the grid"));
             return false;
@@ -122,11 +127,13 @@ struct MatchMapBuilder {
             room.tint = def.tint;
             room.lockable = def.lockable;
             room.corridor = def.corridor;
-            room.floorCells = f.MergeCells([&](int c, int r) { return f.RoomAt(c, r) == static_cast<int>(i); });
+            room.floorCells =
+                f.MergeCells([&](int c, int r) { return f.RoomAt(c, r) == static_cast<int>(i); });
             int best = -1, cells = 0;
             for (size_t k = 0; k < room.floorCells.size(); ++k) {
                 cells += room.floorCells[k].area();
-                if (best < 0 || room.floorCells[k].area() > room.floorCells[static_cast<size_t>(best)].area())
+                if (best < 0 ||
+                    room.floorCells[k].area() > room.floorCells[static_cast<size_t>(best)].area())
                     best = static_cast<int>(k);
             }
             room.area = static_cast<float>(cells) * f.cell * f.cell;
@@ -134,8 +141,8 @@ struct MatchMapBuilder {
                 Error(def.line, {}, fmt::format("room \"{}\" has no floor cells", def.name));
             } else {
                 const CellRect& r = room.floorCells[static_cast<size_t>(best)];
-                room.labelPosition = f.GridToWorld(
-                    {static_cast<float>(r.c0 + r.c1) * 0.5f, static_cast<float>(r.r0 + r.r1) * 0.5f});
+                room.labelPosition = f.GridToWorld({static_cast<float>(r.c0 + r.c1) * 0.5f,
+                                                    static_cast<float>(r.r0 + r.r1) * 0.5f});
             }
             m.rooms.push_back(std::move(room));
         }
@@ -148,7 +155,8 @@ struct MatchMapBuilder {
         MapProp p;
         p.id = o.id;
         p.shape = rd.String("shape", "box");
-        if (p.shape != "box" && p.shape != "cylinder") rd.Fail("shape must be \"box\" or \"cylinder\"");
+        if (p.shape != "box" && p.shape != "cylinder")
+            rd.Fail("shape must be \"box\" or \"cylinder\"");
         const glm::vec3 size = rd.Vec3("size", {1, 1, 1});
         if (size.x <= 0 || size.y <= 0 || size.z <= 0) rd.Fail("size must be positive");
         const float base = rd.Float("y", 0.0f, -10.0f, 50.0f);
@@ -166,7 +174,8 @@ struct MatchMapBuilder {
             // Rotated footprints block their bounding square; props are rarely turned.
             const float c = std::fabs(std::cos(glm::radians(p.box.yaw)));
             const float s = std::fabs(std::sin(glm::radians(p.box.yaw)));
-            BlockFootprint(p.box.center, {0.5f * (size.x * c + size.z * s), 0.5f * (size.x * s + size.z * c)});
+            BlockFootprint(p.box.center,
+                           {0.5f * (size.x * c + size.z * s), 0.5f * (size.x * s + size.z * c)});
         }
         m.props.push_back(std::move(p));
     }
@@ -201,7 +210,8 @@ struct MatchMapBuilder {
         const glm::vec2 at = rd.Vec2("at");
         glm::vec2 wall{0, -1};
         const std::string wallName = rd.String("wall", "");
-        if (!WallDir(wallName, wall)) rd.Fail("field 'wall' must be \"N\", \"E\", \"S\" or \"W\" (where the console stands)");
+        if (!WallDir(wallName, wall))
+            rd.Fail("field 'wall' must be \"N\", \"E\", \"S\" or \"W\" (where the console stands)");
         s.position = f.GridToWorld(at);
         s.yaw = MapFile::GridYaw(-wall);
         const glm::vec2 trig = rd.Vec2("trigger", {1.8f, 1.8f});
@@ -217,8 +227,10 @@ struct MatchMapBuilder {
         if (!rd.ok()) return false;
         const Cell console = f.CellOf(consoleAt);
         if (f.KindAt(console.c, console.r) != CellKind::Floor)
-            rd.Fail(fmt::format("its console cell [{}, {}] is not floor (stand the station one cell out from the wall)",
-                                console.c, console.r));
+            rd.Fail(
+                fmt::format("its console cell [{}, {}] is not floor (stand the station one cell "
+                            "out from the wall)",
+                            console.c, console.r));
         else
             Block(console);
         if (!CheckStand(rd, s.position, "the station")) return false;
@@ -246,8 +258,9 @@ struct MatchMapBuilder {
         v.trigger = {v.position + glm::vec3(0, 0.5f, 0), {1.4f, 1.0f, 1.4f}, 0};
         if (rd.ok() && v.connectedID.empty()) rd.Fail("a vent needs at least one connection");
         if (v.connectedID.size() > 2)
-            rd.Fail(fmt::format("{} connections; only the first two are offered, so give one or two",
-                                v.connectedID.size()));
+            rd.Fail(
+                fmt::format("{} connections; only the first two are offered, so give one or two",
+                            v.connectedID.size()));
         if (!rd.ok() || !CheckStand(rd, v.position, "the vent")) return;
         v.room = RoomName(v.position);
         m.vents.push_back(std::move(v));
@@ -256,10 +269,12 @@ struct MatchMapBuilder {
     void Spawns(const MapObject& o) {
         ObjectReader rd(o, errors);
         const bool ring = o.kind == "spawn_ring";
-        if (ring) rd.Known({"set", "at", "radius", "count", "startYaw"});
-        else rd.Known({"set", "at", "yaw"});
+        if (ring)
+            rd.Known({"set", "at", "radius", "count", "startYaw"});
+        else
+            rd.Known({"set", "at", "yaw"});
         const std::string set = rd.String("set", "");
-        std::vector<MapSpawn>* list = set == "match" ? &m.spawnPoints
+        std::vector<MapSpawn>* list = set == "match"      ? &m.spawnPoints
                                       : set == "freeplay" ? &m.freeplayspawnPoints
                                                           : nullptr;
         if (!list) rd.Fail("field 'set' must be \"match\" or \"freeplay\"");
@@ -292,10 +307,12 @@ struct MatchMapBuilder {
         p.id = o.id;
         const auto nodes = rd.Vec2List("nodes", 2);
         const auto task = rd.IntList("task", 0, 4096, false);
-        for (const glm::vec2& n : nodes) p.waypointNodes.push_back({f.GridToWorld(n), NodeState::None});
+        for (const glm::vec2& n : nodes)
+            p.waypointNodes.push_back({f.GridToWorld(n), NodeState::None});
         for (int t : task) {
             if (t >= static_cast<int>(p.waypointNodes.size())) {
-                rd.Fail(fmt::format("task node {} is not one of its {} nodes", t, p.waypointNodes.size()));
+                rd.Fail(fmt::format("task node {} is not one of its {} nodes", t,
+                                    p.waypointNodes.size()));
                 return;
             }
             p.waypointNodes[static_cast<size_t>(t)].state = NodeState::Task;
@@ -343,13 +360,15 @@ struct MatchMapBuilder {
             return;
         }
         const int n = alongX ? right - left + 1 : down - up + 1;
-        for (int k = 0; k < n; ++k) d.cells.push_back(alongX ? Cell{left + k, c0.r} : Cell{c0.c, up + k});
+        for (int k = 0; k < n; ++k)
+            d.cells.push_back(alongX ? Cell{left + k, c0.r} : Cell{c0.c, up + k});
         // A door must close a gap in a wall: walls at both ends, floor on both faces.
         const Cell endA = alongX ? Cell{left - 1, c0.r} : Cell{c0.c, up - 1};
         const Cell endB = alongX ? Cell{right + 1, c0.r} : Cell{c0.c, down + 1};
-        if (f.KindAt(endA.c, endA.r) != CellKind::Wall || f.KindAt(endB.c, endB.r) != CellKind::Wall) {
-            rd.Fail(fmt::format("door outside any wall: the gap at [{}, {}] has no wall at both ends",
-                                c0.c, c0.r));
+        if (f.KindAt(endA.c, endA.r) != CellKind::Wall ||
+            f.KindAt(endB.c, endB.r) != CellKind::Wall) {
+            rd.Fail(fmt::format(
+                "door outside any wall: the gap at [{}, {}] has no wall at both ends", c0.c, c0.r));
             return;
         }
         bool opensIntoRoom = false;
@@ -357,8 +376,8 @@ struct MatchMapBuilder {
             const Cell a = alongX ? Cell{c.c, c.r - 1} : Cell{c.c - 1, c.r};
             const Cell b = alongX ? Cell{c.c, c.r + 1} : Cell{c.c + 1, c.r};
             if (!f.Walkable(a.c, a.r) || !f.Walkable(b.c, b.r)) {
-                rd.Fail(fmt::format("door outside any wall: cell [{}, {}] has no floor on both sides",
-                                    c.c, c.r));
+                rd.Fail(fmt::format(
+                    "door outside any wall: cell [{}, {}] has no floor on both sides", c.c, c.r));
                 return;
             }
             const int ri = m.file.FindRoom(d.room);
@@ -377,8 +396,9 @@ struct MatchMapBuilder {
             }
             owner = static_cast<int>(m.doors.size());
         }
-        const glm::vec2 mid = alongX ? glm::vec2(static_cast<float>(left + right) * 0.5f, static_cast<float>(c0.r))
-                                     : glm::vec2(static_cast<float>(c0.c), static_cast<float>(up + down) * 0.5f);
+        const glm::vec2 mid =
+            alongX ? glm::vec2(static_cast<float>(left + right) * 0.5f, static_cast<float>(c0.r))
+                   : glm::vec2(static_cast<float>(c0.c), static_cast<float>(up + down) * 0.5f);
         const float width = static_cast<float>(n) * f.cell;
         const float yaw = alongX ? 0.0f : 90.0f;  // local X runs along the gap
         d.trigger = {f.GridToWorld(mid, f.wallHeight * 0.5f), {width, f.wallHeight, depth}, yaw};
@@ -394,18 +414,20 @@ struct MatchMapBuilder {
             "door", "station", "lights", "vent", "table", "spawn_ring", "spawn", "patrol", "prop"};
         for (const MapObject& o : f.objects) {
             if (std::find(kKinds.begin(), kKinds.end(), o.kind) == kKinds.end())
-                Error(o.line, o.id,
-                      fmt::format("unknown object kind '{}' for a match map (door, station, lights, "
-                                  "vent, table, spawn_ring, spawn, patrol, prop)",
-                                  o.kind));
+                Error(
+                    o.line, o.id,
+                    fmt::format("unknown object kind '{}' for a match map (door, station, lights, "
+                                "vent, table, spawn_ring, spawn, patrol, prop)",
+                                o.kind));
             else if (o.kind == "prop")
                 Prop(o);
             else if (o.kind == "table")
                 Table(o);
         }
         if (f.ObjectsOfKind("table").size() != 1)
-            Error(0, {}, fmt::format("a match map has exactly one emergency table, this one has {}",
-                                     f.ObjectsOfKind("table").size()));
+            Error(0, {},
+                  fmt::format("a match map has exactly one emergency table, this one has {}",
+                              f.ObjectsOfKind("table").size()));
         // Consoles block their cells before anything checks where it stands.
         std::vector<std::pair<const MapObject*, MapStation>> stations;
         for (const MapObject& o : f.objects) {
@@ -424,20 +446,26 @@ struct MatchMapBuilder {
             }
         }
         if (f.ObjectsOfKind("lights").size() != 1)
-            Error(0, {}, fmt::format("a match map has exactly one lights-repair station, this one has {}",
-                                     f.ObjectsOfKind("lights").size()));
+            Error(0, {},
+                  fmt::format("a match map has exactly one lights-repair station, this one has {}",
+                              f.ObjectsOfKind("lights").size()));
         if (f.ObjectsOfKind("station").empty()) Error(0, {}, "a match map needs task stations");
 
         std::vector<int> claimed(static_cast<size_t>(f.cols() * f.rows()), -1);
         for (const MapObject& o : f.objects) {
-            if (o.kind == "vent") Vent(o);
-            else if (o.kind == "spawn_ring" || o.kind == "spawn") Spawns(o);
-            else if (o.kind == "patrol") Patrol(o);
-            else if (o.kind == "door") Door(o, claimed);
+            if (o.kind == "vent")
+                Vent(o);
+            else if (o.kind == "spawn_ring" || o.kind == "spawn")
+                Spawns(o);
+            else if (o.kind == "patrol")
+                Patrol(o);
+            else if (o.kind == "door")
+                Door(o, claimed);
         }
         for (int r = 0; r < f.rows(); ++r)
             for (int c = 0; c < f.cols(); ++c)
-                if (f.KindAt(c, r) == CellKind::Door && claimed[static_cast<size_t>(r * f.cols() + c)] < 0)
+                if (f.KindAt(c, r) == CellKind::Door &&
+                    claimed[static_cast<size_t>(r * f.cols() + c)] < 0)
                     Error(f.gridLine + r, {},
                           fmt::format("door cell [{}, {}] belongs to no door object", c, r));
         LockableRooms();
@@ -464,8 +492,9 @@ struct MatchMapBuilder {
         for (size_t i = 0; i < m.vents.size(); ++i) {
             const MapVent& v = m.vents[i];
             if (i > 0 && m.vents[i - 1].VentID == v.VentID)
-                Error(v.line, v.id, fmt::format("VentID {} is already used by vent '{}'", v.VentID,
-                                                m.vents[i - 1].id));
+                Error(v.line, v.id,
+                      fmt::format("VentID {} is already used by vent '{}'", v.VentID,
+                                  m.vents[i - 1].id));
             else if (v.VentID != static_cast<int>(i))
                 Error(v.line, v.id,
                       fmt::format("VentID {} leaves a gap: vent ids must be 0 to {} (the index in "
@@ -484,25 +513,30 @@ struct MatchMapBuilder {
                 else if (std::find(t->connectedID.begin(), t->connectedID.end(), v.VentID) ==
                              t->connectedID.end() &&
                          std::find(v.oneWay.begin(), v.oneWay.end(), to) == v.oneWay.end())
-                    Error(v.line, v.id,
-                          fmt::format("connects to vent {} ('{}'), which has no way back; add {} to "
-                                      "its connectedID or list {} in oneWay",
-                                      to, t->id, v.VentID, to));
+                    Error(
+                        v.line, v.id,
+                        fmt::format("connects to vent {} ('{}'), which has no way back; add {} to "
+                                    "its connectedID or list {} in oneWay",
+                                    to, t->id, v.VentID, to));
             }
             for (int ow : v.oneWay)
-                if (std::find(v.connectedID.begin(), v.connectedID.end(), ow) == v.connectedID.end())
-                    Error(v.line, v.id, fmt::format("oneWay lists {}, which is not a connection", ow));
+                if (std::find(v.connectedID.begin(), v.connectedID.end(), ow) ==
+                    v.connectedID.end())
+                    Error(v.line, v.id,
+                          fmt::format("oneWay lists {}, which is not a connection", ow));
         }
     }
 
     void SpawnLists() {
         auto check = [&](const std::vector<MapSpawn>& list, const char* name, int need) {
             if (static_cast<int>(list.size()) < need)
-                Error(0, {}, fmt::format("too few spawn points in '{}': {} (at least {})", name,
-                                         list.size(), need));
+                Error(0, {},
+                      fmt::format("too few spawn points in '{}': {} (at least {})", name,
+                                  list.size(), need));
             for (size_t a = 0; a < list.size(); ++a)
                 for (size_t b = a + 1; b < list.size(); ++b)
-                    if (glm::distance(list[a].position, list[b].position) < MatchMap::kSpawnSpacing) {
+                    if (glm::distance(list[a].position, list[b].position) <
+                        MatchMap::kSpawnSpacing) {
                         const MapObject* o = f.FindObject(list[b].source);
                         Error(o ? o->line : 0, list[b].source,
                               fmt::format("{} point {} overlaps point {} (closer than {} m)", name,

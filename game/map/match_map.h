@@ -6,7 +6,6 @@
 // positions are metres; grid positions in the file are converted on load.
 
 #include <glm/glm.hpp>
-
 #include <optional>
 #include <string>
 #include <string_view>
@@ -99,7 +98,7 @@ struct MapTable {
 
 struct MapSpawn {
     glm::vec3 position{0};
-    float yaw = 0;  ///< degrees
+    float yaw = 0;       ///< degrees
     std::string source;  ///< id of the object that placed it
 };
 

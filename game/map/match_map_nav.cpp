@@ -36,22 +36,26 @@ engine::NavMeshSource MatchMapNavSource(const MatchMapScene& scene) {
                 // apart whose corners are the octagon's corners.
                 const float r = s->size.x * 0.5f;
                 for (int k = 0; k < 4; ++k)
-                    src.AddWall(NavBox{c, {r, s->size.y * 0.5f, r * 0.41421356f}, yaw + 45.0f * static_cast<float>(k)});
+                    src.AddWall(NavBox{c,
+                                       {r, s->size.y * 0.5f, r * 0.41421356f},
+                                       yaw + 45.0f * static_cast<float>(k)});
             } else {
                 src.AddWall(NavBox{c, s->size * 0.5f, yaw});
             }
         }
     }
     for (const GameObject* d : scene.doors)
-        if (const auto* ob = d->GetComponent<engine::NavMeshObstacle>()) src.obstacles.push_back(ob->WorldBox());
+        if (const auto* ob = d->GetComponent<engine::NavMeshObstacle>())
+            src.obstacles.push_back(ob->WorldBox());
     return src;
 }
 
-engine::Result<std::shared_ptr<engine::NavMesh>> BuildMatchMapNav(engine::App& app, const MatchMapScene& scene,
-                                                                  const std::filesystem::path& bakeFile) {
+engine::Result<std::shared_ptr<engine::NavMesh>> BuildMatchMapNav(
+    engine::App& app, const MatchMapScene& scene, const std::filesystem::path& bakeFile) {
     const engine::NavMeshSource src = MatchMapNavSource(scene);
-    auto mesh = bakeFile.empty() ? engine::NavMesh::Build(src, MatchMapNavSettings())
-                                 : engine::NavMesh::LoadOrBuild(bakeFile, src, MatchMapNavSettings());
+    auto mesh = bakeFile.empty()
+                    ? engine::NavMesh::Build(src, MatchMapNavSettings())
+                    : engine::NavMesh::LoadOrBuild(bakeFile, src, MatchMapNavSettings());
     if (mesh.ok()) engine::Navigation::Of(app).SetNavMesh(*mesh);
     return mesh;
 }

@@ -20,5 +20,5 @@ class MatchMapScene;
 engine::NavMeshSettings MatchMapNavSettings();
 engine::NavMeshSource MatchMapNavSource(const MatchMapScene& scene);
 /// Builds (or loads `bakeFile` when it matches) and installs the mesh in the App's Navigation.
-engine::Result<std::shared_ptr<engine::NavMesh>> BuildMatchMapNav(engine::App& app, const MatchMapScene& scene,
-                                                                  const std::filesystem::path& bakeFile);
+engine::Result<std::shared_ptr<engine::NavMesh>> BuildMatchMapNav(
+    engine::App& app, const MatchMapScene& scene, const std::filesystem::path& bakeFile);

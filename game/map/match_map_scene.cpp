@@ -22,7 +22,8 @@ constexpr glm::vec3 kLightsColor{1.0f, 0.8f, 0.1f};
 constexpr glm::vec3 kVentColor{0.45f, 0.47f, 0.5f};
 constexpr glm::vec3 kTableColor{0.85f, 0.3f, 0.25f};
 
-GameObject& Trigger(MapBuilder& b, GameObject& parent, const MapBox& box, std::string name = "Trigger") {
+GameObject& Trigger(MapBuilder& b, GameObject& parent, const MapBox& box,
+                    std::string name = "Trigger") {
     GameObject& t = b.AddShape(parent, std::move(name), Layers::Trigger, box.center, box.yaw,
                                MapShape::Kind::Box, box.size, true, false, kTriggerColor, false);
     return t;
@@ -41,7 +42,9 @@ GameObject& Station(MapBuilder& b, GameObject& group, const MapStation& s, bool 
 
 }  // namespace
 
-MatchMapScene* MatchMapScene::Find(engine::App& app) { return app.FindObjectOfType<MatchMapScene>(); }
+MatchMapScene* MatchMapScene::Find(engine::App& app) {
+    return app.FindObjectOfType<MatchMapScene>();
+}
 
 GameObject* MatchMapScene::Room(std::string_view name) const {
     if (!root) return nullptr;
@@ -66,12 +69,14 @@ MatchMapScene& MatchMapScene::Build(engine::App& app, MatchMap map) {
     b.RegisterKind("door", [&](MapBuilder& mb, const MapObject& o) {
         for (const MapDoor& d : m.doors) {
             if (d.id != o.id) continue;
-            GameObject& door = mb.AddMarker(mb.Group("Doors"), "Door " + d.id, d.leaf.center, d.leaf.yaw);
+            GameObject& door =
+                mb.AddMarker(mb.Group("Doors"), "Door " + d.id, d.leaf.center, d.leaf.yaw);
             door.SetTag("Door");
             Trigger(mb, door, d.trigger);
             mb.AddShape(door, "Leaf", Layers::Door, d.leaf.center, d.leaf.yaw, MapShape::Kind::Box,
                         d.leaf.size, false, true, kDoorColor, true, false);
-            // Switched on while the door is locked: the gap (the wall's thickness) leaves new paths.
+            // Switched on while the door is locked: the gap (the wall's thickness) leaves new
+            // paths.
             auto& obstacle = door.AddComponent<engine::NavMeshObstacle>(
                 glm::vec3(d.leaf.size.x, d.leaf.size.y, mb.map().cell));
             obstacle.SetEnabled(false);
@@ -80,7 +85,8 @@ MatchMapScene& MatchMapScene::Build(engine::App& app, MatchMap map) {
     });
     b.RegisterKind("station", [&](MapBuilder& mb, const MapObject& o) {
         for (const MapStation& s : m.stations)
-            if (s.id == o.id) scene.triggers.push_back(&Station(mb, mb.Group("TaskStations"), s, false));
+            if (s.id == o.id)
+                scene.triggers.push_back(&Station(mb, mb.Group("TaskStations"), s, false));
     });
     b.RegisterKind("lights", [&](MapBuilder& mb, const MapObject&) {
         scene.sabotagetask = &Station(mb, mb.Group("TaskStations"), m.sabotagetask, true);
@@ -88,13 +94,12 @@ MatchMapScene& MatchMapScene::Build(engine::App& app, MatchMap map) {
     b.RegisterKind("vent", [&](MapBuilder&, const MapObject&) {});  // built below, by VentID
     b.RegisterKind("table", [&](MapBuilder& mb, const MapObject&) {
         const MapTable& t = m.emergencyTable;
-        GameObject& table = mb.AddShape(mb.root(), "EmergencyTable", Layers::Low,
-                                        t.position + glm::vec3(0, 0.45f, 0), 0,
-                                        MapShape::Kind::Cylinder, {t.radius * 2, 0.9f, t.radius * 2},
-                                        false, true, kTableColor);
+        GameObject& table = mb.AddShape(
+            mb.root(), "EmergencyTable", Layers::Low, t.position + glm::vec3(0, 0.45f, 0), 0,
+            MapShape::Kind::Cylinder, {t.radius * 2, 0.9f, t.radius * 2}, false, true, kTableColor);
         mb.AddShape(table, "Trigger", Layers::Trigger, t.position + glm::vec3(0, 1.0f, 0), 0,
-                    MapShape::Kind::Cylinder, {t.triggerRadius * 2, 2.0f, t.triggerRadius * 2}, true,
-                    false, kTriggerColor, false);
+                    MapShape::Kind::Cylinder, {t.triggerRadius * 2, 2.0f, t.triggerRadius * 2},
+                    true, false, kTriggerColor, false);
         scene.emergencyTable = &table;
     });
     auto spawns = [&](MapBuilder& mb, const MapObject& o) {
@@ -113,9 +118,11 @@ MatchMapScene& MatchMapScene::Build(engine::App& app, MatchMap map) {
     b.RegisterKind("patrol", [&](MapBuilder& mb, const MapObject& o) {
         for (const MapPatrol& p : m.waypoints) {
             if (p.id != o.id) continue;
-            GameObject& g = mb.AddMarker(mb.Group("Waypoints"), "Patrol " + p.id, p.waypointNodes[0].position, 0);
+            GameObject& g = mb.AddMarker(mb.Group("Waypoints"), "Patrol " + p.id,
+                                         p.waypointNodes[0].position, 0);
             for (size_t i = 0; i < p.waypointNodes.size(); ++i) {
-                GameObject& n = mb.AddMarker(g, fmt::format("Node {}", i), p.waypointNodes[i].position, 0);
+                GameObject& n =
+                    mb.AddMarker(g, fmt::format("Node {}", i), p.waypointNodes[i].position, 0);
                 n.SetTag(p.waypointNodes[i].state == NodeState::Task ? "TaskNode" : "Untagged");
             }
             scene.waypoints.push_back(&g);

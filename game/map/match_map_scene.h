@@ -27,11 +27,11 @@ public:
     const MatchMap& map() const { return m_map; }
 
     // Scene objects, parallel to the map's lists.
-    std::vector<engine::GameObject*> doors;        ///< "Door <id>"; children "Trigger", "Leaf"
-    std::vector<engine::GameObject*> triggers;     ///< task stations; child "Trigger", "Console"
-    engine::GameObject* sabotagetask = nullptr;    ///< the lights-repair station
+    std::vector<engine::GameObject*> doors;           ///< "Door <id>"; children "Trigger", "Leaf"
+    std::vector<engine::GameObject*> triggers;        ///< task stations; child "Trigger", "Console"
+    engine::GameObject* sabotagetask = nullptr;       ///< the lights-repair station
     std::vector<engine::GameObject*> connectedVents;  ///< by VentID; child "Trigger"
-    engine::GameObject* emergencyTable = nullptr;  ///< child "Trigger" is the meeting volume
+    engine::GameObject* emergencyTable = nullptr;     ///< child "Trigger" is the meeting volume
     std::vector<engine::GameObject*> spawnPoints;
     std::vector<engine::GameObject*> freeplayspawnPoints;
     std::vector<engine::GameObject*> waypoints;  ///< one per patrol graph; children are nodes

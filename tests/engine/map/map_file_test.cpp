@@ -1,7 +1,8 @@
+#include "engine/map/map_file.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/map/grid_reach.h"
-#include "engine/map/map_file.h"
 
 using namespace engine::map;
 
@@ -65,8 +66,8 @@ TEST(MapFile, GridCoordinatesAreCentredWithNorthAtTheTop) {
     const glm::vec2 back = m.WorldToGrid(m.GridToWorld({4.25f, 1.5f}));
     EXPECT_NEAR(back.x, 4.25f, 1e-5f);
     EXPECT_NEAR(back.y, 1.5f, 1e-5f);
-    EXPECT_NEAR(MapFile::GridYaw({0, -1}), 0.0f, 1e-4f);   // up the file = north
-    EXPECT_NEAR(MapFile::GridYaw({1, 0}), 90.0f, 1e-4f);   // right = east
+    EXPECT_NEAR(MapFile::GridYaw({0, -1}), 0.0f, 1e-4f);  // up the file = north
+    EXPECT_NEAR(MapFile::GridYaw({1, 0}), 90.0f, 1e-4f);  // right = east
     EXPECT_NEAR(MapFile::GridYaw({0, 1}), 180.0f, 1e-4f);
 }
 
@@ -75,7 +76,9 @@ TEST(MapFile, MergedRectanglesCoverEachCellExactlyOnce) {
     ASSERT_TRUE(r.ok());
     const MapFile& m = *r.map;
     for (char want : {'#', 'a', 'b'}) {
-        auto pred = [&](int c, int rr) { return m.grid[static_cast<size_t>(rr)][static_cast<size_t>(c)] == want; };
+        auto pred = [&](int c, int rr) {
+            return m.grid[static_cast<size_t>(rr)][static_cast<size_t>(c)] == want;
+        };
         std::vector<int> hits(static_cast<size_t>(m.cols() * m.rows()), 0);
         for (const CellRect& rect : m.MergeCells(pred))
             for (int rr = rect.r0; rr <= rect.r1; ++rr)
@@ -97,12 +100,15 @@ TEST(MapFile, HeaderAndLegendErrorsNameTheirLine) {
     } cases[] = {
         {"map a\nsize 3\ngrid\n#\n", 2, "unknown header line 'size'"},
         {"map a\ncell 0\ngrid\n#\n", 2, "'cell' takes one number between 0.1 and 10"},
-        {"map a\nsymbol # wall Wall\nsymbol # low Low\ngrid\n#\n", 3, "symbol '#' is already defined on line 2"},
+        {"map a\nsymbol # wall Wall\nsymbol # low Low\ngrid\n#\n", 3,
+         "symbol '#' is already defined on line 2"},
         {"map a\nroom . \"A\" #fff\ngrid\n.\n", 2, "room tint '#fff' is not #rrggbb"},
-        {"map a\nroom . \"A\" #ffffff\nroom , \"A\" #ffffff\ngrid\n.\n", 3, "room \"A\" is already defined on line 2"},
+        {"map a\nroom . \"A\" #ffffff\nroom , \"A\" #ffffff\ngrid\n.\n", 3,
+         "room \"A\" is already defined on line 2"},
         {"map a\nroom / \"A\" #ffffff\ngrid\n.\n", 2, "'/' is not a grid symbol"},
         {"map a\nsymbol # wall\ngrid\n#\n", 2, "a wall symbol names its collider layer"},
-        {"map a\nsymbol # wall Wall\ngrid\n#\nobjects\nthing a {}\nthing a {}\n", 7, "duplicate id (first used on line 6)"},
+        {"map a\nsymbol # wall Wall\ngrid\n#\nobjects\nthing a {}\nthing a {}\n", 7,
+         "duplicate id (first used on line 6)"},
         {"map a\nsymbol # wall Wall\nobjects\n", 3, "'objects' before the 'grid' section"},
         {"symbol # wall Wall\ngrid\n#\n", 0, "no 'map <name>' line"},
     };

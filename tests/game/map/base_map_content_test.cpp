@@ -100,7 +100,8 @@ TEST(BaseMap, VentsFormTwoOrThreeSeparateNetworks) {
         for (int to : v.connectedID) {
             const MapVent* t = m.FindVent(to);
             ASSERT_NE(t, nullptr) << v.id;
-            const bool back = std::count(t->connectedID.begin(), t->connectedID.end(), v.VentID) > 0;
+            const bool back =
+                std::count(t->connectedID.begin(), t->connectedID.end(), v.VentID) > 0;
             const bool oneWay = std::count(v.oneWay.begin(), v.oneWay.end(), to) > 0;
             EXPECT_TRUE(back || oneWay) << v.id << " -> " << to;
         }
@@ -148,7 +149,8 @@ TEST(BaseMap, GridCheckEverythingIsReachableFromEverySpawnPoint) {
     targets.emplace_back(m.sabotagetask.id, m.sabotagetask.position);
     for (const MapVent& v : m.vents) targets.emplace_back(v.id, v.position);
     for (const MapSpawn& s : m.spawnPoints) targets.emplace_back("spawn", s.position);
-    for (const MapSpawn& s : m.freeplayspawnPoints) targets.emplace_back("freeplay spawn", s.position);
+    for (const MapSpawn& s : m.freeplayspawnPoints)
+        targets.emplace_back("freeplay spawn", s.position);
     for (const MapPatrol& p : m.waypoints)
         for (const MapPatrolNode& n : p.waypointNodes) targets.emplace_back(p.id, n.position);
     // The table itself is solid: its trigger ring must be reachable.
@@ -160,8 +162,8 @@ TEST(BaseMap, GridCheckEverythingIsReachableFromEverySpawnPoint) {
     for (const MapSpawn& s : starts) {
         reach.From(m.file.CellOf(s.position));
         for (const auto& [name, p] : targets)
-            ASSERT_TRUE(reach.Reachable(m.file.CellOf(p))) << name << " from spawn at " << s.position.x
-                                                           << "," << s.position.z;
+            ASSERT_TRUE(reach.Reachable(m.file.CellOf(p)))
+                << name << " from spawn at " << s.position.x << "," << s.position.z;
     }
     // Every floor cell that is not boxed in by props belongs to one connected base.
     EXPECT_EQ(reach.reachedCount(), reach.passableCount());

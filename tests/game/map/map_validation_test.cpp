@@ -55,7 +55,8 @@ std::string Replace(std::string text, const std::string& from, const std::string
 int LineOf(const std::string& text, const std::string& needle) {
     const size_t at = text.find(needle);
     if (at == std::string::npos) return -1;
-    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+    return 1 +
+           static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
 }
 
 struct BadCase {
@@ -99,21 +100,25 @@ TEST(MapValidation, EachBrokenRuleIsAClearErrorNamingItsLineOrObject) {
          "room \"Attic\" does not exist", "door D0", "D0"},
         {"too few spawn points", "\"count\":18", "\"count\":10",
          "too few spawn points in 'spawnPoints': 23 (at least 31)", ""},
-        {"too few free-play spawn points", "\"radius\":3.6,\"count\":10", "\"radius\":3.6,\"count\":4",
+        {"too few free-play spawn points", "\"radius\":3.6,\"count\":10",
+         "\"radius\":3.6,\"count\":4",
          "too few spawn points in 'freeplayspawnPoints': 4 (at least 10)", ""},
         {"overlapping spawn points", "\"radius\":4.3,\"count\":18", "\"radius\":2.9,\"count\":18",
          "spawnPoints point 13 overlaps", "spawn_ring SM1", "SM1"},
-        {"spawn on a wall", "\"set\":\"freeplay\",\"at\":[9.5,6.5]", "\"set\":\"freeplay\",\"at\":[9.5,3.9]",
-         "is not on walkable floor (wall)", "spawn_ring SF0", "SF0"},
+        {"spawn on a wall", "\"set\":\"freeplay\",\"at\":[9.5,6.5]",
+         "\"set\":\"freeplay\",\"at\":[9.5,3.9]", "is not on walkable floor (wall)",
+         "spawn_ring SF0", "SF0"},
         {"station against no wall", "\"at\":[2,2],\"wall\":\"N\"", "\"at\":[2,1],\"wall\":\"N\"",
          "console cell [2, 0] is not floor", "station S0", "S0"},
-        {"misspelt field", "\"radius\":1.2,", "\"raduis\":1.2,", "unknown field 'raduis' for a table",
-         "table T", "T"},
+        {"misspelt field", "\"radius\":1.2,", "\"raduis\":1.2,",
+         "unknown field 'raduis' for a table", "table T", "T"},
         {"bad json", "{\"panel\":1,", "{\"panel\":1", "not one JSON object", "station S1", "S1"},
-        {"unknown kind", "patrol P1", "patorl P1", "unknown object kind 'patorl'", "patorl P1", "P1"},
-        {"unknown layer", "symbol # wall Wall", "symbol # wall Walls", "names unknown layer 'Walls'",
-         "symbol # wall"},
-        {"two lights stations", "lights L {", "lights L {\"panel\":2,\"at\":[17,4],\"wall\":\"E\"}\nlights L2 {",
+        {"unknown kind", "patrol P1", "patorl P1", "unknown object kind 'patorl'", "patorl P1",
+         "P1"},
+        {"unknown layer", "symbol # wall Wall", "symbol # wall Walls",
+         "names unknown layer 'Walls'", "symbol # wall"},
+        {"two lights stations", "lights L {",
+         "lights L {\"panel\":2,\"at\":[17,4],\"wall\":\"E\"}\nlights L2 {",
          "exactly one lights-repair station, this one has 2", ""},
         {"vent id gap", "\"VentID\":1", "\"VentID\":3", "VentID 3 leaves a gap", "vent V1", "V1"},
         {"three connections", "{\"VentID\":0,\"at\":[4,12],\"connectedID\":[1]}",
@@ -148,8 +153,8 @@ TEST(MapValidation, AnAsymmetricVentLinkNeedsOneWay) {
     EXPECT_NE(load.Describe().find("object 'V2': connects to vent 0 ('V0'), which has no way back"),
               std::string::npos)
         << load.Describe();
-    const std::string documented =
-        Replace(text, "\"at\":[22,5],\"connectedID\":[0]}", "\"at\":[22,5],\"connectedID\":[0],\"oneWay\":[0]}");
+    const std::string documented = Replace(text, "\"at\":[22,5],\"connectedID\":[0]}",
+                                           "\"at\":[22,5],\"connectedID\":[0],\"oneWay\":[0]}");
     EXPECT_TRUE(MatchMap::FromText(documented, "vents.map").ok())
         << MatchMap::FromText(documented, "vents.map").Describe();
 }
@@ -168,9 +173,15 @@ TEST(MapValidation, AMissingOrBrokenFileFallsBackToTheBuiltInMap) {
 
 TEST(MapValidation, GarbageNeverCrashesTheParser) {
     const std::string samples[] = {
-        "", "grid", "objects", "map x\ngrid\n", "map x\ngrid\n\x01\x02\n", "room",
+        "",
+        "grid",
+        "objects",
+        "map x\ngrid\n",
+        "map x\ngrid\n\x01\x02\n",
+        "room",
         "map x\nroom . \"unterminated #ffffff\ngrid\n..\n",
-        std::string("map x\nsymbol # wall Wall\ngrid\n##\nobjects\ndoor D {\"cell\":[1e9,-1e9],\"room\":1}\n"),
+        std::string("map x\nsymbol # wall Wall\ngrid\n##\nobjects\ndoor D "
+                    "{\"cell\":[1e9,-1e9],\"room\":1}\n"),
         std::string(3000, '#'),
     };
     for (const std::string& s : samples) {

@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
+#include "game/map/match_map_nav.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "engine/core/app.h"
 #include "engine/nav/navigation.h"
-#include "game/map/match_map_nav.h"
+#include "game/map/match_map_loader.h"
 #include "game/map/match_map_scene.h"
 
 namespace {
@@ -27,7 +28,8 @@ protected:
         if (glm::distance(path.corners.back(), to) > 0.3f) return false;
         if (length) {
             *length = 0;
-            for (size_t i = 1; i < path.corners.size(); ++i) *length += glm::distance(path.corners[i - 1], path.corners[i]);
+            for (size_t i = 1; i < path.corners.size(); ++i)
+                *length += glm::distance(path.corners[i - 1], path.corners[i]);
         }
         return true;
     }
@@ -45,27 +47,33 @@ TEST_F(MatchMapNav, EveryStationVentSpawnAndTheTableIsReachableFromEverySpawnPoi
     std::vector<std::pair<std::string, glm::vec3>> targets;
     for (const MapStation& s : m.stations) {
         targets.emplace_back(s.id, s.position);
-        for (int i = 0; i < 10; ++i) targets.emplace_back(s.id + " bot place " + std::to_string(i), s.GetPosition(i));
+        for (int i = 0; i < 10; ++i)
+            targets.emplace_back(s.id + " bot place " + std::to_string(i), s.GetPosition(i));
     }
     targets.emplace_back(m.sabotagetask.id, m.sabotagetask.position);
-    for (int i = 0; i < 10; ++i) targets.emplace_back("lights bot place", m.sabotagetask.GetPosition(i));
+    for (int i = 0; i < 10; ++i)
+        targets.emplace_back("lights bot place", m.sabotagetask.GetPosition(i));
     for (const MapVent& v : m.vents) targets.emplace_back(v.id, v.position);
     for (const MapSpawn& s : m.spawnPoints) targets.emplace_back("spawn", s.position);
-    for (const MapSpawn& s : m.freeplayspawnPoints) targets.emplace_back("freeplay spawn", s.position);
+    for (const MapSpawn& s : m.freeplayspawnPoints)
+        targets.emplace_back("freeplay spawn", s.position);
     for (const MapPatrol& p : m.waypoints)
-        for (const MapPatrolNode& n : p.waypointNodes) targets.emplace_back(p.id + " node", n.position);
+        for (const MapPatrolNode& n : p.waypointNodes)
+            targets.emplace_back(p.id + " node", n.position);
     // The table is solid; its meeting volume is reached at its rim, from four sides.
     for (int k = 0; k < 4; ++k) {
         const float a = glm::radians(90.0f * static_cast<float>(k) + 45.0f);
-        targets.emplace_back("table", m.emergencyTable.position + glm::vec3(std::sin(a), 0, std::cos(a)) *
-                                                                       (m.emergencyTable.triggerRadius - 0.3f));
+        targets.emplace_back(
+            "table", m.emergencyTable.position + glm::vec3(std::sin(a), 0, std::cos(a)) *
+                                                     (m.emergencyTable.triggerRadius - 0.3f));
     }
     std::vector<MapSpawn> starts = m.spawnPoints;
     starts.insert(starts.end(), m.freeplayspawnPoints.begin(), m.freeplayspawnPoints.end());
     for (const MapSpawn& s : starts)
         for (const auto& [name, p] : targets)
-            ASSERT_TRUE(Complete(s.position, p)) << name << " at " << p.x << "," << p.z << " from spawn at "
-                                                 << s.position.x << "," << s.position.z;
+            ASSERT_TRUE(Complete(s.position, p))
+                << name << " at " << p.x << "," << p.z << " from spawn at " << s.position.x << ","
+                << s.position.z;
 }
 
 TEST_F(MatchMapNav, ALockedDoorTakesItsGapOutOfNewPaths) {
@@ -74,7 +82,8 @@ TEST_F(MatchMapNav, ALockedDoorTakesItsGapOutOfNewPaths) {
     const MapLockableRoom* gen = m.FindLockableRoom("Generator Room");
     ASSERT_NE(gen, nullptr);
     ASSERT_EQ(gen->doors.size(), 1u);
-    auto* obstacle = scene->doors[static_cast<size_t>(gen->doors[0])]->GetComponent<engine::NavMeshObstacle>();
+    auto* obstacle =
+        scene->doors[static_cast<size_t>(gen->doors[0])]->GetComponent<engine::NavMeshObstacle>();
     ASSERT_NE(obstacle, nullptr);
     const glm::vec3 from = m.spawnPoints[0].position, to = m.sabotagetask.position;
     EXPECT_TRUE(Complete(from, to));
@@ -100,7 +109,8 @@ TEST_F(MatchMapNav, ARoundOfTasksTakesMinutesAndTheLightsAreFarFromTheSpawn) {
         float bestLen = -1;
         for (size_t i = 0; i < m.stations.size(); ++i) {
             float len = 0;
-            if (!done[i] && Complete(at, m.stations[i].position, &len) && (bestLen < 0 || len < bestLen))
+            if (!done[i] && Complete(at, m.stations[i].position, &len) &&
+                (bestLen < 0 || len < bestLen))
                 best = i, bestLen = len;
         }
         ASSERT_GE(bestLen, 0.0f);
@@ -114,7 +124,8 @@ TEST_F(MatchMapNav, ARoundOfTasksTakesMinutesAndTheLightsAreFarFromTheSpawn) {
 }
 
 TEST_F(MatchMapNav, TheBakeIsReusedWhileTheMapIsUnchanged) {
-    const auto file = std::filesystem::temp_directory_path() / ("base-map-nav-" + std::to_string(::getpid()) + ".bin");
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("base-map-nav-" + std::to_string(::getpid()) + ".bin");
     std::filesystem::remove(file);
     auto first = BuildMatchMapNav(app, *scene, file);
     ASSERT_TRUE(first.ok()) << first.error();
@@ -123,4 +134,19 @@ TEST_F(MatchMapNav, TheBakeIsReusedWhileTheMapIsUnchanged) {
     ASSERT_TRUE(again.ok()) << again.error();
     EXPECT_EQ((*again)->polygonCount(), (*first)->polygonCount());
     std::filesystem::remove(file);
+}
+
+TEST(MatchMapLoader, BuildsSceneMeshesAndNavigationAndKeepsTheBakeNextToThePreferences) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("map-loader-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    engine::AppConfig config;
+    config.prefsFile = dir / "prefs.json";
+    engine::App app(config);
+    engine::App::Scope scope(app);
+    MatchMapScene& scene = LoadMatchMapScene(app);
+    EXPECT_EQ(scene.map().file.name, "base");
+    EXPECT_NE(engine::Navigation::Of(app).mesh(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(dir / "navmesh-base.bin"));
+    std::filesystem::remove_all(dir);
 }

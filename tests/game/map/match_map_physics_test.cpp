@@ -23,7 +23,9 @@ protected:
         scene = &MatchMapScene::Build(app, std::move(*load.map));
         engine::PhysicsWorld::Of(app).SyncTransforms();
     }
-    glm::vec3 At(float c, float r, float y) const { return scene->map().file.GridToWorld({c, r}, y); }
+    glm::vec3 At(float c, float r, float y) const {
+        return scene->map().file.GridToWorld({c, r}, y);
+    }
     engine::GameObject& Walker(glm::vec3 p) {
         engine::GameObject& o = app.CreateObject("Walker");
         o.SetTag("Player");
@@ -47,13 +49,16 @@ TEST_F(MatchMapPhysics, WallsStopSightButGlassOnlyStopsTheCamera) {
     const auto wall = physics.Linecast(At(21, 12.5f, 1.2f), At(21, 9.5f, 1.2f), Layers::SightMask);
     ASSERT_TRUE(wall.has_value());
     EXPECT_EQ(wall->collider->gameObject().layer(), Layers::Wall);
-    EXPECT_FALSE(physics.Linecast(At(22.5f, 12.5f, 1.2f), At(22.5f, 9.5f, 1.2f), Layers::SightMask));
-    const auto glass = physics.Linecast(At(22.5f, 12.5f, 1.2f), At(22.5f, 9.5f, 1.2f), Layers::CameraMask);
+    EXPECT_FALSE(
+        physics.Linecast(At(22.5f, 12.5f, 1.2f), At(22.5f, 9.5f, 1.2f), Layers::SightMask));
+    const auto glass =
+        physics.Linecast(At(22.5f, 12.5f, 1.2f), At(22.5f, 9.5f, 1.2f), Layers::CameraMask);
     ASSERT_TRUE(glass.has_value());
     EXPECT_EQ(glass->collider->gameObject().layer(), Layers::CameraWall);
     // Low counters do not stop sight; they stop walking.
     const glm::vec3 low0 = At(17, 3.5f, 0.5f), low1 = At(17, 2.5f, 0.5f);  // across a planter row
-    EXPECT_FALSE(physics.Linecast(low0 + glm::vec3(0, 0.8f, 0), low1 + glm::vec3(0, 0.8f, 0), Layers::SightMask));
+    EXPECT_FALSE(physics.Linecast(low0 + glm::vec3(0, 0.8f, 0), low1 + glm::vec3(0, 0.8f, 0),
+                                  Layers::SightMask));
     EXPECT_TRUE(physics.Linecast(At(17, 4, 0.5f), At(17, 2, 0.5f), Layers::WalkBlockMask));
     // The free-look camera meets the ceiling above the Commons.
     const auto up = physics.Raycast(At(20, 20, 1.5f), {0, 1, 0}, 5, Layers::CameraMask);
@@ -70,8 +75,9 @@ TEST_F(MatchMapPhysics, StationVentDoorAndTableVolumesReportAWalkerInside) {
         {"door", scene->doors[2]->Find("Trigger")},
         {"table", scene->emergencyTable->Find("Trigger")},
     };
-    std::vector<glm::vec3> inside{m.stations[3].position, m.sabotagetask.position, m.vents[4].position,
-                                  m.doors[2].trigger.center, m.emergencyTable.position + glm::vec3(1.7f, 0, 0)};
+    std::vector<glm::vec3> inside{m.stations[3].position, m.sabotagetask.position,
+                                  m.vents[4].position, m.doors[2].trigger.center,
+                                  m.emergencyTable.position + glm::vec3(1.7f, 0, 0)};
     for (size_t i = 0; i < volumes.size(); ++i) {
         SCOPED_TRACE(volumes[i].first);
         ASSERT_NE(volumes[i].second, nullptr);
@@ -99,7 +105,8 @@ TEST_F(MatchMapPhysics, ACharacterStandsOnTheFloorAndIsStoppedByTheTable) {
     EXPECT_NEAR(o.transform().position().y, 0.9f, 0.08f);
     auto& physics = engine::PhysicsWorld::Of(app);
     const glm::vec3 table = scene->map().emergencyTable.position;
-    const auto hit = physics.Raycast(table + glm::vec3(3, 0.5f, 0), {-1, 0, 0}, 3, Layers::WalkBlockMask);
+    const auto hit =
+        physics.Raycast(table + glm::vec3(3, 0.5f, 0), {-1, 0, 0}, 3, Layers::WalkBlockMask);
     ASSERT_TRUE(hit.has_value());
     EXPECT_NEAR(hit->distance, 3 - scene->map().emergencyTable.radius, 0.08f);
 }

@@ -1,15 +1,16 @@
-#include <gtest/gtest.h>
-
-#include "engine/core/app.h"
-#include "engine/core/log.h"
-#include "game/map/layers.h"
-#include "engine/scene/renderers.h"
-#include "game/map/map_overview.h"
-#include "game/map/map_visuals.h"
 #include "game/map/match_map_scene.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+
+#include "engine/core/app.h"
+#include "engine/core/log.h"
+#include "engine/scene/renderers.h"
+#include "game/map/layers.h"
+#include "game/map/map_overview.h"
+#include "game/map/map_visuals.h"
 
 using engine::map::MapShape;
 
@@ -52,11 +53,14 @@ TEST(MatchMapScene, BuildsEveryPieceOnItsLayerAndInTheMapsOrder) {
     ASSERT_EQ(s.connectedVents.size(), vents);
     for (size_t i = 0; i < vents; ++i) {
         EXPECT_EQ(s.connectedVents[i]->name(), "Vent " + m.vents[i].id);
-        EXPECT_NEAR(glm::distance(s.connectedVents[i]->transform().position(), m.vents[i].position), 0.02f, 1e-4f);
+        EXPECT_NEAR(glm::distance(s.connectedVents[i]->transform().position(), m.vents[i].position),
+                    0.02f, 1e-4f);
     }
     ASSERT_EQ(s.spawnPoints.size(), m.spawnPoints.size());
     for (size_t i = 0; i < m.spawnPoints.size(); ++i) {
-        EXPECT_NEAR(glm::distance(s.spawnPoints[i]->transform().position(), m.spawnPoints[i].position), 0, 1e-4f);
+        EXPECT_NEAR(
+            glm::distance(s.spawnPoints[i]->transform().position(), m.spawnPoints[i].position), 0,
+            1e-4f);
         EXPECT_NEAR(s.spawnPoints[i]->transform().eulerAngles().y, m.spawnPoints[i].yaw, 0.01f);
     }
     EXPECT_EQ(s.freeplayspawnPoints.size(), m.freeplayspawnPoints.size());
@@ -66,7 +70,8 @@ TEST(MatchMapScene, BuildsEveryPieceOnItsLayerAndInTheMapsOrder) {
     EXPECT_NE(s.emergencyTable->Find("Trigger"), nullptr);
     ASSERT_NE(s.celling, nullptr);
     EXPECT_FALSE(s.celling->children().empty());
-    for (const engine::GameObject* c : s.celling->children()) EXPECT_EQ(c->layer(), Layers::CameraWall);
+    for (const engine::GameObject* c : s.celling->children())
+        EXPECT_EQ(c->layer(), Layers::CameraWall);
 
     // Each room has a floor of its own tint; walls sit on the sight layer.
     for (const MapRoom& r : m.rooms) {
@@ -108,7 +113,9 @@ TEST(MapOverview, DrawsTheWholeMapWithRoomsTableAndStationsWhereTheyAre) {
     const std::vector<std::uint8_t> px = RasterizeOverview(ov);
     ASSERT_EQ(px.size(), static_cast<size_t>(ov.width * ov.height * 4));
     auto at = [&](glm::vec2 p) {
-        const size_t i = (static_cast<size_t>(p.y) * static_cast<size_t>(ov.width) + static_cast<size_t>(p.x)) * 4;
+        const size_t i =
+            (static_cast<size_t>(p.y) * static_cast<size_t>(ov.width) + static_cast<size_t>(p.x)) *
+            4;
         return glm::vec3(px[i], px[i + 1], px[i + 2]) / 255.0f;
     };
     // Pixel of a world point, as the overview maps it.
@@ -128,7 +135,8 @@ TEST(MapOverview, DrawsTheWholeMapWithRoomsTableAndStationsWhereTheyAre) {
     // A floor pixel away from labels shows its room's tint.
     const MapRoom& room = *m.FindRoom("Galley");
     const auto& r = room.floorCells[0];
-    const glm::vec3 floor = at(pixel(m.file.GridToWorld({static_cast<float>(r.c0), static_cast<float>(r.r1)})));
+    const glm::vec3 floor =
+        at(pixel(m.file.GridToWorld({static_cast<float>(r.c0), static_cast<float>(r.r1)})));
     EXPECT_NEAR(floor.r, room.tint.r, 0.02f);
     EXPECT_NEAR(floor.g, room.tint.g, 0.02f);
     if (const char* out = std::getenv("MAP_OVERVIEW_PNG")) {
@@ -149,10 +157,13 @@ TEST(MapVisuals, MergesStaticPiecesPerColourAndHidesTheCeiling) {
     for (engine::GameObject* d : s.doors) EXPECT_NE(d->Find("Leaf/Mesh"), nullptr);
     // Every room's tint reaches a material.
     std::vector<glm::vec4> colors;
-    for (auto* r : app.FindObjectsOfType<engine::MeshRenderer>()) colors.push_back(r->sharedMaterial->color);
+    for (auto* r : app.FindObjectsOfType<engine::MeshRenderer>())
+        colors.push_back(r->sharedMaterial->color);
     for (const MapRoom& room : s.map().rooms)
         EXPECT_NE(std::find_if(colors.begin(), colors.end(),
-                               [&](const glm::vec4& c) { return glm::distance(glm::vec3(c), room.tint) < 0.01f; }),
+                               [&](const glm::vec4& c) {
+                                   return glm::distance(glm::vec3(c), room.tint) < 0.01f;
+                               }),
                   colors.end())
             << room.name;
 }
