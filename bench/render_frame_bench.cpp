@@ -33,9 +33,11 @@ struct MatchScene {
         Screen::Of(app).Set(1280, 720);
         ui::AddInputAndUi(app);
         auto cube = meshes::Box();
-        MaterialPtr wall[3] = {Material::Lit("wall a", {0.2f, 0.3f, 0.4f, 1}), Material::Lit("wall b", {0.3f, 0.3f, 0.35f, 1}),
+        MaterialPtr wall[3] = {Material::Lit("wall a", {0.2f, 0.3f, 0.4f, 1}),
+                               Material::Lit("wall b", {0.3f, 0.3f, 0.35f, 1}),
                                Material::Lit("prop", {0.7f, 0.5f, 0.3f, 1})};
-        app.CreateObject("Floor").AddComponent<MeshRenderer>(meshes::Plane({60, 60}), Material::Lit("floor", {0.5f, 0.7f, 0.75f, 1}));
+        app.CreateObject("Floor").AddComponent<MeshRenderer>(
+            meshes::Plane({60, 60}), Material::Lit("floor", {0.5f, 0.7f, 0.75f, 1}));
         Random& rnd = app.random();
         for (int i = 0; i < 300; ++i) {
             GameObject& w = app.CreateObject("Wall");
@@ -46,9 +48,11 @@ struct MatchScene {
         }
         for (int i = 0; i < 30; ++i) {
             GameObject& c = app.CreateObject("Player");
-            c.transform().SetPosition({static_cast<float>(i % 6) * 2.0f - 5, 0, static_cast<float>(i / 6) * 2.0f - 4});
-            c.AddComponent<CharacterModel>().Build(static_cast<AvatarShape>(i % kAvatarShapeCount),
-                                                   {static_cast<float>(i % 3) / 2, static_cast<float>(i % 5) / 4, 0.5f, 1});
+            c.transform().SetPosition(
+                {static_cast<float>(i % 6) * 2.0f - 5, 0, static_cast<float>(i / 6) * 2.0f - 4});
+            c.AddComponent<CharacterModel>().Build(
+                static_cast<AvatarShape>(i % kAvatarShapeCount),
+                {static_cast<float>(i % 3) / 2, static_cast<float>(i % 5) / 4, 0.5f, 1});
         }
         app.CreateObject("Sun").AddComponent<Light>().transform().SetEulerAngles({50, 30, 0});
         GameObject& cam = app.CreateObject("Main Camera");
@@ -66,7 +70,9 @@ struct MatchScene {
         ++widgets;
         for (int i = 0; i < 6; ++i) {
             ui::Button& b = ui::MakeButton(root, "Action " + std::to_string(i), "Use", {120, 120});
-            place(b, {1, 0}, {-80.0f - 130.0f * static_cast<float>(i % 3), 80.0f + 130.0f * static_cast<float>(i / 3)});
+            place(b, {1, 0},
+                  {-80.0f - 130.0f * static_cast<float>(i % 3),
+                   80.0f + 130.0f * static_cast<float>(i / 3)});
             GameObject& cd = ui::CreateUiObject(app, "Cooldown", &b.gameObject());
             cd.GetComponent<ui::RectTransform>()->Stretch();
             auto& img = cd.AddComponent<ui::Image>();
@@ -78,7 +84,8 @@ struct MatchScene {
         ui::MakeText(bar.gameObject(), "Task Label", "Tasks 12 / 40", ui::style::kSmall);
         widgets += 2;
         for (int i = 0; i < 10; ++i) {
-            ui::Text& t = ui::MakeText(root, "Name", "Player " + std::to_string(i), ui::style::kSmall);
+            ui::Text& t =
+                ui::MakeText(root, "Name", "Player " + std::to_string(i), ui::style::kSmall);
             t.outline = true;
             place(t, {0, 0}, {100.0f + 100.0f * static_cast<float>(i), 400});
             ++widgets;
@@ -88,7 +95,8 @@ struct MatchScene {
         for (int i = 0; i < 3; ++i) ui::MakeToggle(settings.gameObject(), "Toggle", "Option");
         ui::MakeInputField(settings.gameObject(), "Chat", "Say something", 60);
         widgets += 8;
-        for (int i = 0; i < 4; ++i) ui::MakeButton(root, "Menu " + std::to_string(i), "Menu", {80, 60});
+        for (int i = 0; i < 4; ++i)
+            ui::MakeButton(root, "Menu " + std::to_string(i), "Menu", {80, 60});
         widgets += 4;
         app.Step(1 / 60.0f);
     }
@@ -111,6 +119,18 @@ void BM_BuildFrame(benchmark::State& state) {
     state.counters["widgets"] = s.widgets;
 }
 BENCHMARK(BM_BuildFrame)->Unit(benchmark::kMicrosecond);
+
+// The interface share of BuildFrame: layout and draw list of the HUD.
+void BM_UiRefresh(benchmark::State& state) {
+    MatchScene s;
+    App::Scope scope(s.app);
+    ui::UiSystem* ui = ui::UiSystem::Of(s.app);
+    for (auto _ : state) {
+        ui->Refresh();
+        benchmark::DoNotOptimize(ui->drawList().data());
+    }
+}
+BENCHMARK(BM_UiRefresh)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawFrame(benchmark::State& state) {
     platform::OffscreenGl gl;

@@ -42,7 +42,8 @@ ui::RectTransform& RT(GameObject& o) {
 }
 ui::RectTransform& RT(Component& c) { return RT(c.gameObject()); }
 
-GameObject& Box(App& app, const char* name, glm::vec3 pos, glm::vec3 size, const MaterialPtr& mat, const MeshPtr& cube) {
+GameObject& Box(App& app, const char* name, glm::vec3 pos, glm::vec3 size, const MaterialPtr& mat,
+                const MeshPtr& cube) {
     GameObject& o = app.CreateObject(name);
     o.transform().SetPosition(pos);
     o.transform().SetLocalScale(size);
@@ -93,9 +94,12 @@ public:
             walker->leftLeg->transform().SetLocalEulerAngles({swing, 0, 0});
             walker->rightLeg->transform().SetLocalEulerAngles({-swing, 0, 0});
             glm::vec3 bp = walker->body->transform().localPosition();
-            bp.y = walker->leftLeg->transform().localPosition().y + std::abs(std::sin(walkPhase)) * 0.05f;
+            bp.y = walker->leftLeg->transform().localPosition().y +
+                   std::abs(std::sin(walkPhase)) * 0.05f;
             walker->body->transform().SetLocalPosition(bp);
-            if (visionMask) visionMask->transform().SetPosition(walker->transform().position() + glm::vec3(0, 0.9f, 0));
+            if (visionMask)
+                visionMask->transform().SetPosition(walker->transform().position() +
+                                                    glm::vec3(0, 0.9f, 0));
         }
         const float degPerSec = spin ? spin->value() : 0.0f;
         for (CharacterModel* m : models) m->transform().Rotate({0, degPerSec * dt, 0});
@@ -114,7 +118,8 @@ public:
         // Names float above heads: world to screen, then screen to canvas units.
         if (mainCamera)
             for (auto& [model, label] : labels) {
-                const glm::vec3 s = mainCamera->WorldToScreenPoint(model->transform().position() + glm::vec3(0, model->height() + 0.3f, 0));
+                const glm::vec3 s = mainCamera->WorldToScreenPoint(
+                    model->transform().position() + glm::vec3(0, model->height() + 0.3f, 0));
                 const float sf = hud ? hud->scaleFactor() : 1.0f;
                 label->anchoredPosition = glm::vec2(s) / sf;
                 label->gameObject().SetActive(s.z > 0);
@@ -122,14 +127,17 @@ public:
         // Portrait screens have no room for both cards along the top; the task card moves down.
         if (taskPanel) {
             const bool landscape = Screen::Of(app()).landscape();
-            taskPanel->anchorMin = taskPanel->anchorMax = taskPanel->pivot = landscape ? glm::vec2(1, 1) : glm::vec2(1, 0);
+            taskPanel->anchorMin = taskPanel->anchorMax = taskPanel->pivot =
+                landscape ? glm::vec2(1, 1) : glm::vec2(1, 0);
             taskPanel->anchoredPosition = landscape ? glm::vec2(-20, -20) : glm::vec2(-20, 60);
         }
         // The panel camera's picture matches the size its image takes on screen.
         if (panelCamera && panelCamera->targetTexture && panelView) {
             const ui::Rect r = panelView->ScreenRect();
-            const int w = std::max(1, static_cast<int>(r.size.x)), h = std::max(1, static_cast<int>(r.size.y));
-            if (w != panelCamera->targetTexture->width() || h != panelCamera->targetTexture->height())
+            const int w = std::max(1, static_cast<int>(r.size.x)),
+                      h = std::max(1, static_cast<int>(r.size.y));
+            if (w != panelCamera->targetTexture->width() ||
+                h != panelCamera->targetTexture->height())
                 panelCamera->targetTexture->Resize(w, h);
         }
     }
@@ -139,11 +147,13 @@ public:
         cooldownLeft = 2.0f;
         if (burst) burst->Emit(90);
         Audio& a = Audio::Of(app());
-        if (auto* src = gameObject().GetComponent<AudioSource>()) src->PlayOneShot(a.Clip("success"));
+        if (auto* src = gameObject().GetComponent<AudioSource>())
+            src->PlayOneShot(a.Clip("success"));
     }
 
     void SetVision(bool on) {
-        for (const auto& m : CharacterMaterials::Defaults(app()).All()) m->SetInt(kStencilComp, on ? 1 : 0);
+        for (const auto& m : CharacterMaterials::Defaults(app()).All())
+            m->SetInt(kStencilComp, on ? 1 : 0);
         if (visionMask) visionMask->SetActive(on);
     }
 };
@@ -162,17 +172,22 @@ void BuildRoom(App& app) {
     auto tileMat = Material::Lit("floor tile", {0.5f, 0.68f, 0.74f, 1});
     for (int x = -7; x <= 7; x += 2)
         for (int z = -5; z <= 5; z += 2)
-            if ((x + z) % 4 == 0) Box(app, "Tile", {static_cast<float>(x), 0.005f, static_cast<float>(z)}, {1.96f, 0.01f, 1.96f}, tileMat, cube);
+            if ((x + z) % 4 == 0)
+                Box(app, "Tile", {static_cast<float>(x), 0.005f, static_cast<float>(z)},
+                    {1.96f, 0.01f, 1.96f}, tileMat, cube);
 
     const float h = 2.5f;
     Box(app, "Wall N", {0, h / 2, 5.65f}, {16.6f, h, 0.3f}, wallMat, cube);
-    Box(app, "Wall S", {0, 0.25f, -5.65f}, {16.6f, 0.5f, 0.3f}, wallMat, cube);  // low, so the camera sees in
+    Box(app, "Wall S", {0, 0.25f, -5.65f}, {16.6f, 0.5f, 0.3f}, wallMat,
+        cube);  // low, so the camera sees in
     Box(app, "Wall W", {-8.15f, h / 2, 0}, {0.3f, h, 11.0f}, wallMat, cube);
     Box(app, "Wall E", {8.15f, h / 2, 0}, {0.3f, h, 11.0f}, wallMat, cube);
 
     // A console: the task station, highlighted.
-    GameObject& console = Box(app, "Console", {-5.6f, 0.5f, 4.4f}, {1.6f, 1.0f, 0.8f}, wallMat, cube);
-    GameObject& screen = Box(app, "Console Screen", {-5.6f, 1.02f, 4.3f}, {1.3f, 0.06f, 0.5f}, Material::Unlit("screen", {0.3f, 0.9f, 1.0f, 1}), cube);
+    GameObject& console =
+        Box(app, "Console", {-5.6f, 0.5f, 4.4f}, {1.6f, 1.0f, 0.8f}, wallMat, cube);
+    GameObject& screen = Box(app, "Console Screen", {-5.6f, 1.02f, 4.3f}, {1.3f, 0.06f, 0.5f},
+                             Material::Unlit("screen", {0.3f, 0.9f, 1.0f, 1}), cube);
     screen.SetParent(&console);
     auto& outline = console.AddComponent<Outline>();
     outline.color = {1.0f, 0.9f, 0.25f, 1};
@@ -183,7 +198,8 @@ void BuildRoom(App& app) {
     Box(app, "Table", {5.6f, 0.4f, -3.6f}, {1.8f, 0.08f, 1.0f}, accent, cube);
     GameObject& tank = app.CreateObject("Tank");
     tank.transform().SetPosition({-6.8f, 1.0f, -3.4f});
-    tank.AddComponent<MeshRenderer>(meshes::Cylinder(0.6f, 2.0f, 20), Material::Lit("tank", {0.2f, 0.6f, 0.55f, 1}));
+    tank.AddComponent<MeshRenderer>(meshes::Cylinder(0.6f, 2.0f, 20),
+                                    Material::Lit("tank", {0.2f, 0.6f, 0.55f, 1}));
     GameObject& pipeObj = app.CreateObject("Pipe");
     pipeObj.transform().SetPosition({0, 2.1f, 5.35f});
     pipeObj.transform().SetEulerAngles({0, 0, 90});
@@ -192,7 +208,9 @@ void BuildRoom(App& app) {
     // A trigger zone on the floor: translucent, outlined.
     GameObject& zone = app.CreateObject("Vent Zone");
     zone.transform().SetPosition({3.6f, 0.03f, 3.6f});
-    zone.AddComponent<MeshRenderer>(meshes::Cylinder(0.7f, 0.04f, 24), Material::Transparent("zone", {0.3f, 1.0f, 0.6f, 0.35f}, false));
+    zone.AddComponent<MeshRenderer>(
+        meshes::Cylinder(0.7f, 0.04f, 24),
+        Material::Transparent("zone", {0.3f, 1.0f, 0.6f, 0.35f}, false));
     zone.AddComponent<Outline>().color = {0.3f, 1.0f, 0.6f, 1};
 
     GameObject& light = app.CreateObject("Sun");
@@ -219,7 +237,9 @@ void BuildPanelBoard(App& app, ViewerController& vc) {
     for (int i = 0; i < 9; ++i) {
         GameObject& q = app.CreateObject("Board Cell");
         q.SetLayer(kPanelLayer);
-        q.transform().SetPosition(origin + glm::vec3(-2.6f + static_cast<float>(i % 3) * 0.75f, -0.75f + static_cast<float>(i / 3) * 0.75f, 0));
+        q.transform().SetPosition(origin + glm::vec3(-2.6f + static_cast<float>(i % 3) * 0.75f,
+                                                     -0.75f + static_cast<float>(i / 3) * 0.75f,
+                                                     0));
         auto& s = q.AddComponent<SpriteRenderer>();
         s.size = {0.66f, 0.66f};
         s.color = kColors[static_cast<size_t>(i) % kColors.size()].color;
@@ -229,7 +249,8 @@ void BuildPanelBoard(App& app, ViewerController& vc) {
     spinner.SetLayer(kPanelLayer);
     spinner.transform().SetPosition(origin + glm::vec3(1.6f, 0, 0));
     spinner.transform().SetLocalScale(glm::vec3(1.3f));
-    spinner.AddComponent<MeshRenderer>(meshes::Box(), Material::Lit("spinner", {1.0f, 0.7f, 0.2f, 1}));
+    spinner.AddComponent<MeshRenderer>(meshes::Box(),
+                                       Material::Lit("spinner", {1.0f, 0.7f, 0.2f, 1}));
     vc.spinner = &spinner;
     GameObject& sun = app.CreateObject("Panel Light");
     sun.SetLayer(kPanelLayer);
@@ -240,14 +261,14 @@ void BuildHud(App& app, ViewerController& vc) {
     ui::Canvas& canvas = ui::MakeCanvas(app, "HUD");
     GameObject& root = canvas.gameObject();
     vc.hud = &canvas;
-    auto place = [](Component& c, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, glm::vec2 pivot = glm::vec2(-1)) {
-        RT(c).Place(anchor, pos, size, pivot);
-    };
+    auto place = [](Component& c, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                    glm::vec2 pivot = glm::vec2(-1)) { RT(c).Place(anchor, pos, size, pivot); };
 
     // Name labels first, so the panels draw over them.
     const size_t shown = std::min<size_t>(vc.models.size(), 4);
     for (size_t i = 0; i < shown; ++i) {
-        ui::Text& t = ui::MakeText(root, "Name " + std::string(kShapeNames[i]), kShapeNames[i], ui::style::kSmall, ui::TextAnchor::MiddleCenter);
+        ui::Text& t = ui::MakeText(root, "Name " + std::string(kShapeNames[i]), kShapeNames[i],
+                                   ui::style::kSmall, ui::TextAnchor::MiddleCenter);
         t.outline = true;
         t.bold = true;
         place(t, {0, 0}, {0, 0}, {160, 30}, {0.5f, 0});
@@ -265,7 +286,9 @@ void BuildHud(App& app, ViewerController& vc) {
     place(name, {0, 1}, {20, -70}, {300, 52}, {0, 1});
     ui::Text& hello = ui::MakeText(p, "Greeting", "Hello, crewmate!", ui::style::kSmall);
     place(hello, {0, 1}, {20, -128}, {300, 30}, {0, 1});
-    name.onEndEdit.AddListener([&hello](const std::string& s) { hello.text = "Hello, " + (s.empty() ? std::string("crewmate") : s) + "!"; });
+    name.onEndEdit.AddListener([&hello](const std::string& s) {
+        hello.text = "Hello, " + (s.empty() ? std::string("crewmate") : s) + "!";
+    });
 
     ui::Button& burst = ui::MakeButton(p, "Burst Button", "Burst", {140, 64});
     place(burst, {0, 1}, {20, -170}, {140, 64}, {0, 1});
@@ -279,10 +302,12 @@ void BuildHud(App& app, ViewerController& vc) {
     vc.cooldown = &cdImg;
     burst.onClick.AddListener([&vc] { vc.Burst(); });
 
-    ui::Dropdown& shape = ui::MakeDropdown(p, "Shape Dropdown", {"Tall", "Round", "Capped", "Crested"});
+    ui::Dropdown& shape =
+        ui::MakeDropdown(p, "Shape Dropdown", {"Tall", "Round", "Capped", "Crested"});
     place(shape, {0, 1}, {176, -176}, {144, 52}, {0, 1});
     shape.SetValueWithoutNotify(static_cast<int>(vc.walker->shape()));
-    shape.onValueChanged.AddListener([&vc](int v) { vc.walker->Build(static_cast<AvatarShape>(v), vc.walker->color()); });
+    shape.onValueChanged.AddListener(
+        [&vc](int v) { vc.walker->Build(static_cast<AvatarShape>(v), vc.walker->color()); });
 
     ui::Text& spinLabel = ui::MakeText(p, "Spin Label", "Turntable", ui::style::kSmall);
     place(spinLabel, {0, 1}, {20, -252}, {300, 28}, {0, 1});
@@ -294,7 +319,8 @@ void BuildHud(App& app, ViewerController& vc) {
     place(musicLabel, {0, 1}, {20, -326}, {300, 28}, {0, 1});
     ui::Slider& music = ui::MakeSlider(p, "Music Slider", -40, 0, -12);
     place(music, {0, 1}, {20, -356}, {300, 40}, {0, 1});
-    music.onValueChanged.AddListener([&app](float db) { Audio::Of(app).mixer().SetFloat("musicVol", db); });
+    music.onValueChanged.AddListener(
+        [&app](float db) { Audio::Of(app).mixer().SetFloat("musicVol", db); });
     Audio::Of(app).mixer().SetFloat("musicVol", -12);
 
     ui::Toggle& vision = ui::MakeToggle(p, "Vision Toggle", "Vision mask");
@@ -308,7 +334,8 @@ void BuildHud(App& app, ViewerController& vc) {
     ui::Image& board = ui::MakePanel(root, "Task Panel", {1, 1}, {-20, -20}, {380, 280});
     RT(board).pivot = {1, 1};
     vc.taskPanel = &RT(board);
-    ui::Text& boardTitle = ui::MakeText(board.gameObject(), "Task Title", "Panel camera", ui::style::kSmall);
+    ui::Text& boardTitle =
+        ui::MakeText(board.gameObject(), "Task Title", "Panel camera", ui::style::kSmall);
     boardTitle.bold = true;
     place(boardTitle, {0, 1}, {18, -10}, {340, 30}, {0, 1});
     GameObject& view = ui::CreateUiObject(app, "Task View", &board.gameObject());
@@ -319,7 +346,8 @@ void BuildHud(App& app, ViewerController& vc) {
     picture.renderTexture = vc.panelCamera->targetTexture;
     vc.panelView = &RT(view);
 
-    ui::Text& hint = ui::MakeText(root, "Hint", "WASD, arrows or the stick: walk", ui::style::kSmall, ui::TextAnchor::LowerRight);
+    ui::Text& hint = ui::MakeText(root, "Hint", "WASD, arrows or the stick: walk",
+                                  ui::style::kSmall, ui::TextAnchor::LowerRight);
     hint.outline = true;
     place(hint, {1, 0}, {-20, 16}, {520, 30}, {1, 0});
 }
@@ -352,7 +380,8 @@ void BuildViewerScene(App& app) {
         const float x = -4.2f + 2.8f * static_cast<float>(i % 4);
         const float z = i < 4 ? 1.2f : -1.4f;
         o.transform().SetPosition({x, 0, z});
-        o.transform().SetEulerAngles({0, 120.0f + 20.0f * static_cast<float>(i), 0});  // faces the camera after 2 s of turntable
+        o.transform().SetEulerAngles({0, 120.0f + 20.0f * static_cast<float>(i),
+                                      0});  // faces the camera after 2 s of turntable
         auto& m = o.AddComponent<CharacterModel>();
         m.Build(static_cast<AvatarShape>(i % kAvatarShapeCount), kColors[i].color);
         vc.models.push_back(&m);

@@ -31,7 +31,9 @@ bool AudioMixer::GetFloat(std::string_view name, float& out) const {
     return true;
 }
 
-float AudioMixer::DecibelsToLinear(float db) { return db <= -80.0f ? 0.0f : std::pow(10.0f, db / 20.0f); }
+float AudioMixer::DecibelsToLinear(float db) {
+    return db <= -80.0f ? 0.0f : std::pow(10.0f, db / 20.0f);
+}
 
 float AudioMixer::GroupGain(MixerGroup g) const {
     for (const auto& [name, p] : m_params)
@@ -75,7 +77,9 @@ void Audio::Update(float dt) {
 float AudioSource::Gain(float scale) const {
     if (mute || !m_audio) return 0;
     // A louder-than-unity source would clip; the mixer's group gain can still boost to +20 dB.
-    return std::clamp(std::clamp(volume, 0.0f, 1.0f) * scale * m_audio->mixer().GroupGain(outputGroup), 0.0f, 1.0f);
+    return std::clamp(
+        std::clamp(volume, 0.0f, 1.0f) * scale * m_audio->mixer().GroupGain(outputGroup), 0.0f,
+        1.0f);
 }
 
 void AudioSource::Reapply() {
@@ -129,12 +133,17 @@ void AudioSource::PlayOneShot(const AudioClipPtr& oneShot, float volumeScale) {
         return;
     }
     const float scale = std::clamp(volumeScale, 0.0f, 1.0f);
-    if (VoiceId v = m_audio->backend().Play(oneShot, Gain(scale), false)) m_oneShots.emplace_back(v, scale);
+    if (VoiceId v = m_audio->backend().Play(oneShot, Gain(scale), false))
+        m_oneShots.emplace_back(v, scale);
 }
 
-bool AudioSource::isPlaying() const { return m_audio && m_voice && m_audio->backend().IsPlaying(m_voice); }
+bool AudioSource::isPlaying() const {
+    return m_audio && m_voice && m_audio->backend().IsPlaying(m_voice);
+}
 
-float AudioSource::time() const { return m_audio && m_voice ? m_audio->backend().Position(m_voice) : 0.0f; }
+float AudioSource::time() const {
+    return m_audio && m_voice ? m_audio->backend().Position(m_voice) : 0.0f;
+}
 
 void AudioSource::OnDisable() {
     if (!m_audio) return;

@@ -25,7 +25,8 @@ enum class MixerGroup { Music, Effects };
 class AudioMixer {
 public:
     AudioMixer();
-    /// Sets an exposed parameter, clamped to -80..20 dB (-80 is silence). False for an unknown name.
+    /// Sets an exposed parameter, clamped to -80..20 dB (-80 is silence). False for an unknown
+    /// name.
     bool SetFloat(std::string_view name, float decibels);
     /// Reads an exposed parameter into `out`; false for an unknown name.
     bool GetFloat(std::string_view name, float& out) const;
@@ -52,7 +53,8 @@ public:
     AudioBackend& backend() { return *m_backend; }
     AudioMixer& mixer() { return m_mixer; }
 
-    /// A clip from the library by name (synthesised once, then shared); null and a logged error for unknown names.
+    /// A clip from the library by name (synthesised once, then shared); null and a logged error for
+    /// unknown names.
     AudioClipPtr Clip(const std::string& name);
     /// Adds or replaces a named clip.
     void AddClip(const std::string& name, AudioClipPtr clip);
@@ -70,7 +72,8 @@ private:
     std::vector<AudioSource*> m_sources;
 };
 
-/// Plays clips through the App's audio. One main voice (Play/Stop/Pause) plus any number of one-shots.
+/// Plays clips through the App's audio. One main voice (Play/Stop/Pause) plus any number of
+/// one-shots.
 class AudioSource : public Component {
 public:
     AudioClipPtr clip;

@@ -17,7 +17,9 @@ public:
     std::uint64_t id() const { return m_id; }
     int sampleRate() const { return m_sampleRate; }
     const std::vector<float>& samples() const { return m_samples; }
-    float length() const { return static_cast<float>(m_samples.size()) / static_cast<float>(m_sampleRate); }
+    float length() const {
+        return static_cast<float>(m_samples.size()) / static_cast<float>(m_sampleRate);
+    }
 
 private:
     std::string m_name;

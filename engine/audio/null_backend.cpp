@@ -17,7 +17,8 @@ void NullAudioBackend::SetPaused(VoiceId voice, bool paused) {
 }
 
 void NullAudioBackend::SetVolume(VoiceId voice, float volume) {
-    if (auto it = m_voices.find(voice); it != m_voices.end()) it->second.volume = std::clamp(volume, 0.0f, 1.0f);
+    if (auto it = m_voices.find(voice); it != m_voices.end())
+        it->second.volume = std::clamp(volume, 0.0f, 1.0f);
 }
 
 bool NullAudioBackend::IsPlaying(VoiceId voice) const {

@@ -26,7 +26,8 @@ struct Noise {
 void Fade(std::vector<float>& x, float inSec = 0.002f, float outSec = 0.01f) {
     const size_t in = std::min(x.size(), Samples(inSec)), out = std::min(x.size(), Samples(outSec));
     for (size_t i = 0; i < in; ++i) x[i] *= static_cast<float>(i) / static_cast<float>(in);
-    for (size_t i = 0; i < out; ++i) x[x.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(out);
+    for (size_t i = 0; i < out; ++i)
+        x[x.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(out);
 }
 
 void Normalize(std::vector<float>& x, float peak) {
@@ -36,7 +37,9 @@ void Normalize(std::vector<float>& x, float peak) {
         for (float& v : x) v *= peak / m;
 }
 
-AudioClipPtr Make(std::string name, std::vector<float> x) { return std::make_shared<AudioClip>(std::move(name), std::move(x)); }
+AudioClipPtr Make(std::string name, std::vector<float> x) {
+    return std::make_shared<AudioClip>(std::move(name), std::move(x));
+}
 
 // A decaying plucked tone with two harmonics.
 void Pluck(std::vector<float>& x, float at, float freq, float dur, float amp) {
@@ -44,13 +47,17 @@ void Pluck(std::vector<float>& x, float at, float freq, float dur, float amp) {
     for (size_t i = 0; i < n && start + i < x.size(); ++i) {
         const float t = static_cast<float>(i) / kRate;
         const float env = std::exp(-t * 6.0f / dur) * std::min(1.0f, t * 400.0f);
-        x[start + i] += amp * env * (std::sin(kTau * freq * t) + 0.3f * std::sin(kTau * 2 * freq * t));
+        x[start + i] +=
+            amp * env * (std::sin(kTau * freq * t) + 0.3f * std::sin(kTau * 2 * freq * t));
     }
 }
 }  // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRate)
-    : m_name(std::move(name)), m_id(++g_nextClipId), m_sampleRate(std::max(sampleRate, 1)), m_samples(std::move(samples)) {
+    : m_name(std::move(name)),
+      m_id(++g_nextClipId),
+      m_sampleRate(std::max(sampleRate, 1)),
+      m_samples(std::move(samples)) {
     for (float& v : m_samples) v = std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
 }
 
@@ -119,7 +126,9 @@ AudioClipPtr Hatch() {
     for (size_t i = 0; i < x.size(); ++i) {
         const float t = static_cast<float>(i) / kRate;
         float v = 0.6f * n.Next() * std::exp(-t * 120.0f);
-        for (int k = 0; k < 5; ++k) v += std::sin(kTau * partials[k] * t) * std::exp(-t * decays[k]) / static_cast<float>(k + 1);
+        for (int k = 0; k < 5; ++k)
+            v += std::sin(kTau * partials[k] * t) * std::exp(-t * decays[k]) /
+                 static_cast<float>(k + 1);
         x[i] = v;
     }
     Fade(x, 0.0005f, 0.05f);
@@ -157,7 +166,8 @@ AudioClipPtr MatchMusic() {
         const float lfo = 0.6f + 0.4f * std::sin(kTau * 0.25f * t);
         float v = 0;
         for (int k = 0; k < 4; ++k) v += std::sin(kTau * drone[k] * t) / static_cast<float>(k + 1);
-        v += 0.15f * lfo * std::sin(kTau * 329.5f * t) * (0.5f + 0.5f * std::sin(kTau * 0.125f * t));
+        v +=
+            0.15f * lfo * std::sin(kTau * 329.5f * t) * (0.5f + 0.5f * std::sin(kTau * 0.125f * t));
         x[i] = v * lfo;
     }
     Normalize(x, 0.22f);
@@ -168,8 +178,10 @@ AudioClipPtr MenuMusic() {
     constexpr float kLen = 8.0f;
     std::vector<float> x(Samples(kLen));
     // Eighth notes at 120 beats per minute over a four-chord loop.
-    const float chords[4][3] = {{261.63f, 329.63f, 392.0f}, {220.0f, 261.63f, 329.63f},
-                                {174.61f, 220.0f, 261.63f}, {196.0f, 246.94f, 293.66f}};
+    const float chords[4][3] = {{261.63f, 329.63f, 392.0f},
+                                {220.0f, 261.63f, 329.63f},
+                                {174.61f, 220.0f, 261.63f},
+                                {196.0f, 246.94f, 293.66f}};
     for (int bar = 0; bar < 4; ++bar)
         for (int k = 0; k < 8; ++k) {
             const float at = static_cast<float>(bar) * 2.0f + static_cast<float>(k) * 0.25f;

@@ -113,7 +113,9 @@ void Input::BeginFrame(float dt) {
     m_scroll = glm::vec2(0);
     m_pointerEvents.clear();
     // Touches that ended last frame go; the rest are stationary until they move.
-    std::erase_if(m_touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(m_touches, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
     for (auto& t : m_touches) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = glm::vec2(0);
@@ -136,11 +138,14 @@ void Input::BeginFrame(float dt) {
                 }
                 break;
             }
-            case Queued::Kind::Text: m_text += q.text; break;
+            case Queued::Kind::Text:
+                m_text += q.text;
+                break;
             case Queued::Kind::MouseMove:
                 if (q.pos != m_mouse) {
                     m_mouse = q.pos;
-                    if (m_mouseHeld[0]) m_pointerEvents.push_back({PointerEvent::Type::Move, kMouseLeft, q.pos});
+                    if (m_mouseHeld[0])
+                        m_pointerEvents.push_back({PointerEvent::Type::Move, kMouseLeft, q.pos});
                 }
                 break;
             case Queued::Kind::MouseButton: {
@@ -157,13 +162,17 @@ void Input::BeginFrame(float dt) {
                 }
                 break;
             }
-            case Queued::Kind::Scroll: m_scroll += q.pos; break;
+            case Queued::Kind::Scroll:
+                m_scroll += q.pos;
+                break;
             case Queued::Kind::Touch: {
-                auto it = std::find_if(m_touches.begin(), m_touches.end(), [&](const Touch& t) { return t.fingerId == q.button; });
+                auto it = std::find_if(m_touches.begin(), m_touches.end(),
+                                       [&](const Touch& t) { return t.fingerId == q.button; });
                 if (q.phase == TouchPhase::Began) {
                     if (it != m_touches.end()) {
                         // A begin for a finger already down: the old one was lost; end it first.
-                        m_pointerEvents.push_back({PointerEvent::Type::Cancel, it->fingerId, it->position});
+                        m_pointerEvents.push_back(
+                            {PointerEvent::Type::Cancel, it->fingerId, it->position});
                         m_touches.erase(it);
                     }
                     m_touches.push_back({q.button, q.pos, glm::vec2(0), TouchPhase::Began});
@@ -176,8 +185,10 @@ void Input::BeginFrame(float dt) {
                         m_pointerEvents.push_back({PointerEvent::Type::Move, q.button, q.pos});
                     } else {
                         it->phase = q.phase;
-                        m_pointerEvents.push_back(
-                            {q.phase == TouchPhase::Ended ? PointerEvent::Type::Up : PointerEvent::Type::Cancel, q.button, q.pos});
+                        m_pointerEvents.push_back({q.phase == TouchPhase::Ended
+                                                       ? PointerEvent::Type::Up
+                                                       : PointerEvent::Type::Cancel,
+                                                   q.button, q.pos});
                     }
                 }
                 break;
@@ -192,7 +203,8 @@ void Input::BeginFrame(float dt) {
                     if (m_mouseHeld[b]) {
                         m_mouseHeld[b] = false;
                         m_mouseUp[b] = true;
-                        m_pointerEvents.push_back({PointerEvent::Type::Cancel, -1 - static_cast<int>(b), m_mouse});
+                        m_pointerEvents.push_back(
+                            {PointerEvent::Type::Cancel, -1 - static_cast<int>(b), m_mouse});
                     }
                 for (auto& t : m_touches) {
                     t.phase = TouchPhase::Canceled;

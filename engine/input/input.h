@@ -19,12 +19,72 @@ class App;
 
 enum class Key : std::uint16_t {
     None,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
-    Up, Down, Left, Right,
-    Space, Return, Escape, Backspace, Tab, Delete, Home, End,
-    LeftShift, RightShift, LeftCtrl, RightCtrl, LeftAlt, RightAlt,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Num0,
+    Num1,
+    Num2,
+    Num3,
+    Num4,
+    Num5,
+    Num6,
+    Num7,
+    Num8,
+    Num9,
+    Up,
+    Down,
+    Left,
+    Right,
+    Space,
+    Return,
+    Escape,
+    Backspace,
+    Tab,
+    Delete,
+    Home,
+    End,
+    LeftShift,
+    RightShift,
+    LeftCtrl,
+    RightCtrl,
+    LeftAlt,
+    RightAlt,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
     Count
 };
 
@@ -77,9 +137,15 @@ public:
     // Mouse.
     glm::vec2 mousePosition() const { return m_mouse; }
     /// 0 left, 1 right, 2 middle.
-    bool GetMouseButton(int b) const { return b >= 0 && b < 3 && m_mouseHeld[static_cast<size_t>(b)]; }
-    bool GetMouseButtonDown(int b) const { return b >= 0 && b < 3 && m_mouseDown[static_cast<size_t>(b)]; }
-    bool GetMouseButtonUp(int b) const { return b >= 0 && b < 3 && m_mouseUp[static_cast<size_t>(b)]; }
+    bool GetMouseButton(int b) const {
+        return b >= 0 && b < 3 && m_mouseHeld[static_cast<size_t>(b)];
+    }
+    bool GetMouseButtonDown(int b) const {
+        return b >= 0 && b < 3 && m_mouseDown[static_cast<size_t>(b)];
+    }
+    bool GetMouseButtonUp(int b) const {
+        return b >= 0 && b < 3 && m_mouseUp[static_cast<size_t>(b)];
+    }
     glm::vec2 mouseScrollDelta() const { return m_scroll; }
 
     // Touches.
@@ -95,7 +161,9 @@ public:
     void InjectMouseMove(glm::vec2 screen);
     /// 0 left, 1 right, 2 middle.
     void InjectMouseButton(int button, bool down, glm::vec2 screen);
-    void InjectMouseButton(int button, bool down) { InjectMouseButton(button, down, m_pendingMouse); }
+    void InjectMouseButton(int button, bool down) {
+        InjectMouseButton(button, down, m_pendingMouse);
+    }
     void InjectScroll(glm::vec2 delta);
     void InjectTouch(int fingerId, TouchPhase phase, glm::vec2 screen);
     /// Releases everything held (focus loss: keys released while away never report up).
@@ -105,7 +173,9 @@ public:
     void BeginFrame(float unscaledDeltaTime);
 
 private:
-    static size_t Index(Key k) { return static_cast<size_t>(k) < kKeys ? static_cast<size_t>(k) : 0; }
+    static size_t Index(Key k) {
+        return static_cast<size_t>(k) < kKeys ? static_cast<size_t>(k) : 0;
+    }
     float Raw(int axis) const;
     static int AxisIndex(std::string_view name);
 

@@ -82,8 +82,10 @@ int RunDesktop(App& app, const DesktopOptions& o, const std::function<void(App&)
     if (!window.Open(o.window, &err)) {
         const char* display = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        log::Error("no display: {}. DISPLAY={} WAYLAND_DISPLAY={}. Run under a desktop session, under `xvfb-run -a`, or pass --headless.",
-                   err, display ? display : "(unset)", wayland ? wayland : "(unset)");
+        log::Error(
+            "no display: {}. DISPLAY={} WAYLAND_DISPLAY={}. Run under a desktop session, under "
+            "`xvfb-run -a`, or pass --headless.",
+            err, display ? display : "(unset)", wayland ? wayland : "(unset)");
         return kExitNoDisplay;
     }
     ui::UiSystem& ui = ui::AddInputAndUi(app);
@@ -94,7 +96,8 @@ int RunDesktop(App& app, const DesktopOptions& o, const std::function<void(App&)
         return kExitNoDisplay;
     }
     if (auto dev = SdlMixerBackend::Open()) Audio::Of(app).SetBackend(std::move(dev));
-    ui.focusChanged().Subscribe([&window](ui::InputField* f) { window.SetTextInput(f != nullptr); });
+    ui.focusChanged().Subscribe(
+        [&window](ui::InputField* f) { window.SetTextInput(f != nullptr); });
 
     window.PumpEvents(app);
     start(app);

@@ -14,10 +14,13 @@ public:
     OffscreenGl(const OffscreenGl&) = delete;
     OffscreenGl& operator=(const OffscreenGl&) = delete;
 
-    /// Creates the context and makes it current; false with `error` filled when unavailable.
-    bool Create(std::string* error);
+    /// Creates the context and makes it current; false with `error` filled when
+    /// unavailable. With `gles` an OpenGL ES 3.0 context (the phones' API).
+    bool Create(std::string* error, bool gles = false);
     void Destroy();
     bool ready() const { return m_context != nullptr; }
+    /// Makes this context current again (after another one was used on this thread).
+    bool MakeCurrent();
 
 private:
     void* m_display = nullptr;

@@ -52,11 +52,13 @@ Mix_Chunk* SdlMixerBackend::ChunkFor(const AudioClipPtr& clip) {
     const auto frames = static_cast<size_t>(static_cast<double>(in.size()) / ratio);
     c->pcm.resize(frames * 2);
     for (size_t i = 0; i < frames; ++i) {
-        const size_t src = std::min(in.size() - 1, static_cast<size_t>(static_cast<double>(i) * ratio));
+        const size_t src =
+            std::min(in.size() - 1, static_cast<size_t>(static_cast<double>(i) * ratio));
         const auto v = static_cast<std::int16_t>(std::clamp(in[src], -1.0f, 1.0f) * 32767.0f);
         c->pcm[2 * i] = c->pcm[2 * i + 1] = v;
     }
-    c->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c->pcm.data()), static_cast<Uint32>(c->pcm.size() * sizeof(std::int16_t)));
+    c->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c->pcm.data()),
+                                 static_cast<Uint32>(c->pcm.size() * sizeof(std::int16_t)));
     if (!c->chunk) log::Error("cannot load sound '{}': {}", clip->name(), Mix_GetError());
     return c->chunk;
 }
@@ -73,7 +75,8 @@ VoiceId SdlMixerBackend::Play(const AudioClipPtr& clip, float volume, bool loop)
     Mix_Chunk* chunk = ChunkFor(clip);
     if (!chunk) return 0;
     const int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (ch < 0 || ch >= static_cast<int>(m_channels.size())) return 0;  // all channels busy: the sound is skipped
+    if (ch < 0 || ch >= static_cast<int>(m_channels.size()))
+        return 0;  // all channels busy: the sound is skipped
     Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
     const VoiceId id = ++m_next;
     m_channels[static_cast<size_t>(ch)] = Channel{id, 0, clip->length(), loop, false};
@@ -100,7 +103,8 @@ void SdlMixerBackend::SetPaused(VoiceId voice, bool paused) {
 
 void SdlMixerBackend::SetVolume(VoiceId voice, float volume) {
     const int ch = ChannelOf(voice);
-    if (ch >= 0) Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+    if (ch >= 0)
+        Mix_Volume(ch, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
 }
 
 bool SdlMixerBackend::IsAlive(VoiceId voice) const { return ChannelOf(voice) >= 0; }

@@ -28,7 +28,8 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    /// Opens the window and makes its context current. False with `error` filled when no display or GL 3.3.
+    /// Opens the window and makes its context current. False with `error` filled when no display or
+    /// GL 3.3.
     bool Open(const WindowConfig& config, std::string* error);
     void Close();
     bool open() const { return m_window != nullptr; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <string_view>
 
 #include "engine/core/app.h"
 #include "engine/core/log.h"
@@ -14,7 +15,8 @@
 namespace engine::render {
 namespace {
 
-const char* kVertex = R"(#version 330 core
+// Shader bodies; the version line is chosen for the context (desktop GL 3.3 or GLES 3.0).
+const char* kVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
@@ -44,7 +46,7 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+const char* kFragment = R"(
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
@@ -70,9 +72,17 @@ void main() {
 }
 )";
 
-unsigned Compile(unsigned type, const char* src) {
+bool IsGles() {
+    const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return v && std::string_view(v).find("OpenGL ES") != std::string_view::npos;
+}
+
+unsigned Compile(unsigned type, const char* body) {
+    const char* header =
+        IsGles() ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+    const char* src[2] = {header, body};
     const unsigned s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    glShaderSource(s, 2, src, nullptr);
     glCompileShader(s);
     int ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -86,11 +96,14 @@ unsigned Compile(unsigned type, const char* src) {
     return s;
 }
 
-bool IsTransparentQueue(const Material& m) { return m.transparent() || m.renderQueue >= render_queue::kTransparent; }
+bool IsTransparentQueue(const Material& m) {
+    return m.transparent() || m.renderQueue >= render_queue::kTransparent;
+}
 
 // Geometry masked by the vision shape must draw after the shape has written the stencil.
 int EffectiveQueue(const Material& m) {
-    if (m.GetInt(kStencilComp, 0) != 0 && m.renderQueue <= render_queue::kMask) return render_queue::kMask + 1;
+    if (m.GetInt(kStencilComp, 0) != 0 && m.renderQueue <= render_queue::kMask)
+        return render_queue::kMask + 1;
     return m.renderQueue;
 }
 
@@ -128,7 +141,8 @@ Renderer::~Renderer() { Shutdown(); }
 
 bool Renderer::Init() {
     if (m_program) return true;
-    const unsigned vs = Compile(GL_VERTEX_SHADER, kVertex), fs = Compile(GL_FRAGMENT_SHADER, kFragment);
+    const unsigned vs = Compile(GL_VERTEX_SHADER, kVertex),
+                   fs = Compile(GL_FRAGMENT_SHADER, kFragment);
     if (!vs || !fs) return false;
     m_program = glCreateProgram();
     glAttachShader(m_program, vs);
@@ -190,22 +204,26 @@ Renderer::GpuMesh* Renderer::Upload(const Mesh& mesh) {
         const glm::vec3 n = i < mesh.normals().size() ? mesh.normals()[i] : glm::vec3(0, 1, 0);
         const glm::vec2 uv = i < mesh.uv().size() ? mesh.uv()[i] : glm::vec2(0);
         const glm::vec4 c = i < mesh.colors().size() ? mesh.colors()[i] : glm::vec4(1);
-        data.insert(data.end(), {v[i].x, v[i].y, v[i].z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
+        data.insert(data.end(),
+                    {v[i].x, v[i].y, v[i].z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                 GL_STATIC_DRAW);
     constexpr GLsizei stride = 12 * sizeof(float);
     const GLint sizes[4] = {3, 3, 2, 4};
     size_t offset = 0;
     for (GLuint a = 0; a < 4; ++a) {
         glEnableVertexAttribArray(a);
-        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offset));
         offset += static_cast<size_t>(sizes[a]) * sizeof(float);
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
     const auto& t = mesh.triangles();
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(t.size() * sizeof(std::uint32_t)), t.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(t.size() * sizeof(std::uint32_t)),
+                 t.data(), GL_STATIC_DRAW);
     for (GLuint a = 4; a <= 11; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
@@ -223,7 +241,8 @@ unsigned Renderer::TextureFor(const Texture& t) {
     if (!g.tex) glGenTextures(1, &g.tex);
     glBindTexture(GL_TEXTURE_2D, g.tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 t.pixels().data());
     const GLint filter = t.pointFilter ? GL_NEAREST : GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -253,22 +272,27 @@ void Renderer::BuildFrame(App& app, Camera& camera, FrameData& out) {
     out.cameraPos = ct.position();
     out.cameraRot = glm::mat3_cast(ct.rotation());
     const glm::vec3 fwd = ct.forward();
-    auto depthOf = [&](const glm::mat4& m) { return glm::dot(glm::vec3(m[3]) - out.cameraPos, fwd); };
+    auto depthOf = [&](const glm::mat4& m) {
+        return glm::dot(glm::vec3(m[3]) - out.cameraPos, fwd);
+    };
 
     for (MeshRenderer* r : reg.meshRenderers) {
-        if (!r->isActiveAndEnabled() || !r->mesh || !r->sharedMaterial || r->mesh->triangles().empty()) continue;
+        if (!r->isActiveAndEnabled() || !r->mesh || !r->sharedMaterial ||
+            r->mesh->triangles().empty())
+            continue;
         if (!camera.layerVisible(r->gameObject().layer())) continue;
         const glm::mat4 m = r->transform().LocalToWorld();
         const Material& mat = *r->sharedMaterial;
-        m_items.push_back({r->sortingOrder, depthOf(m), r->mesh.get(), &mat, DrawInstance::Make(m, r->color()),
-                           mat.cull == Cull::Off});
+        m_items.push_back({r->sortingOrder, depthOf(m), r->mesh.get(), &mat,
+                           DrawInstance::Make(m, r->color()), mat.cull == Cull::Off});
     }
     for (SpriteRenderer* s : reg.spriteRenderers) {
         if (!s->isActiveAndEnabled() || !camera.layerVisible(s->gameObject().layer())) continue;
         glm::mat4 m = s->transform().LocalToWorld();
-        m = glm::scale(m, glm::vec3(s->size.x * (s->flipX ? -1.0f : 1.0f), s->size.y * (s->flipY ? -1.0f : 1.0f), 1));
-        m_items.push_back({s->sortingOrder, depthOf(m),
-                           m_quad.get(), SpriteMaterial(s->sprite), DrawInstance::Make(m, s->color), true});
+        m = glm::scale(m, glm::vec3(s->size.x * (s->flipX ? -1.0f : 1.0f),
+                                    s->size.y * (s->flipY ? -1.0f : 1.0f), 1));
+        m_items.push_back({s->sortingOrder, depthOf(m), m_quad.get(), SpriteMaterial(s->sprite),
+                           DrawInstance::Make(m, s->color), true});
     }
     for (ParticleBurst* p : reg.particles) {
         if (!p->isActiveAndEnabled() || !camera.layerVisible(p->gameObject().layer())) continue;
@@ -277,7 +301,8 @@ void Renderer::BuildFrame(App& app, Camera& camera, FrameData& out) {
             glm::mat4 m = glm::translate(glm::mat4(1), glm::vec3(local * glm::vec4(q.position, 1)));
             m = m * glm::mat4(out.cameraRot);
             m = glm::scale(m, glm::vec3(q.size));
-            m_items.push_back({std::int64_t{1} << 40, depthOf(m), m_quad.get(), m_particleMaterial.get(), DrawInstance::Make(m, q.color), true});
+            m_items.push_back({std::int64_t{1} << 40, depthOf(m), m_quad.get(),
+                               m_particleMaterial.get(), DrawInstance::Make(m, q.color), true});
         }
     }
 
@@ -305,15 +330,20 @@ void Renderer::BuildFrame(App& app, Camera& camera, FrameData& out) {
             rs.clear();
             CollectRenderers(o->gameObject(), rs);
             for (MeshRenderer* r : rs) {
-                if (!r->mesh || r->mesh->triangles().empty() || !camera.layerVisible(r->gameObject().layer())) continue;
+                if (!r->mesh || r->mesh->triangles().empty() ||
+                    !camera.layerVisible(r->gameObject().layer()))
+                    continue;
                 const glm::mat4 m = r->transform().LocalToWorld();
                 const glm::vec3 s = r->transform().lossyScale();
-                const float maxScale = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z), 1e-4f});
+                const float maxScale =
+                    std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z), 1e-4f});
                 const auto first = static_cast<std::uint32_t>(out.instances.size());
                 out.instances.push_back(DrawInstance::Make(m, glm::vec4(1)));
                 out.instances.push_back(DrawInstance::Make(m, o->color));
-                out.batches.push_back({r->mesh.get(), m_outlineMaterial.get(), first, 1, 0, true, false, false});
-                out.batches.push_back({r->mesh.get(), m_outlineMaterial.get(), first + 1, 1, o->width / maxScale, false, true, false});
+                out.batches.push_back(
+                    {r->mesh.get(), m_outlineMaterial.get(), first, 1, 0, true, false, false});
+                out.batches.push_back({r->mesh.get(), m_outlineMaterial.get(), first + 1, 1,
+                                       o->width / maxScale, false, true, false});
             }
         }
     };
@@ -322,8 +352,9 @@ void Renderer::BuildFrame(App& app, Camera& camera, FrameData& out) {
         DrawBatch* last = out.batches.empty() ? nullptr : &out.batches.back();
         const auto index = static_cast<std::uint32_t>(out.instances.size());
         out.instances.push_back(it.inst);
-        if (last && last->mesh == it.mesh && last->material == it.material && last->noCull == it.noCull && !last->outlineMask &&
-            !last->outlineHull && last->first + last->count == index) {
+        if (last && last->mesh == it.mesh && last->material == it.material &&
+            last->noCull == it.noCull && !last->outlineMask && !last->outlineHull &&
+            last->first + last->count == index) {
             ++last->count;
         } else {
             out.batches.push_back({it.mesh, it.material, index, 1, 0, false, false, it.noCull});
@@ -348,7 +379,8 @@ void Renderer::Submit(const FrameData& frame, App& app) {
     glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
     const size_t bytes = frame.instances.size() * sizeof(DrawInstance);
     if (bytes > m_instanceCapacity) m_instanceCapacity = std::max(bytes, m_instanceCapacity * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instanceCapacity), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instanceCapacity), nullptr,
+                 GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), frame.instances.data());
 
     glUseProgram(m_program);
@@ -379,7 +411,8 @@ void Renderer::Submit(const FrameData& frame, App& app) {
             if (m.blend == Blend::Additive)
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
             else
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                    GL_ONE_MINUS_SRC_ALPHA);
         }
         if (m.depthTest) {
             glEnable(GL_DEPTH_TEST);
@@ -431,7 +464,8 @@ void Renderer::Submit(const FrameData& frame, App& app) {
         } else {
             glUniform1i(m_uUseTex, 0);
         }
-        glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+        glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b.count));
         ++m_stats.drawCalls;
         m_stats.instances += static_cast<int>(b.count);
         m_stats.triangles += g->indexCount / 3 * static_cast<int>(b.count);
@@ -477,7 +511,8 @@ void Renderer::RenderScene(App& app, int width, int height) {
     std::vector<Camera*> cams;
     for (Camera* c : SceneRegistry::Of(app).cameras)
         if (c->isActiveAndEnabled()) cams.push_back(c);
-    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cams.begin(), cams.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
     glEnable(GL_SCISSOR_TEST);
 
     // Cameras that draw into textures go first, so the screen's interface can show them.
@@ -486,7 +521,8 @@ void Renderer::RenderScene(App& app, int width, int height) {
         Target& t = m_targets[cam->targetTexture->id()];
         if (!t.fbo) t.fbo = std::make_unique<Framebuffer>();
         t.lastUsed = m_frame;
-        if (!t.fbo->Ensure(cam->targetTexture->width(), cam->targetTexture->height(), true)) continue;
+        if (!t.fbo->Ensure(cam->targetTexture->width(), cam->targetTexture->height(), true))
+            continue;
         t.fbo->Bind();
         DrawCamera(app, *cam);
     }

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/scene/material.h"
 #include "engine/render/screenshot.h"
+#include "engine/scene/material.h"
 #include "engine/scene/mesh.h"
 
 namespace engine {
@@ -106,8 +106,8 @@ private:
     unsigned m_program = 0;
     unsigned m_instanceVbo = 0;
     size_t m_instanceCapacity = 0;
-    int m_uViewProj = -1, m_uLightDir = -1, m_uLightColor = -1, m_uAmbient = -1, m_uLit = -1, m_uUseTex = -1,
-        m_uTex = -1, m_uExtrude = -1;
+    int m_uViewProj = -1, m_uLightDir = -1, m_uLightColor = -1, m_uAmbient = -1, m_uLit = -1,
+        m_uUseTex = -1, m_uTex = -1, m_uExtrude = -1;
     std::map<std::uint64_t, GpuMesh> m_meshes;
     std::map<std::uint64_t, GpuTexture> m_textures;
     struct Target {

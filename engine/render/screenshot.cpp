@@ -27,7 +27,10 @@ namespace engine::render {
 std::uint32_t Image::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return 0;
     std::uint32_t v;
-    std::memcpy(&v, &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4], 4);
+    std::memcpy(
+        &v,
+        &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4],
+        4);
     return v;
 }
 
@@ -54,14 +57,17 @@ Image ReadFramebuffer(int width, int height) {
 }
 
 bool WritePng(const std::filesystem::path& path, const Image& image) {
-    if (image.width <= 0 || image.height <= 0 || image.rgba.size() < static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() <
+            static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
         log::Error("screenshot: nothing to write to {}", path.string());
         return false;
     }
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
     const std::string p = path.string();
-    if (!stbi_write_png(p.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
+    if (!stbi_write_png(p.c_str(), image.width, image.height, 4, image.rgba.data(),
+                        image.width * 4)) {
         log::Error("screenshot: cannot write {}", p);
         return false;
     }
@@ -92,7 +98,8 @@ bool Framebuffer::Ensure(int width, int height, bool sampled) {
     if (sampled) {
         glGenTextures(1, &m_color);
         glBindTexture(GL_TEXTURE_2D, m_color);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -104,7 +111,8 @@ bool Framebuffer::Ensure(int width, int height, bool sampled) {
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_color);
     }
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depth);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              m_depth);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         log::Error("offscreen framebuffer {}x{} incomplete (0x{:x})", width, height, status);
@@ -122,7 +130,8 @@ void Framebuffer::Bind() const { glBindFramebuffer(GL_FRAMEBUFFER, m_fbo); }
 void Framebuffer::BlitToDefault() const {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -20,15 +20,18 @@ class UiRenderer {
 public:
     /// The font the game uses (fonts-dejavu-core).
     static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    static constexpr const char* kBoldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    static constexpr const char* kBoldFontPath =
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
     UiRenderer();
     ~UiRenderer();
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
-    /// Needs a current GL context. Falls back to ImGui's built-in font (logged) when the TTF is missing.
-    bool Init(const std::filesystem::path& font = kFontPath, const std::filesystem::path& bold = kBoldFontPath);
+    /// Needs a current GL context. Falls back to ImGui's built-in font (logged) when the TTF is
+    /// missing.
+    bool Init(const std::filesystem::path& font = kFontPath,
+              const std::filesystem::path& bold = kBoldFontPath);
     void Shutdown();
     bool usingFallbackFont() const { return m_fallbackFont; }
 
@@ -40,7 +43,8 @@ public:
 private:
     ImFont* FontFor(float pixels, bool bold) const;
     unsigned TextureFor(const Texture& t);
-    std::map<std::uint64_t, std::pair<unsigned, std::uint64_t>> m_textures;  // id -> (GL name, version)
+    std::map<std::uint64_t, std::pair<unsigned, std::uint64_t>>
+        m_textures;  // id -> (GL name, version)
     ImGuiContext* m_ctx = nullptr;
     bool m_backend = false;
     bool m_fallbackFont = false;

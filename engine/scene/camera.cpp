@@ -22,7 +22,9 @@ Camera* Camera::MainOf(App& app) {
 }
 
 glm::vec2 Camera::ScreenSize() const {
-    if (targetTexture) return {static_cast<float>(targetTexture->width()), static_cast<float>(targetTexture->height())};
+    if (targetTexture)
+        return {static_cast<float>(targetTexture->width()),
+                static_cast<float>(targetTexture->height())};
     const Screen& s = Screen::Of(app());
     return {static_cast<float>(s.width()), static_cast<float>(s.height())};
 }
@@ -45,7 +47,8 @@ float Camera::aspect() const {
 glm::mat4 Camera::ViewMatrix() const {
     // Scale is ignored: a camera's view is a rigid transform.
     const Transform& t = transform();
-    const glm::mat4 world = glm::translate(glm::mat4(1), t.position()) * glm::mat4_cast(t.rotation());
+    const glm::mat4 world =
+        glm::translate(glm::mat4(1), t.position()) * glm::mat4_cast(t.rotation());
     return glm::inverse(world);
 }
 
@@ -56,7 +59,8 @@ glm::mat4 Camera::ProjectionMatrix() const {
         const float h = orthographicSize, w = h * aspect();
         return glm::orthoLH_NO(-w, w, -h, h, n, f);
     }
-    return glm::perspectiveLH_NO(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), aspect(), n, f);
+    return glm::perspectiveLH_NO(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), aspect(), n,
+                                 f);
 }
 
 glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
@@ -72,8 +76,8 @@ glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
     const glm::vec3 v = WorldToViewportPoint(world);
     const glm::ivec4 p = pixelRect();
-    return {static_cast<float>(p.x) + v.x * static_cast<float>(p.z), static_cast<float>(p.y) + v.y * static_cast<float>(p.w),
-            v.z};
+    return {static_cast<float>(p.x) + v.x * static_cast<float>(p.z),
+            static_cast<float>(p.y) + v.y * static_cast<float>(p.w), v.z};
 }
 
 Ray Camera::ScreenPointToRay(const glm::vec2& screen) const {

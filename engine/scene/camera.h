@@ -30,7 +30,8 @@ public:
     /// Draw into this texture instead of the screen (its viewport is then the whole texture).
     RenderTexturePtr targetTexture;
 
-    /// The enabled camera tagged "MainCamera" (else the enabled one of lowest depth) of the current App.
+    /// The enabled camera tagged "MainCamera" (else the enabled one of lowest depth) of the current
+    /// App.
     static Camera* main();
     static Camera* MainOf(App& app);
 
@@ -41,7 +42,8 @@ public:
     glm::mat4 ProjectionMatrix() const;
     glm::mat4 ViewProjection() const { return ProjectionMatrix() * ViewMatrix(); }
 
-    /// Pixels from the screen's bottom left; z is the distance in front of the camera (negative behind).
+    /// Pixels from the screen's bottom left; z is the distance in front of the camera (negative
+    /// behind).
     glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
     /// 0..1 across this camera's viewport; z as above.
     glm::vec3 WorldToViewportPoint(const glm::vec3& world) const;
@@ -49,7 +51,9 @@ public:
     Ray ScreenPointToRay(const glm::vec2& screen) const;
     /// The point `screen.z` in front of the camera under a screen pixel position.
     glm::vec3 ScreenToWorldPoint(const glm::vec3& screen) const;
-    bool layerVisible(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer & 1u); }
+    bool layerVisible(int layer) const {
+        return layer >= 0 && layer < 32 && (cullingMask >> layer & 1u);
+    }
 
     void OnEnable() override;
     void OnDisable() override;

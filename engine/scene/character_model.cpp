@@ -20,10 +20,14 @@ struct ShapeDims {
 
 ShapeDims DimsOf(AvatarShape s) {
     switch (s) {
-        case AvatarShape::Tall: return {0.82f, 1.35f, 0.2f, 0.40f, 0.36f};
-        case AvatarShape::Round: return {1.32f, 0.78f, 0.28f, 0.24f, 0.24f};
-        case AvatarShape::Capped: return {1.0f, 1.0f, 0.24f, 0.32f, 0.3f};
-        case AvatarShape::Crested: return {1.0f, 1.0f, 0.24f, 0.32f, 0.3f};
+        case AvatarShape::Tall:
+            return {0.82f, 1.35f, 0.2f, 0.40f, 0.36f};
+        case AvatarShape::Round:
+            return {1.32f, 0.78f, 0.28f, 0.24f, 0.24f};
+        case AvatarShape::Capped:
+            return {1.0f, 1.0f, 0.24f, 0.32f, 0.3f};
+        case AvatarShape::Crested:
+            return {1.0f, 1.0f, 0.24f, 0.32f, 0.3f};
     }
     return {1, 1, 0.24f, 0.32f, 0.3f};
 }
@@ -40,8 +44,9 @@ struct CharacterMeshes {
         if (!m) {
             const ShapeDims d = DimsOf(s);
             // Hips at y = 0; a toy pawn's bell: wide at the base, tapering to the neck.
-            const std::vector<glm::vec2> base = {{0.0f, 0.0f},   {0.24f, 0.01f}, {0.30f, 0.08f}, {0.31f, 0.2f},
-                                                 {0.28f, 0.36f}, {0.22f, 0.52f}, {0.15f, 0.62f}, {0.0f, 0.66f}};
+            const std::vector<glm::vec2> base = {{0.0f, 0.0f},   {0.24f, 0.01f}, {0.30f, 0.08f},
+                                                 {0.31f, 0.2f},  {0.28f, 0.36f}, {0.22f, 0.52f},
+                                                 {0.15f, 0.62f}, {0.0f, 0.66f}};
             std::vector<glm::vec2> p;
             for (auto q : base) p.push_back({q.x * d.bodyWidth, q.y * d.bodyHeight});
             m = meshes::Lathe("character body", p, 20);
@@ -60,7 +65,8 @@ struct CharacterMeshes {
     }
 };
 
-GameObject& Part(App& app, std::vector<GameObject*>& parts, const char* name, GameObject& parent, glm::vec3 pos) {
+GameObject& Part(App& app, std::vector<GameObject*>& parts, const char* name, GameObject& parent,
+                 glm::vec3 pos) {
     GameObject& o = app.CreateObject(name, &parent);
     o.SetLayer(parent.layer());
     o.transform().SetLocalPosition(pos);
@@ -87,14 +93,17 @@ void CharacterModel::Clear() {
     // the rest of m_parts is compared by address, never dereferenced.
     const std::vector<GameObject*> kids = gameObject().children();
     for (GameObject* o : kids)
-        if (std::find(m_parts.begin(), m_parts.end(), o) != m_parts.end()) app().DestroyImmediate(*o);
+        if (std::find(m_parts.begin(), m_parts.end(), o) != m_parts.end())
+            app().DestroyImmediate(*o);
     m_parts.clear();
     colored.clear();
     renderers.clear();
     body = head = leftArm = rightArm = leftLeg = rightLeg = shadow = nullptr;
 }
 
-void CharacterModel::Build(AvatarShape shape, glm::vec4 c) { Build(shape, CharacterMaterials::Defaults(app()), c); }
+void CharacterModel::Build(AvatarShape shape, glm::vec4 c) {
+    Build(shape, CharacterMaterials::Defaults(app()), c);
+}
 
 void CharacterModel::Build(AvatarShape shape, const CharacterMaterials& materials, glm::vec4 c) {
     Clear();
@@ -116,9 +125,11 @@ void CharacterModel::Build(AvatarShape shape, const CharacterMaterials& material
     const float hip = d.legLength - 0.04f;
     // Legs: pivot at the hip joint, stubby capsule hanging below it.
     for (int side = -1; side <= 1; side += 2) {
-        GameObject& leg = Part(a, m_parts, side < 0 ? "LeftLeg" : "RightLeg", root, {0.13f * d.bodyWidth * static_cast<float>(side), hip, 0});
+        GameObject& leg = Part(a, m_parts, side < 0 ? "LeftLeg" : "RightLeg", root,
+                               {0.13f * d.bodyWidth * static_cast<float>(side), hip, 0});
         GameObject& mesh = Part(a, m_parts, "LegMesh", leg, {0, -d.legLength * 0.5f + 0.02f, 0});
-        render(mesh, cache.Capsule(0.1f * std::max(1.0f, d.bodyWidth * 0.9f), d.legLength), materials.skin, true);
+        render(mesh, cache.Capsule(0.1f * std::max(1.0f, d.bodyWidth * 0.9f), d.legLength),
+               materials.skin, true);
         (side < 0 ? leftLeg : rightLeg) = &leg;
     }
 
@@ -131,9 +142,11 @@ void CharacterModel::Build(AvatarShape shape, const CharacterMaterials& material
     for (int side = -1; side <= 1; side += 2) {
         const float shoulderY = bodyTop * 0.68f;
         const float shoulderX = 0.25f * d.bodyWidth * static_cast<float>(side);
-        GameObject& arm = Part(a, m_parts, side < 0 ? "LeftArm" : "RightArm", b, {shoulderX, shoulderY, 0});
+        GameObject& arm =
+            Part(a, m_parts, side < 0 ? "LeftArm" : "RightArm", b, {shoulderX, shoulderY, 0});
         arm.transform().SetLocalEulerAngles({0, 0, -18.0f * static_cast<float>(side)});
-        GameObject& mesh = Part(a, m_parts, "ArmMesh", arm, {0.03f * static_cast<float>(side), -d.armLength * 0.4f, 0});
+        GameObject& mesh = Part(a, m_parts, "ArmMesh", arm,
+                                {0.03f * static_cast<float>(side), -d.armLength * 0.4f, 0});
         render(mesh, cache.Capsule(0.075f, d.armLength), materials.skin, true);
         (side < 0 ? leftArm : rightArm) = &arm;
     }
@@ -144,7 +157,8 @@ void CharacterModel::Build(AvatarShape shape, const CharacterMaterials& material
     render(h, cache.Sphere(d.headRadius), materials.skin, true);
     for (int side = -1; side <= 1; side += 2) {
         const float r = d.headRadius;
-        GameObject& eye = Part(a, m_parts, "Eye", h, {0.36f * r * static_cast<float>(side), 0.12f * r, 0.9f * r});
+        GameObject& eye =
+            Part(a, m_parts, "Eye", h, {0.36f * r * static_cast<float>(side), 0.12f * r, 0.9f * r});
         eye.transform().SetLocalScale({1, 1.3f, 0.6f});
         render(eye, cache.Sphere(0.16f * r), materials.eyes, false);
     }
@@ -152,7 +166,9 @@ void CharacterModel::Build(AvatarShape shape, const CharacterMaterials& material
 
     if (shape == AvatarShape::Capped) {
         if (!cache.capTop) {
-            cache.capTop = meshes::Lathe("cap", {{0.0f, 0.0f}, {0.25f, 0.0f}, {0.24f, 0.07f}, {0.18f, 0.14f}, {0.0f, 0.16f}}, 18);
+            cache.capTop = meshes::Lathe(
+                "cap", {{0.0f, 0.0f}, {0.25f, 0.0f}, {0.24f, 0.07f}, {0.18f, 0.14f}, {0.0f, 0.16f}},
+                18);
             cache.capBrim = meshes::Cylinder(0.14f, 0.025f, 16);
         }
         GameObject& cap = Part(a, m_parts, "Cap", h, {0, d.headRadius * 0.45f, -0.01f});

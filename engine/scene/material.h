@@ -4,12 +4,11 @@
 // renderer that uses it (the characters' skin materials and their
 // "_StencilComp" rely on that); per-renderer colour lives on the renderer.
 
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include <glm/glm.hpp>
 
 #include "engine/scene/texture.h"
 
@@ -61,7 +60,8 @@ public:
     static std::shared_ptr<Material> Lit(std::string name, glm::vec4 color);
     static std::shared_ptr<Material> Unlit(std::string name, glm::vec4 color);
     /// Alpha-blended, no depth writes, drawn after opaque geometry back to front.
-    static std::shared_ptr<Material> Transparent(std::string name, glm::vec4 color, bool lit = true);
+    static std::shared_ptr<Material> Transparent(std::string name, glm::vec4 color,
+                                                 bool lit = true);
 
     /// Integer properties. "_StencilComp": 0 draws everywhere; 1 draws only
     /// where the stencil equals "_StencilRef" (default 1), which hides

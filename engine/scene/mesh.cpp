@@ -46,7 +46,8 @@ void Mesh::SetColors(std::vector<glm::vec4> c) {
 void Mesh::SetTriangles(std::vector<std::uint32_t> t) {
     const auto n = static_cast<std::uint32_t>(m_vertices.size());
     if (t.size() % 3 != 0) {
-        log::Error("mesh '{}': {} indices is not a whole number of triangles; extra dropped", m_name, t.size());
+        log::Error("mesh '{}': {} indices is not a whole number of triangles; extra dropped",
+                   m_name, t.size());
         t.resize(t.size() - t.size() % 3);
     }
     bool bad = false;
@@ -98,7 +99,8 @@ void Mesh::Append(const Mesh& other, const glm::mat4& m, const glm::vec4& color)
     const auto base = static_cast<std::uint32_t>(m_vertices.size());
     const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
     if (m_colors.size() < m_vertices.size()) m_colors.resize(m_vertices.size(), glm::vec4(1));
-    if (m_normals.size() < m_vertices.size()) m_normals.resize(m_vertices.size(), glm::vec3(0, 1, 0));
+    if (m_normals.size() < m_vertices.size())
+        m_normals.resize(m_vertices.size(), glm::vec3(0, 1, 0));
     if (m_uv.size() < m_vertices.size()) m_uv.resize(m_vertices.size(), glm::vec2(0));
     for (size_t i = 0; i < other.m_vertices.size(); ++i) {
         m_vertices.push_back(glm::vec3(m * glm::vec4(other.m_vertices[i], 1)));
@@ -131,7 +133,8 @@ struct Builder {
     // are given counter-clockwise seen from outside and wound reversed here.
     void Tri(std::uint32_t a, std::uint32_t b, std::uint32_t c) { t.insert(t.end(), {a, b, c}); }
     void Quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 nn) {
-        const auto i0 = Add(a, nn, {0, 0}), i1 = Add(b, nn, {0, 1}), i2 = Add(c, nn, {1, 1}), i3 = Add(d, nn, {1, 0});
+        const auto i0 = Add(a, nn, {0, 0}), i1 = Add(b, nn, {0, 1}), i2 = Add(c, nn, {1, 1}),
+                   i3 = Add(d, nn, {1, 0});
         Tri(i0, i2, i1);
         Tri(i0, i3, i2);
     }
@@ -150,7 +153,9 @@ struct Builder {
 MeshPtr LatheImpl(std::string name, const std::vector<glm::vec2>& profile, int segments) {
     Builder b;
     segments = std::max(segments, 3);
-    auto ring = [&](float r, float y, float a) { return glm::vec3(r * std::sin(a), y, r * std::cos(a)); };
+    auto ring = [&](float r, float y, float a) {
+        return glm::vec3(r * std::sin(a), y, r * std::cos(a));
+    };
     // Profile normal at point k: the average of its neighbouring edges' outward normals.
     auto normalAt = [&](size_t k) {
         glm::vec2 acc(0);
@@ -170,7 +175,8 @@ MeshPtr LatheImpl(std::string name, const std::vector<glm::vec2>& profile, int s
         for (std::uint32_t s = 0; s < cols; ++s) {
             const float u = static_cast<float>(s) / static_cast<float>(segments);
             const float a = kTau * u;
-            b.Add(ring(p.x, p.y, a), glm::normalize(glm::vec3(q.x * std::sin(a), q.y, q.x * std::cos(a))), {u, p.y});
+            b.Add(ring(p.x, p.y, a),
+                  glm::normalize(glm::vec3(q.x * std::sin(a), q.y, q.x * std::cos(a))), {u, p.y});
         }
     }
     for (size_t k = 0; k + 1 < profile.size(); ++k) {
@@ -191,7 +197,8 @@ MeshPtr LatheImpl(std::string name, const std::vector<glm::vec2>& profile, int s
             b.Add(ring(p.x, p.y, a), nn);
         }
         for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
-            const std::uint32_t i0 = first + s, i1 = first + (s + 1) % static_cast<std::uint32_t>(segments);
+            const std::uint32_t i0 = first + s,
+                                i1 = first + (s + 1) % static_cast<std::uint32_t>(segments);
             if (top)
                 b.Tri(c, i0, i1);
             else
@@ -216,12 +223,18 @@ MeshPtr Box(glm::vec3 size) {
     Builder b;
     const glm::vec3 h = size * 0.5f;
     // Each face: corners in clockwise order seen from outside.
-    b.Quad({-h.x, -h.y, h.z}, {-h.x, h.y, h.z}, {h.x, h.y, h.z}, {h.x, -h.y, h.z}, {0, 0, 1});      // +Z
-    b.Quad({h.x, -h.y, -h.z}, {h.x, h.y, -h.z}, {-h.x, h.y, -h.z}, {-h.x, -h.y, -h.z}, {0, 0, -1});  // -Z
-    b.Quad({h.x, -h.y, h.z}, {h.x, h.y, h.z}, {h.x, h.y, -h.z}, {h.x, -h.y, -h.z}, {1, 0, 0});      // +X
-    b.Quad({-h.x, -h.y, -h.z}, {-h.x, h.y, -h.z}, {-h.x, h.y, h.z}, {-h.x, -h.y, h.z}, {-1, 0, 0});  // -X
-    b.Quad({-h.x, h.y, -h.z}, {h.x, h.y, -h.z}, {h.x, h.y, h.z}, {-h.x, h.y, h.z}, {0, 1, 0});      // +Y
-    b.Quad({-h.x, -h.y, h.z}, {h.x, -h.y, h.z}, {h.x, -h.y, -h.z}, {-h.x, -h.y, -h.z}, {0, -1, 0});  // -Y
+    b.Quad({-h.x, -h.y, h.z}, {-h.x, h.y, h.z}, {h.x, h.y, h.z}, {h.x, -h.y, h.z},
+           {0, 0, 1});  // +Z
+    b.Quad({h.x, -h.y, -h.z}, {h.x, h.y, -h.z}, {-h.x, h.y, -h.z}, {-h.x, -h.y, -h.z},
+           {0, 0, -1});  // -Z
+    b.Quad({h.x, -h.y, h.z}, {h.x, h.y, h.z}, {h.x, h.y, -h.z}, {h.x, -h.y, -h.z},
+           {1, 0, 0});  // +X
+    b.Quad({-h.x, -h.y, -h.z}, {-h.x, h.y, -h.z}, {-h.x, h.y, h.z}, {-h.x, -h.y, h.z},
+           {-1, 0, 0});  // -X
+    b.Quad({-h.x, h.y, -h.z}, {h.x, h.y, -h.z}, {h.x, h.y, h.z}, {-h.x, h.y, h.z},
+           {0, 1, 0});  // +Y
+    b.Quad({-h.x, -h.y, h.z}, {h.x, -h.y, h.z}, {h.x, -h.y, -h.z}, {-h.x, -h.y, -h.z},
+           {0, -1, 0});  // -Y
     return b.Finish("box");
 }
 
@@ -232,7 +245,8 @@ MeshPtr Capsule(float radius, float height, int segments, int rings) {
     const float half = height * 0.5f - radius;
     std::vector<glm::vec2> profile;
     for (int i = 0; i <= rings; ++i) {
-        const float a = -glm::half_pi<float>() + glm::half_pi<float>() * static_cast<float>(i) / static_cast<float>(rings);
+        const float a = -glm::half_pi<float>() +
+                        glm::half_pi<float>() * static_cast<float>(i) / static_cast<float>(rings);
         profile.push_back({radius * std::cos(a), -half + radius * std::sin(a)});
     }
     for (int i = 0; i <= rings; ++i) {
@@ -244,7 +258,9 @@ MeshPtr Capsule(float radius, float height, int segments, int rings) {
     return LatheImpl("capsule", profile, segments);
 }
 
-MeshPtr Cylinder(float radius, float height, int segments) { return Cone(radius, radius, height, segments); }
+MeshPtr Cylinder(float radius, float height, int segments) {
+    return Cone(radius, radius, height, segments);
+}
 
 MeshPtr Cone(float bottomRadius, float topRadius, float height, int segments) {
     const float h = height * 0.5f;
@@ -255,7 +271,8 @@ MeshPtr Sphere(float radius, int segments, int rings) {
     rings = std::max(rings, 3);
     std::vector<glm::vec2> profile;
     for (int i = 0; i <= rings; ++i) {
-        const float a = -glm::half_pi<float>() + glm::pi<float>() * static_cast<float>(i) / static_cast<float>(rings);
+        const float a = -glm::half_pi<float>() +
+                        glm::pi<float>() * static_cast<float>(i) / static_cast<float>(rings);
         profile.push_back({radius * std::cos(a), radius * std::sin(a)});
     }
     profile.front().x = 0;
@@ -281,7 +298,8 @@ MeshPtr Fan(float radius, float spanDeg, int rays, float fromDeg) {
     rays = std::max(rays, 2);
     std::vector<glm::vec3> pts;
     for (int i = 0; i < rays; ++i) {
-        const float a = glm::radians(fromDeg + spanDeg * static_cast<float>(i) / static_cast<float>(rays - 1));
+        const float a =
+            glm::radians(fromDeg + spanDeg * static_cast<float>(i) / static_cast<float>(rays - 1));
         pts.push_back({radius * std::sin(a), 0, radius * std::cos(a)});
     }
     auto m = std::make_shared<Mesh>("fan");

@@ -35,7 +35,8 @@ public:
     void SetNormals(std::vector<glm::vec3> n);
     void SetUV(std::vector<glm::vec2> uv);
     void SetColors(std::vector<glm::vec4> c);
-    /// Indices out of range are dropped with a logged error (a bad mesh must not crash the GPU path).
+    /// Indices out of range are dropped with a logged error (a bad mesh must not crash the GPU
+    /// path).
     void SetTriangles(std::vector<std::uint32_t> t);
     /// Flat normals per triangle are the house look; this fills smooth ones from the faces.
     void RecalculateNormals();
@@ -78,9 +79,11 @@ MeshPtr Sphere(float radius = 0.5f, int segments = 16, int rings = 10);
 MeshPtr Plane(glm::vec2 size = glm::vec2(1));
 /// XY quad facing -Z (towards a camera looking along +Z), centred; for sprites and 2D boards.
 MeshPtr Quad(glm::vec2 size = glm::vec2(1));
-/// Flat fan in XZ around the origin: `rays` points from angle `fromDeg` spanning `spanDeg` (yaw, degrees).
+/// Flat fan in XZ around the origin: `rays` points from angle `fromDeg` spanning `spanDeg` (yaw,
+/// degrees).
 MeshPtr Fan(float radius, float spanDeg = 360.0f, int rays = 64, float fromDeg = 0.0f);
-/// Surface of revolution around Y from (radius, y) profile points, bottom to top; ends off the axis are capped.
+/// Surface of revolution around Y from (radius, y) profile points, bottom to top; ends off the axis
+/// are capped.
 MeshPtr Lathe(std::string name, const std::vector<glm::vec2>& profile, int segments = 16);
 /// Fills `mesh` as a fan from the origin through `points` (XZ, local space); UVs are local (x, z).
 void FillFan(Mesh& mesh, const std::vector<glm::vec3>& points);

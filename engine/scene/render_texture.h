@@ -11,7 +11,10 @@ namespace engine {
 
 class RenderTexture {
 public:
-    RenderTexture(int width, int height) : m_id(NextId()), m_width(std::clamp(width, 1, 8192)), m_height(std::clamp(height, 1, 8192)) {}
+    RenderTexture(int width, int height)
+        : m_id(NextId()),
+          m_width(std::clamp(width, 1, 8192)),
+          m_height(std::clamp(height, 1, 8192)) {}
     std::uint64_t id() const { return m_id; }
     int width() const { return m_width; }
     int height() const { return m_height; }

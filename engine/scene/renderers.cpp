@@ -15,9 +15,15 @@ glm::vec4 MeshRenderer::color() const {
 }
 
 void MeshRenderer::OnEnable() { SceneRegistry::Add(SceneRegistry::Of(app()).meshRenderers, this); }
-void MeshRenderer::OnDisable() { SceneRegistry::Remove(SceneRegistry::Of(app()).meshRenderers, this); }
-void SpriteRenderer::OnEnable() { SceneRegistry::Add(SceneRegistry::Of(app()).spriteRenderers, this); }
-void SpriteRenderer::OnDisable() { SceneRegistry::Remove(SceneRegistry::Of(app()).spriteRenderers, this); }
+void MeshRenderer::OnDisable() {
+    SceneRegistry::Remove(SceneRegistry::Of(app()).meshRenderers, this);
+}
+void SpriteRenderer::OnEnable() {
+    SceneRegistry::Add(SceneRegistry::Of(app()).spriteRenderers, this);
+}
+void SpriteRenderer::OnDisable() {
+    SceneRegistry::Remove(SceneRegistry::Of(app()).spriteRenderers, this);
+}
 void Outline::OnEnable() { SceneRegistry::Add(SceneRegistry::Of(app()).outlines, this); }
 void Outline::OnDisable() { SceneRegistry::Remove(SceneRegistry::Of(app()).outlines, this); }
 void ParticleBurst::OnEnable() { SceneRegistry::Add(SceneRegistry::Of(app()).particles, this); }
@@ -32,13 +38,15 @@ float ParticleBurst::Next01() {
 }
 
 void ParticleBurst::Emit(int count) {
-    if (m_rng == 0x9e3779b9u) m_rng ^= static_cast<std::uint32_t>(gameObject().id() * 2654435761u) | 1u;
+    if (m_rng == 0x9e3779b9u)
+        m_rng ^= static_cast<std::uint32_t>(gameObject().id() * 2654435761u) | 1u;
     const glm::vec3 origin = worldSpace ? transform().position() : glm::vec3(0);
     count = std::clamp(count, 0, std::max(0, maxParticles - static_cast<int>(m_particles.size())));
     for (int i = 0; i < count; ++i) {
         const float yaw = Next01() * glm::two_pi<float>();
         const float up = 0.25f + 0.75f * Next01();
-        const glm::vec3 dir = glm::normalize(glm::vec3(std::sin(yaw) * (1 - up * 0.6f), up, std::cos(yaw) * (1 - up * 0.6f)));
+        const glm::vec3 dir = glm::normalize(
+            glm::vec3(std::sin(yaw) * (1 - up * 0.6f), up, std::cos(yaw) * (1 - up * 0.6f)));
         Particle p;
         p.position = origin;
         p.velocity = dir * glm::mix(speed.x, speed.y, Next01());

@@ -9,6 +9,15 @@ namespace engine {
 
 class App;
 
+enum class ScreenOrientation {
+    Unknown,
+    Portrait,
+    PortraitUpsideDown,
+    LandscapeLeft,
+    LandscapeRight,
+    AutoRotation,
+};
+
 class Screen {
 public:
     /// The Screen of an App (default 1280 x 720 until a window reports its size).
@@ -22,6 +31,14 @@ public:
     float dpi() const { return m_dpi; }
     bool landscape() const { return m_width >= m_height; }
 
+    /// What the device reports; without a report it follows the size (wider than tall is landscape).
+    ScreenOrientation orientation() const {
+        if (m_orientation != ScreenOrientation::Unknown) return m_orientation;
+        return m_width > m_height ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
+    }
+    /// A device's own orientation report; Unknown returns to following the size.
+    void SetOrientation(ScreenOrientation o) { m_orientation = o; }
+
     /// Changes the size; raises `resized` when it really changes. Sizes below 1 are clamped.
     void Set(int width, int height, float dpi = 0);
     Event<int, int>& resized() { return m_resized; }
@@ -30,6 +47,7 @@ private:
     int m_width = 1280;
     int m_height = 720;
     float m_dpi = 96;
+    ScreenOrientation m_orientation = ScreenOrientation::Unknown;
     Event<int, int> m_resized;
 };
 

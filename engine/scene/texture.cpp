@@ -7,7 +7,9 @@
 namespace engine {
 namespace {
 std::atomic<std::uint64_t> g_nextTextureId{0};
-std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+std::uint8_t ToByte(float v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 }  // namespace
 
 Texture::Texture(std::string name, int width, int height)
@@ -19,7 +21,8 @@ Texture::Texture(std::string name, int width, int height)
 
 void Texture::SetPixel(int x, int y, glm::vec4 c) {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)) * 4;
+    const size_t i =
+        (static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)) * 4;
     m_pixels[i] = ToByte(c.r);
     m_pixels[i + 1] = ToByte(c.g);
     m_pixels[i + 2] = ToByte(c.b);
@@ -28,7 +31,8 @@ void Texture::SetPixel(int x, int y, glm::vec4 c) {
 
 glm::vec4 Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return glm::vec4(0);
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)) * 4;
+    const size_t i =
+        (static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)) * 4;
     return glm::vec4(m_pixels[i], m_pixels[i + 1], m_pixels[i + 2], m_pixels[i + 3]) / 255.0f;
 }
 
@@ -43,7 +47,8 @@ std::shared_ptr<Texture> Texture::Circle(int size) {
     const float r = static_cast<float>(t->m_width) * 0.5f;
     for (int y = 0; y < t->m_height; ++y)
         for (int x = 0; x < t->m_width; ++x) {
-            const float dx = static_cast<float>(x) + 0.5f - r, dy = static_cast<float>(y) + 0.5f - r;
+            const float dx = static_cast<float>(x) + 0.5f - r,
+                        dy = static_cast<float>(y) + 0.5f - r;
             const float a = std::clamp(r - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
             t->SetPixel(x, y, {1, 1, 1, a});
         }

@@ -16,7 +16,8 @@ Canvas& MakeCanvas(App& app, std::string name, glm::vec2 ref, int sortingOrder) 
     return c;
 }
 
-Image& MakePanel(GameObject& parent, std::string name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
+Image& MakePanel(GameObject& parent, std::string name, glm::vec2 anchor, glm::vec2 pos,
+                 glm::vec2 size) {
     GameObject& o = CreateUiObject(parent.app(), std::move(name), &parent);
     RT(o).Place(anchor, pos, size);
     auto& img = o.AddComponent<Image>();
@@ -26,7 +27,8 @@ Image& MakePanel(GameObject& parent, std::string name, glm::vec2 anchor, glm::ve
     return img;
 }
 
-Text& MakeText(GameObject& parent, std::string name, std::string text, float size, TextAnchor align) {
+Text& MakeText(GameObject& parent, std::string name, std::string text, float size,
+               TextAnchor align) {
     GameObject& o = CreateUiObject(parent.app(), std::move(name), &parent);
     RT(o).sizeDelta = {300, size * 1.5f};
     auto& t = o.AddComponent<Text>();
@@ -37,7 +39,8 @@ Text& MakeText(GameObject& parent, std::string name, std::string text, float siz
     return t;
 }
 
-Button& MakeButton(GameObject& parent, std::string name, std::string label, glm::vec2 size, glm::vec4 color) {
+Button& MakeButton(GameObject& parent, std::string name, std::string label, glm::vec2 size,
+                   glm::vec4 color) {
     GameObject& o = CreateUiObject(parent.app(), std::move(name), &parent);
     RT(o).sizeDelta = size;
     auto& img = o.AddComponent<Image>();
@@ -81,7 +84,8 @@ Toggle& MakeToggle(GameObject& parent, std::string name, std::string label, bool
     return tg;
 }
 
-Slider& MakeSlider(GameObject& parent, std::string name, float minValue, float maxValue, float value) {
+Slider& MakeSlider(GameObject& parent, std::string name, float minValue, float maxValue,
+                   float value) {
     GameObject& o = CreateUiObject(parent.app(), std::move(name), &parent);
     RT(o).sizeDelta = {300, 40};
     auto& hit = o.AddComponent<Image>();
@@ -115,7 +119,8 @@ Slider& MakeSlider(GameObject& parent, std::string name, float minValue, float m
     return s;
 }
 
-InputField& MakeInputField(GameObject& parent, std::string name, std::string placeholder, int characterLimit) {
+InputField& MakeInputField(GameObject& parent, std::string name, std::string placeholder,
+                           int characterLimit) {
     GameObject& o = CreateUiObject(parent.app(), std::move(name), &parent);
     RT(o).sizeDelta = {300, 56};
     auto& bg = o.AddComponent<Image>();

@@ -22,16 +22,20 @@ inline constexpr float kSmall = 18, kMedium = 24, kLarge = 34;
 }  // namespace style
 
 /// A root canvas object with its RectTransform.
-Canvas& MakeCanvas(App& app, std::string name, glm::vec2 referenceResolution = {1280, 720}, int sortingOrder = 0);
+Canvas& MakeCanvas(App& app, std::string name, glm::vec2 referenceResolution = {1280, 720},
+                   int sortingOrder = 0);
 /// A rounded dark card.
-Image& MakePanel(GameObject& parent, std::string name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size);
+Image& MakePanel(GameObject& parent, std::string name, glm::vec2 anchor, glm::vec2 pos,
+                 glm::vec2 size);
 Text& MakeText(GameObject& parent, std::string name, std::string text, float size = style::kMedium,
                TextAnchor align = TextAnchor::MiddleLeft);
-Button& MakeButton(GameObject& parent, std::string name, std::string label, glm::vec2 size = {200, 64},
-                   glm::vec4 color = style::kButton);
+Button& MakeButton(GameObject& parent, std::string name, std::string label,
+                   glm::vec2 size = {200, 64}, glm::vec4 color = style::kButton);
 Toggle& MakeToggle(GameObject& parent, std::string name, std::string label, bool on = false);
-Slider& MakeSlider(GameObject& parent, std::string name, float minValue, float maxValue, float value);
-InputField& MakeInputField(GameObject& parent, std::string name, std::string placeholder, int characterLimit = 0);
+Slider& MakeSlider(GameObject& parent, std::string name, float minValue, float maxValue,
+                   float value);
+InputField& MakeInputField(GameObject& parent, std::string name, std::string placeholder,
+                           int characterLimit = 0);
 Dropdown& MakeDropdown(GameObject& parent, std::string name, std::vector<std::string> options);
 /// Base circle with a handle circle; `diameter` in canvas units.
 Joystick& MakeJoystick(GameObject& parent, std::string name, float diameter = 220);

@@ -34,7 +34,8 @@ std::string InputField::Filter(std::string_view s) const {
         const unsigned char c = static_cast<unsigned char>(cp[0]);
         // Control characters (newlines, tabs) never enter a single-line field.
         if (len == 1 && (c < 0x20 || c == 0x7f)) continue;
-        if (contentType == ContentType::IntegerNumber && !(len == 1 && (std::isdigit(c) || (c == '-' && m_text.empty() && out.empty()))))
+        if (contentType == ContentType::IntegerNumber &&
+            !(len == 1 && (std::isdigit(c) || (c == '-' && m_text.empty() && out.empty()))))
             continue;
         if (contentType == ContentType::Alphanumeric && !(len == 1 && std::isalnum(c))) continue;
         if (characterLimit > 0 && count >= static_cast<size_t>(characterLimit)) break;
@@ -160,11 +161,13 @@ void Dropdown::Show() {
     bg.cornerRadius = 8;
     bg.color = {0.1f, 0.13f, 0.2f, 0.97f};
     for (size_t i = 0; i < options.size(); ++i) {
-        GameObject& item = CreateUiObject(a, "Item " + std::to_string(i) + ": " + options[i], &list);
+        GameObject& item =
+            CreateUiObject(a, "Item " + std::to_string(i) + ": " + options[i], &list);
         item.GetComponent<RectTransform>()->Place({0, 1}, {0, -itemHeight * static_cast<float>(i)},
                                                   {sr.size.x / sf, itemHeight}, {0, 1});
         auto& img = item.AddComponent<Image>();
-        img.color = static_cast<int>(i) == m_value ? glm::vec4(0.25f, 0.45f, 0.8f, 0.9f) : glm::vec4(1, 1, 1, 0.02f);
+        img.color = static_cast<int>(i) == m_value ? glm::vec4(0.25f, 0.45f, 0.8f, 0.9f)
+                                                   : glm::vec4(1, 1, 1, 0.02f);
         auto& b = item.AddComponent<Button>();
         const int index = static_cast<int>(i);
         b.onClick.AddListener([this, index] {
@@ -192,7 +195,8 @@ void Dropdown::Hide() {
 
 void Dropdown::UpdateVisual() {
     Selectable::UpdateVisual();
-    if (captionText) captionText->text = options.empty() ? std::string() : options[static_cast<size_t>(m_value)];
+    if (captionText)
+        captionText->text = options.empty() ? std::string() : options[static_cast<size_t>(m_value)];
 }
 
 }  // namespace engine::ui

@@ -75,7 +75,8 @@ public:
 
 private:
     int m_value = 0;
-    // Ids, not pointers: the list lives under the canvas and may go first when the tree is torn down.
+    // Ids, not pointers: the list lives under the canvas and may go first when the tree is torn
+    // down.
     ObjectId m_list = 0;
     ObjectId m_blocker = 0;
 };

@@ -23,7 +23,8 @@ void VerticalLayoutGroup::Arrange() {
             r->anchoredPosition = {(paddingLeft - paddingRight) * 0.5f, -y - h * (1 - r->pivot.y)};
         } else {
             r->anchorMin = r->anchorMax = {0, 1};
-            r->anchoredPosition = {paddingLeft + r->sizeDelta.x * r->pivot.x, -y - h * (1 - r->pivot.y)};
+            r->anchoredPosition = {paddingLeft + r->sizeDelta.x * r->pivot.x,
+                                   -y - h * (1 - r->pivot.y)};
         }
         y += h;
     }
@@ -73,7 +74,8 @@ void ScrollRect::Apply() {
     if (verticalScrollbar) {
         RectTransform* self = gameObject().GetComponent<RectTransform>();
         const float view = self ? self->rect().size.y : 0;
-        verticalScrollbar->size = content->sizeDelta.y > 0 ? std::clamp(view / content->sizeDelta.y, 0.05f, 1.0f) : 1.0f;
+        verticalScrollbar->size =
+            content->sizeDelta.y > 0 ? std::clamp(view / content->sizeDelta.y, 0.05f, 1.0f) : 1.0f;
     }
 }
 
@@ -84,7 +86,8 @@ void ScrollRect::OnDrag(const PointerData& p) {
     const float over = Overflow();
     if (!self || over <= 0) return;
     // Screen pixels to canvas units along the view's vertical axis.
-    const glm::vec2 a = self->ScreenToLocal(p.position), b = self->ScreenToLocal(p.position - p.delta);
+    const glm::vec2 a = self->ScreenToLocal(p.position),
+                    b = self->ScreenToLocal(p.position - p.delta);
     SetVerticalNormalizedPosition(m_pos - (a.y - b.y) / over);
 }
 

@@ -36,13 +36,19 @@ void RectTransform::Place(glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, glm::
     sizeDelta = size;
 }
 
-glm::vec2 RectTransform::LocalToScreen(glm::vec2 local) const { return glm::vec2(m_toScreen * glm::vec3(local, 1)); }
-glm::vec2 RectTransform::ScreenToLocal(glm::vec2 screen) const { return glm::vec2(m_toLocal * glm::vec3(screen, 1)); }
+glm::vec2 RectTransform::LocalToScreen(glm::vec2 local) const {
+    return glm::vec2(m_toScreen * glm::vec3(local, 1));
+}
+glm::vec2 RectTransform::ScreenToLocal(glm::vec2 screen) const {
+    return glm::vec2(m_toLocal * glm::vec3(screen, 1));
+}
 
 Rect RectTransform::ScreenRect() const {
     const glm::vec2 a = LocalToScreen(m_rect.min), b = LocalToScreen(m_rect.max());
-    const glm::vec2 c = LocalToScreen({m_rect.min.x, m_rect.max().y}), d = LocalToScreen({m_rect.max().x, m_rect.min.y});
-    const glm::vec2 lo = glm::min(glm::min(a, b), glm::min(c, d)), hi = glm::max(glm::max(a, b), glm::max(c, d));
+    const glm::vec2 c = LocalToScreen({m_rect.min.x, m_rect.max().y}),
+                    d = LocalToScreen({m_rect.max().x, m_rect.min.y});
+    const glm::vec2 lo = glm::min(glm::min(a, b), glm::min(c, d)),
+                    hi = glm::max(glm::max(a, b), glm::max(c, d));
     return {lo, hi - lo};
 }
 
@@ -72,7 +78,8 @@ void RectTransform::ComputeRoot(glm::vec2 size, float scaleFactor) {
 float Canvas::ScaleFactorFor(glm::vec2 screen) const {
     if (scaleMode == ScaleMode::ConstantPixelSize) return std::max(constantScale, 1e-3f);
     const glm::vec2 ref = glm::max(referenceResolution, glm::vec2(1));
-    const float lw = std::log2(std::max(screen.x, 1.0f) / ref.x), lh = std::log2(std::max(screen.y, 1.0f) / ref.y);
+    const float lw = std::log2(std::max(screen.x, 1.0f) / ref.x),
+                lh = std::log2(std::max(screen.y, 1.0f) / ref.y);
     return std::max(std::exp2(glm::mix(lw, lh, std::clamp(matchWidthOrHeight, 0.0f, 1.0f))), 1e-3f);
 }
 

@@ -13,7 +13,9 @@ using ListenerId = SubscriptionId;
 template <class... Args>
 class UiEvent {
 public:
-    ListenerId AddListener(std::function<void(Args...)> fn) { return m_event.Subscribe(std::move(fn)); }
+    ListenerId AddListener(std::function<void(Args...)> fn) {
+        return m_event.Subscribe(std::move(fn));
+    }
     void RemoveListener(ListenerId id) { m_event.Unsubscribe(id); }
     void RemoveAllListeners() { m_event.Clear(); }
     void Invoke(Args... args) { m_event.Invoke(args...); }

@@ -21,7 +21,8 @@ std::vector<Canvas*> SortedCanvases(App& app) {
     std::vector<Canvas*> list;
     for (Canvas* c : app.Statics<CanvasRegistry>().canvases)
         if (c->isActiveAndEnabled()) list.push_back(c);
-    std::stable_sort(list.begin(), list.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return list;
 }
 }  // namespace
@@ -30,7 +31,9 @@ UiSystem::UiSystem(App& app) : m_app(app) {}
 
 UiSystem* UiSystem::Of(App& app) { return app.GetSystem<UiSystem>(); }
 
-PointerHandler* UiSystem::AsHandler(Component* c) { return c ? dynamic_cast<PointerHandler*>(c) : nullptr; }
+PointerHandler* UiSystem::AsHandler(Component* c) {
+    return c ? dynamic_cast<PointerHandler*>(c) : nullptr;
+}
 
 void UiSystem::Refresh() {
     m_drawList.clear();
@@ -48,7 +51,8 @@ void UiSystem::Refresh() {
     }
 }
 
-void UiSystem::Visit(GameObject& obj, float alpha, bool blocks, std::optional<Rect> clip, float scale) {
+void UiSystem::Visit(GameObject& obj, float alpha, bool blocks, std::optional<Rect> clip,
+                     float scale) {
     RectTransform* rt = obj.GetComponent<RectTransform>();
     if (!rt || !obj.activeInHierarchy()) return;
     for (const auto& c : obj.components()) {
@@ -73,13 +77,15 @@ void UiSystem::Visit(GameObject& obj, float alpha, bool blocks, std::optional<Re
     }
     for (const auto& c : obj.components())
         if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() && !g->destroyed())
-            m_drawList.push_back({g, alpha, clip.has_value(), clip.value_or(Rect{}), scale, blocks});
+            m_drawList.push_back(
+                {g, alpha, clip.has_value(), clip.value_or(Rect{}), scale, blocks});
     if (obj.GetComponent<RectMask>()) clip = Intersect(clip, rt->ScreenRect());
     for (GameObject* child : obj.children()) {
         if (!child->activeSelf()) continue;
         RectTransform* cr = child->GetComponent<RectTransform>();
         if (!cr) continue;
-        if (auto* fit = child->GetComponent<VerticalLayoutGroup>(); fit && fit->fitContentHeight) fit->Arrange();
+        if (auto* fit = child->GetComponent<VerticalLayoutGroup>(); fit && fit->fitContentHeight)
+            fit->Arrange();
         cr->Compute(rt->rect(), rt->localToScreen());
         Visit(*child, alpha, blocks, clip, scale);
     }
@@ -166,7 +172,8 @@ void UiSystem::PointerMove(int pointerId, glm::vec2 screen) {
         }
         if ((st.dragH && Alive(st.drag, st.dragObject))) st.dragH->OnBeginDrag(st.data);
     }
-    if (st.dragging && (st.dragH && Alive(st.drag, st.dragObject)) && st.dragH->acceptsPointer()) st.dragH->OnDrag(st.data);
+    if (st.dragging && (st.dragH && Alive(st.drag, st.dragObject)) && st.dragH->acceptsPointer())
+        st.dragH->OnDrag(st.data);
 }
 
 void UiSystem::PointerUp(int pointerId, glm::vec2 screen) {
@@ -182,7 +189,8 @@ void UiSystem::PointerUp(int pointerId, glm::vec2 screen) {
         Refresh();
         Graphic* hit = HitTest(screen);
         Component* over = HandlerFor(hit ? &hit->gameObject() : nullptr, false, false);
-        if (over == st.press && (st.pressH && Alive(st.press, st.pressObject)) && st.pressH->acceptsPointer())
+        if (over == st.press && (st.pressH && Alive(st.press, st.pressObject)) &&
+            st.pressH->acceptsPointer())
             st.pressH->OnPointerClick(st.data);
     }
     if (st.dragging && (st.dragH && Alive(st.drag, st.dragObject))) st.dragH->OnEndDrag(st.data);
@@ -193,7 +201,8 @@ void UiSystem::PointerCancel(int pointerId) {
     if (it == m_pointers.end()) return;
     PointerState st = it->second;
     m_pointers.erase(it);
-    if ((st.pressH && Alive(st.press, st.pressObject)) && !st.cancelled) st.pressH->OnPointerUp(st.data);
+    if ((st.pressH && Alive(st.press, st.pressObject)) && !st.cancelled)
+        st.pressH->OnPointerUp(st.data);
     if (st.dragging && (st.dragH && Alive(st.drag, st.dragObject))) st.dragH->OnEndDrag(st.data);
 }
 
@@ -280,7 +289,8 @@ bool UiSystem::PressWidget(std::string_view name) {
     const glm::vec2 at = rt->ScreenCenter();
     Graphic* hit = HitTest(at);
     bool ours = false;
-    for (GameObject* g = hit ? &hit->gameObject() : nullptr; g && !ours; g = g->parent()) ours = g == o;
+    for (GameObject* g = hit ? &hit->gameObject() : nullptr; g && !ours; g = g->parent())
+        ours = g == o;
     if (!ours) return false;
     Tap(at, 1 << 20);
     return true;
@@ -294,7 +304,9 @@ void UiSystem::Tap(glm::vec2 screen, int pointerId) {
 void UiSystem::Drag(glm::vec2 from, glm::vec2 to, int steps, bool hold, int pointerId) {
     PointerDown(pointerId, from);
     steps = std::max(steps, 1);
-    for (int i = 1; i <= steps; ++i) PointerMove(pointerId, glm::mix(from, to, static_cast<float>(i) / static_cast<float>(steps)));
+    for (int i = 1; i <= steps; ++i)
+        PointerMove(pointerId,
+                    glm::mix(from, to, static_cast<float>(i) / static_cast<float>(steps)));
     if (!hold) PointerUp(pointerId, to);
 }
 
@@ -303,7 +315,8 @@ bool UiSystem::IsShown(std::string_view name) {
     GameObject* o = FindWidget(name);
     if (!o) return false;
     for (GameObject* p = o; p; p = p->parent())
-        if (auto* g = p->GetComponent<CanvasGroup>(); g && g->enabled() && g->alpha <= 0) return false;
+        if (auto* g = p->GetComponent<CanvasGroup>(); g && g->enabled() && g->alpha <= 0)
+            return false;
     return true;
 }
 
@@ -319,10 +332,18 @@ void UiSystem::OnInput() {
     for (const PointerEvent& e : in.pointerEvents()) {
         if (e.pointerId == kMouseRight || e.pointerId == kMouseMiddle) continue;
         switch (e.type) {
-            case PointerEvent::Type::Down: PointerDown(e.pointerId, e.position); break;
-            case PointerEvent::Type::Move: PointerMove(e.pointerId, e.position); break;
-            case PointerEvent::Type::Up: PointerUp(e.pointerId, e.position); break;
-            case PointerEvent::Type::Cancel: PointerCancel(e.pointerId); break;
+            case PointerEvent::Type::Down:
+                PointerDown(e.pointerId, e.position);
+                break;
+            case PointerEvent::Type::Move:
+                PointerMove(e.pointerId, e.position);
+                break;
+            case PointerEvent::Type::Up:
+                PointerUp(e.pointerId, e.position);
+                break;
+            case PointerEvent::Type::Cancel:
+                PointerCancel(e.pointerId);
+                break;
         }
     }
     if (in.mouseScrollDelta() != glm::vec2(0)) Scroll(in.mousePosition(), in.mouseScrollDelta());
@@ -332,9 +353,12 @@ void UiSystem::OnInput() {
         if (!in.inputString().empty()) TypeText(in.inputString());
         for (Key k : in.keyPresses()) {
             if (!m_focused) break;
-            if (k == Key::Backspace) m_focused->Backspace();
-            else if (k == Key::Return) m_focused->Submit();
-            else if (k == Key::Escape) SetFocus(nullptr);
+            if (k == Key::Backspace)
+                m_focused->Backspace();
+            else if (k == Key::Return)
+                m_focused->Submit();
+            else if (k == Key::Escape)
+                SetFocus(nullptr);
         }
     }
 }

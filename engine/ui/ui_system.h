@@ -22,10 +22,10 @@ namespace engine::ui {
 /// One graphic to draw, in order, with what the tree above it decided.
 struct DrawItem {
     Graphic* graphic;
-    float alpha;     ///< product of the canvas groups above it
-    bool clipped;    ///< a RectMask above it limits it to `clip`
-    Rect clip;       ///< screen pixels
-    float scale;     ///< canvas units to pixels
+    float alpha;   ///< product of the canvas groups above it
+    bool clipped;  ///< a RectMask above it limits it to `clip`
+    Rect clip;     ///< screen pixels
+    float scale;   ///< canvas units to pixels
     bool blocksRaycasts;
 };
 
@@ -58,7 +58,8 @@ public:
     // Focus.
     InputField* focused() const { return m_focused; }
     void SetFocus(InputField* field);
-    /// Raised with the focused field (or null) so the platform can show or hide the on-screen keyboard.
+    /// Raised with the focused field (or null) so the platform can show or hide the on-screen
+    /// keyboard.
     Event<InputField*>& focusChanged() { return m_focusChanged; }
 
     // Tests and tools.
@@ -73,8 +74,10 @@ public:
     /// A tap at a screen point (press and release).
     void Tap(glm::vec2 screen, int pointerId = kMouseLeftPointer);
     /// Press at `from`, move in `steps` to `to`, release unless `hold`.
-    void Drag(glm::vec2 from, glm::vec2 to, int steps = 4, bool hold = false, int pointerId = kMouseLeftPointer);
-    /// The text shown by a visible label named `name` (or the first label under it); empty when hidden.
+    void Drag(glm::vec2 from, glm::vec2 to, int steps = 4, bool hold = false,
+              int pointerId = kMouseLeftPointer);
+    /// The text shown by a visible label named `name` (or the first label under it); empty when
+    /// hidden.
     std::string ShownText(std::string_view name);
     /// Visible: active, and not faded to zero by its canvas groups.
     bool IsShown(std::string_view name);
@@ -89,7 +92,7 @@ private:
         PointerData data;
         Component* press = nullptr;  // handler pressed
         ObjectId pressObject = 0;
-        Component* drag = nullptr;   // handler receiving drags
+        Component* drag = nullptr;  // handler receiving drags
         PointerHandler* pressH = nullptr;
         PointerHandler* dragH = nullptr;
         ObjectId dragObject = 0;

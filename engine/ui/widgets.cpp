@@ -15,7 +15,8 @@ float AlongRect(const Component& c, glm::vec2 screen, SliderDirection dir) {
     if (!rt) return 0;
     const glm::vec2 local = rt->ScreenToLocal(screen);
     const Rect& r = rt->rect();
-    const bool horizontal = dir == SliderDirection::LeftToRight || dir == SliderDirection::RightToLeft;
+    const bool horizontal =
+        dir == SliderDirection::LeftToRight || dir == SliderDirection::RightToLeft;
     const float len = horizontal ? r.size.x : r.size.y;
     if (!(len > 0)) return 0;
     float t = horizontal ? (local.x - r.min.x) / len : (local.y - r.min.y) / len;
@@ -48,7 +49,8 @@ void SetAlong(RectTransform& r, SliderDirection dir, float from, float to) {
 bool Selectable::IsInteractable() const {
     if (!interactable) return false;
     for (const GameObject* o = &gameObject(); o; o = o->parent())
-        if (const CanvasGroup* g = o->GetComponent<CanvasGroup>(); g && !g->interactable) return false;
+        if (const CanvasGroup* g = o->GetComponent<CanvasGroup>(); g && !g->interactable)
+            return false;
     return true;
 }
 
@@ -114,7 +116,9 @@ float Slider::normalizedValue() const {
     return std::abs(span) < 1e-9f ? 0.0f : std::clamp((m_value - minValue) / span, 0.0f, 1.0f);
 }
 
-void Slider::SetNormalizedValue(float n) { SetValue(minValue + (maxValue - minValue) * std::clamp(n, 0.0f, 1.0f)); }
+void Slider::SetNormalizedValue(float n) {
+    SetValue(minValue + (maxValue - minValue) * std::clamp(n, 0.0f, 1.0f));
+}
 
 void Slider::FromPointer(glm::vec2 screen) {
     if (!IsInteractable()) return;
@@ -140,7 +144,8 @@ void Slider::UpdateVisual() {
         const glm::vec2 keep = handleRect->sizeDelta;
         SetAlong(*handleRect, direction, n, n);
         // The handle keeps its own size along the track and spans the track across it.
-        const bool horizontal = direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft;
+        const bool horizontal =
+            direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft;
         handleRect->sizeDelta = horizontal ? glm::vec2(keep.x, 0) : glm::vec2(0, keep.y);
         handleRect->anchoredPosition = glm::vec2(0);
     }
@@ -149,7 +154,9 @@ void Slider::UpdateVisual() {
 float Scrollbar::Clamp(float v) const {
     if (!std::isfinite(v)) v = 0;
     v = std::clamp(v, 0.0f, 1.0f);
-    if (numberOfSteps > 1) v = std::round(v * static_cast<float>(numberOfSteps - 1)) / static_cast<float>(numberOfSteps - 1);
+    if (numberOfSteps > 1)
+        v = std::round(v * static_cast<float>(numberOfSteps - 1)) /
+            static_cast<float>(numberOfSteps - 1);
     return v;
 }
 

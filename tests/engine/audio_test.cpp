@@ -1,10 +1,11 @@
 // Audio sources, the mixer and the null backend.
 
+#include "engine/audio/audio.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "engine/audio/audio.h"
 #include "engine/core/app.h"
 #include "engine/core/log.h"
 
@@ -113,7 +114,8 @@ TEST_F(AudioTest, MixerParametersScaleOnlyTheirGroup) {
 }
 
 TEST(Synth, ClipsAreAudibleBoundedAndRepeatable) {
-    for (const char* name : {"click", "step", "alarm", "kill", "hatch", "success", "report", "music_match", "music_menu"}) {
+    for (const char* name : {"click", "step", "alarm", "kill", "hatch", "success", "report",
+                             "music_match", "music_menu"}) {
         AudioClipPtr a = synth::ByName(name), b = synth::ByName(name);
         ASSERT_TRUE(a) << name;
         EXPECT_GT(a->length(), 0.02f) << name;

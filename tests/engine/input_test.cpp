@@ -1,10 +1,11 @@
 // Keyboard axes, keys and touches, injected as a device would.
 
+#include "engine/input/input.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/app.h"
 #include "engine/core/log.h"
-#include "engine/input/input.h"
 
 namespace {
 using namespace engine;
@@ -43,8 +44,9 @@ TEST_F(InputTest, AxesReadWasdAndArrows) {
         const char* axis;
         float raw;
     };
-    const Case cases[] = {{Key::W, "Vertical", 1},   {Key::Up, "Vertical", 1},     {Key::S, "Vertical", -1},
-                          {Key::Down, "Vertical", -1}, {Key::D, "Horizontal", 1},  {Key::Right, "Horizontal", 1},
+    const Case cases[] = {{Key::W, "Vertical", 1},    {Key::Up, "Vertical", 1},
+                          {Key::S, "Vertical", -1},   {Key::Down, "Vertical", -1},
+                          {Key::D, "Horizontal", 1},  {Key::Right, "Horizontal", 1},
                           {Key::A, "Horizontal", -1}, {Key::Left, "Horizontal", -1}};
     for (const Case& c : cases) {
         in.InjectKey(c.key, true);

@@ -70,7 +70,8 @@ TEST_F(CameraTest, ViewportRectAndOrthographic) {
     EXPECT_EQ(cam->pixelRect(), glm::ivec4(0, 0, 64, 32));
 }
 
-// Every triangle's winding (clockwise seen from its front, left-handed) must agree with its normals.
+// Every triangle's winding (clockwise seen from its front, left-handed) must agree with its
+// normals.
 void ExpectOutwardWinding(const Mesh& m, const char* name) {
     ASSERT_GT(m.triangleCount(), 0u) << name;
     int agree = 0;
@@ -144,10 +145,12 @@ TEST(Characters, ShapesDifferInSilhouetteAndWearTheirColour) {
     for (int s = 0; s < kAvatarShapeCount; ++s) {
         auto& m = app.CreateObject("C").AddComponent<CharacterModel>();
         m.Build(static_cast<AvatarShape>(s), {1, 0, 0, 1});
-        ASSERT_TRUE(m.body && m.head && m.leftArm && m.rightArm && m.leftLeg && m.rightLeg && m.shadow);
+        ASSERT_TRUE(m.body && m.head && m.leftArm && m.rightArm && m.leftLeg && m.rightLeg &&
+                    m.shadow);
         EXPECT_GT(m.height(), 1.0f);
         EXPECT_LT(m.height(), 2.0f);
-        silhouettes.insert({static_cast<int>(m.height() * 100), static_cast<int>(m.renderers.size())});
+        silhouettes.insert(
+            {static_cast<int>(m.height() * 100), static_cast<int>(m.renderers.size())});
         for (MeshRenderer* r : m.colored) EXPECT_EQ(r->color(), glm::vec4(1, 0, 0, 1));
         m.SetColor({0, 1, 0, 1});
         for (MeshRenderer* r : m.colored) EXPECT_EQ(r->color(), glm::vec4(0, 1, 0, 1));

@@ -1,8 +1,7 @@
 // The SDL_mixer backend on SDL's dummy audio driver (no sound card needed).
 
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "engine/platform/sdl_audio.h"
 

@@ -40,7 +40,8 @@ protected:
     }
     /// RGBA of the pixel at (x, y) from the top left.
     static glm::ivec4 Px(const engine::render::Image& img, int x, int y) {
-        const auto i = (static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4;
+        const auto i =
+            (static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4;
         return {img.rgba[i], img.rgba[i + 1], img.rgba[i + 2], img.rgba[i + 3]};
     }
     engine::App app;

@@ -1,13 +1,12 @@
 // What the renderer actually draws, read back from an offscreen framebuffer.
 
-#include "gl_fixture.h"
-
 #include <filesystem>
 
 #include "engine/scene/camera.h"
 #include "engine/scene/character_model.h"
 #include "engine/scene/renderers.h"
 #include "engine/ui/factory.h"
+#include "gl_fixture.h"
 
 namespace rendertest {
 namespace {
@@ -44,7 +43,8 @@ TEST_F(Render, SharedMaterialColourAndPerRendererOverride) {
     EXPECT_EQ(Px(img, 50, 60), glm::ivec4(255, 0, 0, 255));
     EXPECT_EQ(Px(img, 110, 60), glm::ivec4(0, 0, 255, 255));
     EXPECT_EQ(Px(img, 80, 60), glm::ivec4(0, 0, 0, 255));
-    EXPECT_EQ(render->renderer().stats().drawCalls, 1) << "one mesh, one material: one instanced draw";
+    EXPECT_EQ(render->renderer().stats().drawCalls, 1)
+        << "one mesh, one material: one instanced draw";
 }
 
 TEST_F(Render, StencilCompHidesMaskedGeometryOutsideTheVisionShape) {
@@ -95,7 +95,8 @@ TEST_F(Render, CamerasDrawTheirLayersIntoTheirViewportsAndTextures) {
 
     render::Image img = render->Capture();
     EXPECT_EQ(Px(img, 80, 60), glm::ivec4(0, 0, 0, 255)) << "the main camera skips layer 8";
-    EXPECT_EQ(Px(img, 150, 10), glm::ivec4(255, 255, 0, 255)) << "the panel camera's viewport, top right";
+    EXPECT_EQ(Px(img, 150, 10), glm::ivec4(255, 255, 0, 255))
+        << "the panel camera's viewport, top right";
     EXPECT_EQ(render->renderer().stats().cameras, 2);
 
     // Into a texture shown by an interface image instead.
@@ -106,7 +107,8 @@ TEST_F(Render, CamerasDrawTheirLayersIntoTheirViewportsAndTextures) {
     pic.GetComponent<ui::RectTransform>()->Place({0, 0}, {0, 0}, {40, 40}, {0, 0});
     pic.AddComponent<ui::Image>().renderTexture = panel.targetTexture;
     img = render->Capture();
-    EXPECT_EQ(Px(img, 20, 100), glm::ivec4(255, 255, 0, 255)) << "bottom-left image shows the panel camera";
+    EXPECT_EQ(Px(img, 20, 100), glm::ivec4(255, 255, 0, 255))
+        << "bottom-left image shows the panel camera";
     EXPECT_EQ(Px(img, 150, 10), glm::ivec4(0, 0, 0, 255)) << "no longer drawn on the screen";
 }
 
@@ -164,7 +166,47 @@ TEST_F(GlFixture, MissingFontFallsBackToTheBuiltInOneWithAnError) {
     engine::ui::MakeText(c.gameObject(), "Label", "Still readable", 20);
     engine::ui::UiSystem::Of(app)->Refresh();
     ui.Render(engine::ui::UiSystem::Of(app)->drawList(), 160, 120, 0);
-    EXPECT_FALSE(render->uiRenderer().usingFallbackFont()) << "the real font is installed for the game";
+    EXPECT_FALSE(render->uiRenderer().usingFallbackFont())
+        << "the real font is installed for the game";
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+// Phones run OpenGL ES 3.0: the same shaders must build and draw there.
+TEST(RenderGles, SceneDrawsOnAnEs3Context) {
+    engine::platform::OffscreenGl es;
+    std::string why;
+    if (!es.Create(&why, true)) GTEST_SKIP() << "no OpenGL ES 3 context: " << why;
+    {
+        engine::App app;
+        engine::App::Scope scope(app);
+        engine::Screen::Of(app).Set(64, 64);
+        GameObject& cam = app.CreateObject("Cam");
+        cam.transform().SetPosition({0, 10, 0});
+        cam.transform().SetEulerAngles({90, 0, 0});
+        auto& c = cam.AddComponent<Camera>();
+        c.orthographic = true;
+        c.backgroundColor = {0, 0, 0, 1};
+        app.CreateObject("Q").AddComponent<MeshRenderer>(meshes::Plane({4, 4}),
+                                                         Material::Lit("q", {1, 1, 1, 1}));
+        engine::render::Renderer r;
+        ASSERT_TRUE(r.Init());
+        engine::render::Framebuffer fb;
+        ASSERT_TRUE(fb.Ensure(64, 64));
+        fb.Bind();
+        r.RenderScene(app, 64, 64);
+        const engine::render::Image img = engine::render::ReadFramebuffer(64, 64);
+        EXPECT_GT(img.rgba[(32 * 64 + 32) * 4], 100) << "the lit quad";
+        EXPECT_EQ(img.rgba[0], 0) << "the clear colour in the corner";
+        r.Shutdown();
+        fb.Release();
+    }
+    es.Destroy();
+    if (auto* gl = SharedGl(nullptr)) gl->MakeCurrent();
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 // Hit testing and clicks through the widget tree.
 
-#include "ui_fixture.h"
-
 #include "engine/input/input.h"
+#include "ui_fixture.h"
 
 namespace uitest {
 namespace {

@@ -27,7 +27,8 @@ protected:
         if (!r) r = &c.gameObject().AddComponent<RectTransform>();
         return *r;
     }
-    Button& ButtonAt(GameObject& parent, const char* name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
+    Button& ButtonAt(GameObject& parent, const char* name, glm::vec2 anchor, glm::vec2 pos,
+                     glm::vec2 size) {
         Button& b = MakeButton(parent, name, name, size);
         RT(b).Place(anchor, pos, size);
         return b;

@@ -1,8 +1,7 @@
 // Behaviour of the interactive widgets.
 
-#include "ui_fixture.h"
-
 #include "engine/input/input.h"
+#include "ui_fixture.h"
 
 namespace uitest {
 namespace {
@@ -17,8 +16,11 @@ TEST_F(Widgets, JoystickDeflectsPerAxisWithinUnitLengthAndRecentres) {
         glm::vec2 expect;
     };
     const Case cases[] = {
-        {{250, 200}, {0.5f, 0}},      {{200, 150}, {0, -0.5f}},     {{400, 200}, {1, 0}},  // clamped at the rim
-        {{400, 400}, {0.70711f, 0.70711f}}, {{200, 200}, {0, 0}},
+        {{250, 200}, {0.5f, 0}},
+        {{200, 150}, {0, -0.5f}},
+        {{400, 200}, {1, 0}},  // clamped at the rim
+        {{400, 400}, {0.70711f, 0.70711f}},
+        {{200, 200}, {0, 0}},
     };
     ui->PointerDown(5, {200, 200});
     for (const Case& c : cases) {
@@ -157,7 +159,8 @@ TEST_F(Widgets, ScrollListDragsContentAndCancelsTheButtonUnderTheFinger) {
     RT(list).Place({0.5f, 0.5f}, {0, 0}, {300, 200});  // y 260..460
     std::vector<Button*> rows;
     for (int i = 0; i < 10; ++i) {
-        Button& row = MakeButton(list.content->gameObject(), ("Row " + std::to_string(i)).c_str(), "Row", {0, 50});
+        Button& row = MakeButton(list.content->gameObject(), ("Row " + std::to_string(i)).c_str(),
+                                 "Row", {0, 50});
         rows.push_back(&row);
     }
     ui->Refresh();
@@ -168,7 +171,8 @@ TEST_F(Widgets, ScrollListDragsContentAndCancelsTheButtonUnderTheFinger) {
 
     ui->Drag({640, 300}, {640, 420}, 6);
     EXPECT_LT(list.verticalNormalizedPosition(), 1.0f);
-    for (Button* r : rows) EXPECT_EQ(r->clickCount(), r == rows[0] ? 1 : 0) << "a drag is not a click";
+    for (Button* r : rows)
+        EXPECT_EQ(r->clickCount(), r == rows[0] ? 1 : 0) << "a drag is not a click";
     list.SetVerticalNormalizedPosition(0);
     ui->Refresh();
     Graphic* bottom = ui->HitTest({600, 280});
