@@ -110,3 +110,28 @@ TEST_F(MatchMapPhysics, ACharacterStandsOnTheFloorAndIsStoppedByTheTable) {
     ASSERT_TRUE(hit.has_value());
     EXPECT_NEAR(hit->distance, 3 - scene->map().emergencyTable.radius, 0.08f);
 }
+
+// Walls must break sight lines: from most places a good part of what lies
+// within a vision radius is hidden, so the vision fan matters.
+TEST_F(MatchMapPhysics, WallsHideMuchOfWhatLiesWithinAVisionRadius) {
+    auto& physics = engine::PhysicsWorld::Of(app);
+    const MatchMap& m = scene->map();
+    std::vector<glm::vec3> points;
+    for (const MapStation& s : m.stations) points.push_back(s.position);
+    for (const MapVent& v : m.vents) points.push_back(v.position);
+    for (const MapPatrol& p : m.waypoints)
+        for (const MapPatrolNode& n : p.waypointNodes) points.push_back(n.position);
+    int near = 0, hidden = 0;
+    constexpr float kRadius = 10.0f;  // the vision fan's default reach
+    for (size_t a = 0; a < points.size(); ++a)
+        for (size_t b = a + 1; b < points.size(); ++b) {
+            if (glm::distance(points[a], points[b]) > kRadius) continue;
+            ++near;
+            const glm::vec3 up(0, 1.2f, 0);
+            hidden += physics.Linecast(points[a] + up, points[b] + up, Layers::SightMask) ? 1 : 0;
+        }
+    ASSERT_GT(near, 50);
+    const float share = static_cast<float>(hidden) / static_cast<float>(near);
+    RecordProperty("hidden_share", std::to_string(share));
+    EXPECT_GT(share, 0.4f) << hidden << " of " << near << " nearby pairs hidden";
+}
