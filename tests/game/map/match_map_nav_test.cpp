@@ -150,3 +150,21 @@ TEST(MatchMapLoader, BuildsSceneMeshesAndNavigationAndKeepsTheBakeNextToThePrefe
     EXPECT_TRUE(std::filesystem::exists(dir / "navmesh-base.bin"));
     std::filesystem::remove_all(dir);
 }
+
+TEST_F(MatchMapNav, AnAgentWalksFromItsSpawnPointToTheLightsRepair) {
+    const MatchMap& m = scene->map();
+    engine::GameObject& bot = app.CreateObject("Bot");
+    bot.transform().SetPosition(m.spawnPoints[5].position);
+    auto& agent = bot.AddComponent<engine::NavMeshAgent>();
+    agent.radius = 0.35f;
+    agent.speed = 4.0f;
+    agent.stoppingDistance = 0.3f;
+    ASSERT_TRUE(agent.isOnNavMesh());
+    ASSERT_TRUE(agent.SetDestination(m.sabotagetask.position));
+    for (int i = 0;
+         i < 50 * 20 && glm::distance(bot.transform().position(), m.sabotagetask.position) > 0.6f;
+         ++i)
+        app.Step(0.02f);
+    EXPECT_LT(glm::distance(bot.transform().position(), m.sabotagetask.position), 0.6f);
+    EXPECT_GT(app.time().time(), 7.0f);  // a real walk across the base, not a hop
+}
