@@ -99,6 +99,9 @@ struct BodyState {
     glm::vec3 injected{0};
     glm::vec3 preMoveVelocity{0};
     float friction = 0.5f;
+    // Ground under a moved body this step (friction < 0: none).
+    btVector3 groundNormal{0, 1, 0};
+    float groundFriction = -1;
 };
 
 class Space;
@@ -181,7 +184,7 @@ private:
     void DispatchStay();
     void UpdateContacts();
     void ReportContact(std::uint64_t key, const ContactInfo& info, bool enter);
-    void ClampMoveVelocities();
+    void ClampMoveVelocities(float dt);
 
     btTransform ColliderPose(const Collider& c) const;
     btTransform BodyPose(const Rigidbody& rb) const;

@@ -135,7 +135,7 @@ void Space::PreStep(float dt) {
     }
 }
 
-void Space::ClampMoveVelocities() {
+void Space::ClampMoveVelocities(float dt) {
     // A move is not momentum: take the injected velocity back out, and do not let
     // the contact that stopped the move bounce the body off the wall.
     for (Rigidbody* rb : m_bodies) {
@@ -143,7 +143,10 @@ void Space::ClampMoveVelocities() {
         if (!st.moved || !st.inWorld) continue;
         st.body->setLinearVelocity(st.body->getLinearVelocity() - ToBt(st.injected));
         st.body->setFriction(st.friction);
+        st.groundFriction = -1;
     }
+    const btVector3 g = m_world->getGravity();
+    const btVector3 up = g.fuzzyZero() ? btVector3(0, 1, 0) : -g.normalized();
     const int n = m_dispatcher->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = m_dispatcher->getManifoldByIndexInternal(i);
@@ -155,6 +158,7 @@ void Space::ClampMoveVelocities() {
             Rigidbody* rb = side == 0 ? l0.body : l1.body;
             if (!rb || !rb->m_state->moved) continue;
             BodyState& st = *rb->m_state;
+            const btCollisionObject* other = side == 0 ? m->getBody1() : m->getBody0();
             btVector3 v = st.body->getLinearVelocity();
             const btVector3 v0 = ToBt(st.preMoveVelocity);
             for (int j = 0; j < m->getNumContacts(); ++j) {
@@ -163,14 +167,33 @@ void Space::ClampMoveVelocities() {
                 const btVector3 normal = side == 0 ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB;
                 const float excess = v.dot(normal) - std::max(0.0f, v0.dot(normal));
                 if (excess > 0) v -= normal * excess;
+                if (normal.dot(up) > 0.5f) {
+                    st.groundNormal = normal;
+                    st.groundFriction =
+                        std::max(st.groundFriction, st.friction * other->getFriction());
+                }
             }
             st.body->setLinearVelocity(v);
         }
     }
+    // Friction was off for the move; what is left over (a push, a bump) still
+    // slides to a stop on the ground as it would with friction on.
+    for (Rigidbody* rb : m_bodies) {
+        BodyState& st = *rb->m_state;
+        if (!st.moved || !st.inWorld || st.groundFriction <= 0) continue;
+        btVector3 v = st.body->getLinearVelocity();
+        const btVector3 vn = st.groundNormal * v.dot(st.groundNormal);
+        btVector3 vt = v - vn;
+        const float len = vt.length();
+        if (len <= 0) continue;
+        const float slow = st.groundFriction * g.length() * dt;
+        vt *= std::max(0.0f, len - slow) / len;
+        st.body->setLinearVelocity(vn + vt);
+    }
 }
 
-void Space::PostStep(float) {
-    ClampMoveVelocities();
+void Space::PostStep(float dt) {
+    ClampMoveVelocities(dt);
     for (Rigidbody* rb : m_bodies) {
         BodyState& st = *rb->m_state;
         st.moved = false;

@@ -505,3 +505,21 @@ TEST(PhysicsReplay, SameInputsGiveTheSameWorld) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsFixture, APushedCharacterThatWalksInPlaceSlidesToAStop) {
+    Floor();
+    GameObject& ch = Character("Bot", {0, 0, 0});
+    ch.AddComponent<Walker>();  // MovePosition to where it stands, every step
+    Run(0.2f);
+    auto* rb = ch.GetComponent<Rigidbody>();
+    rb->AddForce({2, 0, 0}, ForceMode::VelocityChange);  // bumped
+    Run(2.0f);
+    EXPECT_NEAR(glm::length(rb->velocity()), 0, 0.01f);
+    const float x = ch.transform().position().x;
+    EXPECT_GT(x, 0.3f);  // it did slide
+    EXPECT_LT(x, 1.5f);  // but friction stopped it
+}
+
+}  // namespace
