@@ -6,6 +6,7 @@
 #include "engine/core/app.h"
 #include "engine/core/log.h"
 #include "engine/platform/desktop.h"
+#include "map_viewer_scene.h"
 #include "viewer_scene.h"
 
 int main(int argc, char** argv) {
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
     cli.add_option("--tap", o.taps, "tap these widgets by name after the first frame (repeatable)");
     cli.add_option("--run-for", o.runFor, "headless: stop after this many seconds")
         ->check(CLI::Range(0.0f, 1e6f));
+    std::string scene = "viewer";
+    cli.add_option("--scene", scene, "first scene: viewer (engine showcase) or map (map viewer)")
+        ->check(CLI::IsMember({"viewer", "map"}));
     CLI11_PARSE(cli, argc, argv);
     o.window.vsync = !noVsync;
     o.screenshot = screenshot;
@@ -37,6 +41,8 @@ int main(int argc, char** argv) {
     config.name = "game";
     engine::App app(config);
     app.RegisterScene(kViewerScene, "viewer", BuildViewerScene);
+    app.RegisterScene(kMapViewerScene, "map viewer", BuildMapViewerScene);
+    const int first = scene == "map" ? kMapViewerScene : kViewerScene;
     return engine::platform::RunDesktop(app, o,
-                                        [](engine::App& a) { a.LoadSceneNow(kViewerScene); });
+                                        [first](engine::App& a) { a.LoadSceneNow(first); });
 }
