@@ -1,5 +1,6 @@
-// The desktop game. For now it opens the viewer scene; the menu and match
-// scenes plug into the same loop.
+// The desktop game. Until the menu exists it starts a match in the mode the
+// command line names (an offline 10-player match by default); the engine
+// showcase and the map viewer stay reachable through --scene.
 
 #include <CLI/CLI.hpp>
 
@@ -7,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/desktop.h"
 #include "map_viewer_scene.h"
+#include "match_launch.h"
 #include "viewer_scene.h"
 
 int main(int argc, char** argv) {
@@ -30,19 +32,36 @@ int main(int argc, char** argv) {
     cli.add_option("--tap", o.taps, "tap these widgets by name after the first frame (repeatable)");
     cli.add_option("--run-for", o.runFor, "headless: stop after this many seconds")
         ->check(CLI::Range(0.0f, 1e6f));
-    std::string scene = "viewer";
-    cli.add_option("--scene", scene, "first scene: viewer (engine showcase) or map (map viewer)")
-        ->check(CLI::IsMember({"viewer", "map"}));
+    std::string scene = "match";
+    cli.add_option("--scene", scene,
+                   "first scene: match, viewer (engine showcase) or map (map viewer)")
+        ->check(CLI::IsMember({"match", "viewer", "map"}));
+    MatchLaunch launch;
+    cli.add_option("--mode", launch.mode, "match mode")
+        ->check(CLI::IsMember({"offline", "freeplay", "missions", "online"}));
+    cli.add_option("--players", launch.players, "participants of an offline match")
+        ->check(CLI::Range(2, 30));
+    cli.add_option("--room", launch.room, "online: the test room to join or create");
+    cli.add_option("--end-after", launch.endAfter,
+                   "decide the match after this many seconds (screenshots)")
+        ->check(CLI::Range(0.0f, 3600.0f));
+    std::string winner = "crew";
+    cli.add_option("--winner", winner, "who --end-after lets win")
+        ->check(CLI::IsMember({"crew", "imposters"}));
     CLI11_PARSE(cli, argc, argv);
     o.window.vsync = !noVsync;
     o.screenshot = screenshot;
+    launch.impostersWin = winner == "imposters";
 
     engine::AppConfig config;
     config.name = "game";
     engine::App app(config);
     app.RegisterScene(kViewerScene, "viewer", BuildViewerScene);
     app.RegisterScene(kMapViewerScene, "map viewer", BuildMapViewerScene);
+    RegisterMatchScenes(app, launch);
+    if (scene == "match")
+        return engine::platform::RunDesktop(app, o,
+                                            [&launch](engine::App& a) { StartMatch(a, launch); });
     const int first = scene == "map" ? kMapViewerScene : kViewerScene;
-    return engine::platform::RunDesktop(app, o,
-                                        [first](engine::App& a) { a.LoadSceneNow(first); });
+    return engine::platform::RunDesktop(app, o, [first](engine::App& a) { a.LoadSceneNow(first); });
 }

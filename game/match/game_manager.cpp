@@ -212,6 +212,7 @@ void GameManager::HideWindows() {
           imposterfallingpanel, noOneEjected, noOneEjectedPanel})
         if (o) o->SetActive(false);
     if (fallingPlayer) fallingPlayer->Show(false);
+    if (impostercounttxt) impostercounttxt->text.clear();
 }
 
 void GameManager::DisableWindow() {
@@ -274,6 +275,7 @@ void GameManager::GameOver(bool impwin) {
           imposterfallingpanel, freeplay})
         if (o) o->SetActive(false);
     if (fallingPlayer) fallingPlayer->Show(false);
+    if (impostercounttxt) impostercounttxt->text.clear();
     if (GameEndObj) GameEndObj->SetActive(true);
     GameEnd() = true;
     if (playerwindow) playerwindow->SetActive(true);

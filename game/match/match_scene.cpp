@@ -93,6 +93,7 @@ void Build(engine::App& app) {
     cc.cam = &camObj.transform();
     cc.layers = Layers::CameraMask;
     cc.celling = map.celling;
+    cc.SetCam_mode(CamMode::TopDown);  // the match opens seen from above
     rig.SetActive(true);
     if (GameScene* gs = GameScene::Instance()) {
         gs->m_CameraController = &cc;
