@@ -142,26 +142,24 @@ std::optional<BotNetworkData> BotNetworkData::Deserialize(std::span<const std::u
     Reader r(bytes);
     BotNetworkData d;
     std::int32_t libraryId = 0;
-    const bool ok =
-        r.Expect(kHeader, "not a record stream") && r.ExpectI32(kRootId, "bad root id") &&
-        r.ExpectI32(-1, "bad header id") && r.ExpectI32(1, "unsupported version") &&
-        r.ExpectI32(0, "unsupported version") && r.Expect(kLibrary, "library record missing") &&
-        r.I32(libraryId) && r.ExpectStr(kLibraryName, "unknown library") &&
-        r.Expect(kClassWithMembersAndTypes, "class record missing") &&
-        r.ExpectI32(kRootId, "bad object id") && r.ExpectStr(kClassName, "not a BotNetworkData") &&
-        r.ExpectI32(4, "wrong member count") && r.ExpectStr(kMembers[0], "member order") &&
-        r.ExpectStr(kMembers[1], "member order") && r.ExpectStr(kMembers[2], "member order") &&
-        r.ExpectStr(kMembers[3], "member order") && r.Expect(kBinaryTypePrimitive, "member type") &&
-        r.Expect(kBinaryTypePrimitive, "member type") &&
-        r.Expect(kBinaryTypePrimitive, "member type") &&
-        r.Expect(kBinaryTypePrimitive, "member type") && r.Expect(kPrimitiveInt32, "member type") &&
-        r.Expect(kPrimitiveInt32, "member type") && r.Expect(kPrimitiveInt32, "member type") &&
-        r.Expect(kPrimitiveInt32, "member type") && r.ExpectI32(libraryId, "library id mismatch") &&
-        r.I32(d.ViewId) && r.I32(d.NicknameId) && r.I32(d.SkinId) && r.I32(d.AvatarId) &&
-        r.Expect(kMessageEnd, "end record missing");
+    const bool ok = r.Expect(kHeader, "not a record stream") && r.ExpectI32(kRootId, "bad root id") &&
+                    r.ExpectI32(-1, "bad header id") && r.ExpectI32(1, "unsupported version") &&
+                    r.ExpectI32(0, "unsupported version") && r.Expect(kLibrary, "library record missing") &&
+                    r.I32(libraryId) && r.ExpectStr(kLibraryName, "unknown library") &&
+                    r.Expect(kClassWithMembersAndTypes, "class record missing") &&
+                    r.ExpectI32(kRootId, "bad object id") && r.ExpectStr(kClassName, "not a BotNetworkData") &&
+                    r.ExpectI32(4, "wrong member count") && r.ExpectStr(kMembers[0], "member order") &&
+                    r.ExpectStr(kMembers[1], "member order") && r.ExpectStr(kMembers[2], "member order") &&
+                    r.ExpectStr(kMembers[3], "member order") &&
+                    r.Expect(kBinaryTypePrimitive, "member type") && r.Expect(kBinaryTypePrimitive, "member type") &&
+                    r.Expect(kBinaryTypePrimitive, "member type") && r.Expect(kBinaryTypePrimitive, "member type") &&
+                    r.Expect(kPrimitiveInt32, "member type") && r.Expect(kPrimitiveInt32, "member type") &&
+                    r.Expect(kPrimitiveInt32, "member type") && r.Expect(kPrimitiveInt32, "member type") &&
+                    r.ExpectI32(libraryId, "library id mismatch") && r.I32(d.ViewId) && r.I32(d.NicknameId) &&
+                    r.I32(d.SkinId) && r.I32(d.AvatarId) && r.Expect(kMessageEnd, "end record missing");
     if (!ok || !r.AtEnd()) {
-        engine::log::Error("BotNetworkData: {} ({} bytes); dropped",
-                           r.error ? r.error : "trailing bytes", bytes.size());
+        engine::log::Error("BotNetworkData: {} ({} bytes); dropped", r.error ? r.error : "trailing bytes",
+                           bytes.size());
         return std::nullopt;
     }
     return d;

@@ -1,7 +1,8 @@
 #include "game/match/game_data.h"
 
-#include <cmath>
 #include <nlohmann/json.hpp>
+
+#include <cmath>
 #include <optional>
 
 #include "engine/core/app.h"
@@ -112,14 +113,10 @@ std::optional<glm::vec4> ParseHex(const std::string& hex) {
         for (size_t k = 0; k < 2; ++k) {
             const char c = hex[1 + i * 2 + k];
             byte <<= 4;
-            if (c >= '0' && c <= '9')
-                byte |= unsigned(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                byte |= unsigned(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F')
-                byte |= unsigned(c - 'A' + 10);
-            else
-                return std::nullopt;
+            if (c >= '0' && c <= '9') byte |= unsigned(c - '0');
+            else if (c >= 'a' && c <= 'f') byte |= unsigned(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F') byte |= unsigned(c - 'A' + 10);
+            else return std::nullopt;
         }
         v[i] = byte;
     }
@@ -220,29 +217,22 @@ engine::Result<GameData> GameData::FromJson(std::string_view text) {
     if (r.error) return engine::Error{*r.error};
 
     // Cross-field rules that would otherwise index past a list at run time.
-    auto perAvatar = [&](const char* name,
-                         const std::vector<std::string>& v) -> std::optional<std::string> {
+    auto perAvatar = [&](const char* name, const std::vector<std::string>& v) -> std::optional<std::string> {
         if (!v.empty() && v.size() != d.charavatar.size())
-            return std::string("field '") + name +
-                   "' must have one entry per avatar in 'charavatar' (" +
+            return std::string("field '") + name + "' must have one entry per avatar in 'charavatar' (" +
                    std::to_string(d.charavatar.size()) + ")";
         return std::nullopt;
     };
-    for (auto [name, list] : {std::pair{"skin", &d.skin},
-                              {"previewskin", &d.previewskin},
-                              {"ghostskin", &d.ghostskin},
-                              {"animators", &d.animators},
-                              {"fall_animator", &d.fall_animator},
-                              {"dead_anim", &d.dead_anim}})
+    for (auto [name, list] : {std::pair{"skin", &d.skin}, {"previewskin", &d.previewskin},
+                              {"ghostskin", &d.ghostskin}, {"animators", &d.animators},
+                              {"fall_animator", &d.fall_animator}, {"dead_anim", &d.dead_anim}})
         if (auto e = perAvatar(name, *list)) return engine::Error{*e};
     for (size_t i = 0; i < d.Ai_colors.size(); ++i)
         if (d.Ai_colors[i] < 0 || d.Ai_colors[i] >= int(d.skincolors.size()))
-            return engine::Error{"field 'Ai_colors[" + std::to_string(i) +
-                                 "]' is not a colour index"};
+            return engine::Error{"field 'Ai_colors[" + std::to_string(i) + "]' is not a colour index"};
     for (size_t i = 0; i < d.Ai_Avatars.size(); ++i)
         if (d.Ai_Avatars[i] < 0 || d.Ai_Avatars[i] >= d.AvatarCount())
-            return engine::Error{"field 'Ai_Avatars[" + std::to_string(i) +
-                                 "]' is not an avatar index"};
+            return engine::Error{"field 'Ai_Avatars[" + std::to_string(i) + "]' is not an avatar index"};
     if (!d.Max_CCU.empty() && d.Max_CCU.size() != d.RegionsList.size())
         engine::log::Warn("game data: 'Max_CCU' has {} entries for {} regions", d.Max_CCU.size(),
                           d.RegionsList.size());

@@ -35,9 +35,7 @@ std::optional<MessageArgs> FromWire(const std::vector<net::Value>& args, std::st
         } else if (auto bot = net::CustomTypes::Read<BotNetworkData>(v)) {
             out.emplace_back(*bot);
         } else {
-            if (why)
-                *why =
-                    "argument " + std::to_string(i) + " is " + std::string(net::TypeName(v.Type()));
+            if (why) *why = "argument " + std::to_string(i) + " is " + std::string(net::TypeName(v.Type()));
             return std::nullopt;
         }
     }

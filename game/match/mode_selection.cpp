@@ -91,8 +91,7 @@ void JoinedRoom(const PublishedSettings& p) {
     GameData::mode() = NetworkMode::Online;
     GameSetting* s = GameData::setting();
     if (!s) {
-        engine::log::Error(
-            "joined a room before a settings record was chosen; room values not taken");
+        engine::log::Error("joined a room before a settings record was chosen; room values not taken");
         return;
     }
     if (p.speedmultiple) s->speedmultiple = *p.speedmultiple;

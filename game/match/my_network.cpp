@@ -65,11 +65,9 @@ int MyNetwork::PlayerCount() const {
             }
             return n;
         }
-        case NetworkMode::Offline:
-            return GameData::data() ? GameData::data()->BotCountOffline : 0;
+        case NetworkMode::Offline: return GameData::data() ? GameData::data()->BotCountOffline : 0;
         case NetworkMode::FreePlay:
-        case NetworkMode::Missions:
-            return BotCountFreeplay;
+        case NetworkMode::Missions: return BotCountFreeplay;
     }
     return 0;
 }
@@ -77,15 +75,13 @@ int MyNetwork::PlayerCount() const {
 int MyNetwork::ImposterCount() const {
     int v = GameData::data() ? GameData::data()->ImposterCountOffline : 0;
     if (mode == NetworkMode::Online)
-        if (const net::Value* room = RoomValue(PropertyKeys::ImposterCount))
-            v = PropertyUtils::ParseInt(room);
+        if (const net::Value* room = RoomValue(PropertyKeys::ImposterCount)) v = PropertyUtils::ParseInt(room);
     return std::clamp(v, 0, std::max(0, PlayerCount() - 1));
 }
 
 int MyNetwork::TaskProgress() const {
     if (mode == NetworkMode::Online)
-        if (const net::Value* v = RoomValue(PropertyKeys::TaskProgress))
-            return PropertyUtils::ParseInt(v);
+        if (const net::Value* v = RoomValue(PropertyKeys::TaskProgress)) return PropertyUtils::ParseInt(v);
     const auto& local = LocalTaskProgress();
     return local ? local() : 0;
 }
@@ -93,14 +89,12 @@ int MyNetwork::TaskProgress() const {
 void MyNetwork::CalaculateMaxTask() {
     const int players = PlayerCount();
     const int crew = players - ImposterCount();
-    const float multiplier =
-        GameData::setting() ? GameData::setting()->TaskMultiplier : GameSetting{}.TaskMultiplier;
+    const float multiplier = GameData::setting() ? GameData::setting()->TaskMultiplier : GameSetting{}.TaskMultiplier;
     MaxTask() = players == 1 ? 3 : static_cast<int>(multiplier * static_cast<float>(crew));
 }
 
 void MyNetwork::SetProperty(bool v) {
-    if (mode == NetworkMode::Online)
-        PropertyUtils::SetLocalPlayerProperty(PropertyKeys::IsReady, v);
+    if (mode == NetworkMode::Online) PropertyUtils::SetLocalPlayerProperty(PropertyKeys::IsReady, v);
 }
 
 void MyNetwork::SetAliveStatus() {
@@ -114,13 +108,11 @@ void MyNetwork::SetAliveStatus() {
 }
 
 void MyNetwork::SetImposterStatus(bool v) {
-    if (mode == NetworkMode::Online)
-        PropertyUtils::SetLocalPlayerProperty(PropertyKeys::ImImposter, v);
+    if (mode == NetworkMode::Online) PropertyUtils::SetLocalPlayerProperty(PropertyKeys::ImImposter, v);
 }
 
 void MyNetwork::SetBodyStatus(bool v) {
-    if (mode == NetworkMode::Online)
-        PropertyUtils::SetLocalPlayerProperty(PropertyKeys::HideBody, v);
+    if (mode == NetworkMode::Online) PropertyUtils::SetLocalPlayerProperty(PropertyKeys::HideBody, v);
 }
 
 bool MyNetwork::AllPlayersReady() const {
@@ -130,8 +122,7 @@ bool MyNetwork::AllPlayersReady() const {
         if (p.isInactive) continue;  // a dropped player never holds the match back
         bool ready = false;
         if (!PropertyUtils::TryGetProperty(p.customProperties, PropertyKeys::IsReady, ready)) {
-            engine::log::Warn("player {} '{}' has no \"IsReady\" property; counted as not ready",
-                              actor, p.nickName);
+            engine::log::Warn("player {} '{}' has no \"IsReady\" property; counted as not ready", actor, p.nickName);
             return false;
         }
         if (!ready) return false;

@@ -12,8 +12,7 @@ void MyPV::Awake() {
     // Online, the networked view sets IsMine and the owner's NickName when it binds.
 }
 
-void MyPV::Send(std::string_view function, MessageTarget target, MessageArgs online,
-                const std::any& local) {
+void MyPV::Send(std::string_view function, MessageTarget target, MessageArgs online, const std::any& local) {
     if (mode == NetworkMode::Online) {
         if (!pv) {
             engine::log::Error("'{}' on '{}' not sent: the object has no networked view", function,
@@ -32,21 +31,17 @@ void MyPV::RPC(std::string_view function, MessageTarget target, std::int32_t v) 
     Send(function, target, {v}, v);
 }
 
-void MyPV::RPC(std::string_view function, MessageTarget target, bool v) {
-    Send(function, target, {v}, v);
-}
+void MyPV::RPC(std::string_view function, MessageTarget target, bool v) { Send(function, target, {v}, v); }
 
 void MyPV::RPC(std::string_view function, MessageTarget target, const std::string& v) {
     Send(function, target, {v}, v);
 }
 
-void MyPV::RPC(std::string_view function, MessageTarget target, const std::string& v1, bool v2,
-               std::int32_t v3) {
+void MyPV::RPC(std::string_view function, MessageTarget target, const std::string& v1, bool v2, std::int32_t v3) {
     Send(function, target, {v1, v2, v3}, TransferMsg(v1, v2, v3));
 }
 
-void MyPV::RPC(std::string_view function, MessageTarget target, const std::string& v1,
-               const std::string& v2) {
+void MyPV::RPC(std::string_view function, MessageTarget target, const std::string& v1, const std::string& v2) {
     Send(function, target, {v1, v2}, TransferMsg2(v1, v2));
 }
 
