@@ -15,6 +15,7 @@
 #include "game/match/match_windows.h"
 #include "game/match/my_network.h"
 #include "game/match/my_pv.h"
+#include "game/match/player_manager.h"
 #include "game/match/player_manager_local.h"
 #include "game/match/role_receiver.h"
 #include "game/meeting/voting_panel.h"
@@ -63,6 +64,7 @@ namespace MatchScene {
 
 void Register(engine::App& app) {
     MatchTemplates::Register();
+    PlayerManager::RegisterTemplate();
     app.RegisterScene(SceneIndex::Match, "match", Build);
 }
 
@@ -132,6 +134,7 @@ void Build(engine::App& app) {
 
     meeting.SetActive(true);
     match.SetActive(true);
+    if (GameData::mode() == NetworkMode::Online) PlayerManager::CreateOwn(app);
     engine::log::Info("match scene built: mode {}, {} spawn points", ToString(GameData::mode()),
                       gm.spawnPoints.size());
 }
