@@ -1,5 +1,5 @@
-// The desktop game. For now it opens the viewer scene; the menu and match
-// scenes plug into the same loop.
+// The desktop game. For now it opens the walk-about (or the viewer); the menu
+// and match scenes plug into the same loop.
 
 #include <CLI/CLI.hpp>
 
@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/desktop.h"
 #include "viewer_scene.h"
+#include "walk_scene.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Deep Station"};
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
     cli.add_option("--tap", o.taps, "tap these widgets by name after the first frame (repeatable)");
     cli.add_option("--run-for", o.runFor, "headless: stop after this many seconds")
         ->check(CLI::Range(0.0f, 1e6f));
+    std::string scene = "walk";
+    cli.add_option("--scene", scene, "what to open: walk (the walk-about) or viewer")->check(CLI::IsMember({"walk", "viewer"}));
     CLI11_PARSE(cli, argc, argv);
     o.window.vsync = !noVsync;
     o.screenshot = screenshot;
@@ -37,6 +40,7 @@ int main(int argc, char** argv) {
     config.name = "game";
     engine::App app(config);
     app.RegisterScene(kViewerScene, "viewer", BuildViewerScene);
-    return engine::platform::RunDesktop(app, o,
-                                        [](engine::App& a) { a.LoadSceneNow(kViewerScene); });
+    app.RegisterScene(kWalkScene, "walk", BuildWalkScene);
+    const int first = scene == "viewer" ? kViewerScene : kWalkScene;
+    return engine::platform::RunDesktop(app, o, [first](engine::App& a) { a.LoadSceneNow(first); });
 }

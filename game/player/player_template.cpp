@@ -59,7 +59,6 @@ AvatarChanger& BuildAvatars(engine::App& app, GameObject& parent, const char* na
 
 struct VisionMaterials {
     engine::MaterialPtr mask;
-    engine::MaterialPtr tint;
 };
 
 VisionMaterials& Vision(engine::App& app) {
@@ -72,10 +71,6 @@ VisionMaterials& Vision(engine::App& app) {
         v.mask->depthTest = false;
         v.mask->cull = engine::Cull::Off;
         v.mask->renderQueue = engine::render_queue::kMask;
-        // A faint warm wash over the visible floor keeps the fan's edge crisp.
-        v.tint = engine::Material::Transparent("vision light", glm::vec4(1.0f, 0.96f, 0.8f, 0.06f), false);
-        v.tint->cull = engine::Cull::Off;
-        v.tint->depthWrite = false;
     }
     return v;
 }
@@ -145,8 +140,9 @@ GameObject& Build(engine::App& app) {
     const VisionMaterials& vm = Vision(app);
     GameObject& mask = app.CreateObject("Mask", &caster);
     sc.meshFilter = &mask.AddComponent<engine::MeshRenderer>(nullptr, vm.mask);
-    GameObject& wash = app.CreateObject("Light", &caster);
-    sc.viusalFilter = &wash.AddComponent<engine::MeshRenderer>(nullptr, vm.tint);
+    // The second holder draws the same mask; a colour wash would double up where rays fold at corners.
+    GameObject& wash = app.CreateObject("Visual", &caster);
+    sc.viusalFilter = &wash.AddComponent<engine::MeshRenderer>(nullptr, vm.mask);
     GameObject& sphere = app.CreateObject("Sphere", &caster);
     sc.sphereshadow = &sphere;
     pc.shadowcaster = &caster;
