@@ -21,6 +21,7 @@
 #include "game/player/avatar_changer.h"
 #include "game/player/character_hooks.h"
 #include "game/player/foot_step.h"
+#include "game/player/name_look_at.h"
 #include "game/player/player_motion.h"
 
 namespace {
@@ -69,6 +70,10 @@ void PlayerController::Start() {
         if (spherecast) spherecast->SetActive(false);
     }
 
+    // Every name label faces the match camera.
+    if (freelookCam && freelookCam->cam && MainBody)
+        if (engine::GameObject* label = MainBody->Find("Name"))
+            if (auto* look = label->GetComponent<NameLookAt>()) look->cam = freelookCam->cam;
     if (Deadbody) Deadbody->SetActive(false);
     if (MainBody) {
         m_collider = MainBody->GetComponent<engine::Collider>();

@@ -11,6 +11,7 @@
 #include "game/camera/shadow_caster.h"
 #include "game/player/avatar_changer.h"
 #include "game/player/character_hooks.h"
+#include "game/player/foot_step.h"
 #include "game/support/character_fixture.h"
 
 namespace {
@@ -281,6 +282,24 @@ TEST_F(PlayerControllerTest, StencilReachesEveryBodyMaterialAndTheTemplateIsRegi
     EXPECT_EQ(engine::CharacterMaterials::Defaults(app).eyes->GetInt(engine::kStencilComp), 1);
     pc->SetStencil(0);
     EXPECT_EQ(CharacterMaterial(app, GameData::data()->skin[0])->GetInt(engine::kStencilComp), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerControllerTest, WalkingPlaysStepsAndAMutedFootStepStaysQuiet) {
+    PlayerController& pc = Character();
+    pc.SetCanInput(true);
+    pc.InputV = 1;
+    app.RunFor(1.0f, kFrame);
+    ASSERT_NE(pc.footStep(), nullptr);
+    EXPECT_TRUE(pc._anim->IsInState("Walk"));
+    EXPECT_NE(pc.footStep()->lastPlayed, nullptr);
+    pc.footStep()->lastPlayed = nullptr;
+    pc.footStep()->IsActive = false;
+    app.RunFor(1.0f, kFrame);
+    EXPECT_EQ(pc.footStep()->lastPlayed, nullptr);
 }
 
 }  // namespace
