@@ -32,9 +32,10 @@ struct MatchWorld {
     std::vector<Rigidbody*> bodies;
     std::vector<glm::vec3> dirs;
 
-    explicit MatchWorld(bool sensingIgnoresWalls = false) {
-        if (sensingIgnoresWalls)
-            PhysicsWorld::Of(app).SetLayerCollision(kSensingLayer, kWallLayer, false);
+    // variant 0: sphere triggers hearing everything; 1: the sensing layer ignores walls; 2: box
+    // triggers.
+    explicit MatchWorld(int variant = 0) {
+        if (variant == 1) PhysicsWorld::Of(app).SetLayerCollision(kSensingLayer, kWallLayer, false);
         GameObject& floor = app.CreateObject("Floor");
         floor.transform().SetPosition({0, -0.5f, 0});
         floor.AddComponent<BoxCollider>(glm::vec3(64, 1, 44));
@@ -73,12 +74,18 @@ struct MatchWorld {
             ch.AddComponent<TriggerCounter>();
             GameObject& reach = app.CreateObject("KillReach", &ch);
             reach.transform().SetLocalPosition({0, 0.9f, 0});
-            reach.AddComponent<SphereCollider>(1.5f).SetTrigger(true);
+            if (variant == 2)
+                reach.AddComponent<BoxCollider>(glm::vec3(3, 2, 3)).SetTrigger(true);
+            else
+                reach.AddComponent<SphereCollider>(1.5f).SetTrigger(true);
             reach.AddComponent<TriggerCounter>();
             GameObject& sense = app.CreateObject("Sensing", &ch);
             sense.SetLayer(kSensingLayer);
             sense.transform().SetLocalPosition({0, 0.9f, 0});
-            sense.AddComponent<SphereCollider>(5.0f).SetTrigger(true);
+            if (variant == 2)
+                sense.AddComponent<BoxCollider>(glm::vec3(10, 3, 10)).SetTrigger(true);
+            else
+                sense.AddComponent<SphereCollider>(5.0f).SetTrigger(true);
             sense.AddComponent<TriggerCounter>();
             bodies.push_back(&rb);
             dirs.push_back(glm::vec3(0));
@@ -102,9 +109,10 @@ struct MatchWorld {
     }
 };
 
-// Arg 0: every trigger hears the walls (the default); 1: the sensing layer ignores walls.
+// Arg 0: sphere triggers hear the walls (the default); 1: the sensing layer ignores
+// walls; 2: box-shaped triggers.
 void BM_MatchPhysicsStep(benchmark::State& state) {
-    MatchWorld w(state.range(0) == 1);
+    MatchWorld w(int(state.range(0)));
     PhysicsWorld& world = PhysicsWorld::Of(w.app);
     int step = 0;
     for (auto _ : state) {
@@ -114,9 +122,9 @@ void BM_MatchPhysicsStep(benchmark::State& state) {
     state.counters["trigger_pairs"] = double(world.TriggerPairCount());
     float lowest = 0;
     for (Rigidbody* rb : w.bodies) lowest = std::min(lowest, rb->position().y);
-    state.counters["lowest_y"] = lowest;  // stays ~0: nobody fell off the map
+    state.counters["lowest_y_mm"] = lowest * 1000;  // a few mm of resting overlap: nobody fell
 }
-BENCHMARK(BM_MatchPhysicsStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchPhysicsStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_WallRaycast(benchmark::State& state) {
     MatchWorld w;

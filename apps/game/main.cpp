@@ -1,4 +1,4 @@
-// The desktop game. For now it opens the walk-about (or the viewer); the menu
+// The desktop game. For now it opens the walk-about (or a viewer); the menu
 // and match scenes plug into the same loop.
 
 #include <CLI/CLI.hpp>
@@ -6,6 +6,7 @@
 #include "engine/core/app.h"
 #include "engine/core/log.h"
 #include "engine/platform/desktop.h"
+#include "map_viewer_scene.h"
 #include "viewer_scene.h"
 #include "walk_scene.h"
 
@@ -31,7 +32,8 @@ int main(int argc, char** argv) {
     cli.add_option("--run-for", o.runFor, "headless: stop after this many seconds")
         ->check(CLI::Range(0.0f, 1e6f));
     std::string scene = "walk";
-    cli.add_option("--scene", scene, "what to open: walk (the walk-about) or viewer")->check(CLI::IsMember({"walk", "viewer"}));
+    cli.add_option("--scene", scene, "first scene: walk (walk-about), viewer (engine showcase) or map (map viewer)")
+        ->check(CLI::IsMember({"walk", "viewer", "map"}));
     CLI11_PARSE(cli, argc, argv);
     o.window.vsync = !noVsync;
     o.screenshot = screenshot;
@@ -40,7 +42,8 @@ int main(int argc, char** argv) {
     config.name = "game";
     engine::App app(config);
     app.RegisterScene(kViewerScene, "viewer", BuildViewerScene);
+    app.RegisterScene(kMapViewerScene, "map viewer", BuildMapViewerScene);
     app.RegisterScene(kWalkScene, "walk", BuildWalkScene);
-    const int first = scene == "viewer" ? kViewerScene : kWalkScene;
+    const int first = scene == "map" ? kMapViewerScene : scene == "viewer" ? kViewerScene : kWalkScene;
     return engine::platform::RunDesktop(app, o, [first](engine::App& a) { a.LoadSceneNow(first); });
 }

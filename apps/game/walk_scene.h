@@ -8,6 +8,6 @@ class App;
 }
 
 /// Build index of the walk-about scene.
-constexpr int kWalkScene = 91;
+constexpr int kWalkScene = 92;
 
 void BuildWalkScene(engine::App& app);

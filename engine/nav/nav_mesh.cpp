@@ -430,7 +430,7 @@ bool NavMesh::SamplePosition(const glm::vec3& p, float maxDistance, glm::vec3& o
         !ref)
         return false;
     out = glm::make_vec3(nearest);
-    return glm::length(out - p) <= maxDistance * 1.7321f;
+    return glm::length(out - p) <= maxDistance;
 }
 
 NavPathStatus NavMesh::CalculatePath(const glm::vec3& from, const glm::vec3& to,

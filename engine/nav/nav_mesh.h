@@ -101,7 +101,7 @@ public:
     const NavMeshSettings& settings() const { return m_settings; }
     int polygonCount() const;
 
-    /// Nearest point on the mesh within `maxDistance` (each axis) of `p`.
+    /// Nearest point on the mesh no farther than `maxDistance` from `p`.
     bool SamplePosition(const glm::vec3& p, float maxDistance, glm::vec3& out) const;
     /// Path with its corners (the start point first). Answers the path's status.
     NavPathStatus CalculatePath(const glm::vec3& from, const glm::vec3& to, NavMeshPath& out) const;

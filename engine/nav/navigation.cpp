@@ -30,6 +30,15 @@ void Navigation::SetNavMesh(std::shared_ptr<NavMesh> mesh) {
     for (NavMeshObstacle* o : m_obstacles) o->Apply(true);
     for (NavMeshAgent* a : m_agents)
         a->Place(a->updatePosition ? a->transform().position() : a->m_position);
+    m_installedThisFrame = true;
+}
+
+void Navigation::OnSceneLoaded(int) {
+    // The scene's builder installs its own mesh; one left from the last scene describes other
+    // geometry.
+    const bool fresh = m_installedThisFrame;
+    m_installedThisFrame = false;
+    if (!fresh && m_mesh) SetNavMesh(nullptr);
 }
 
 NavMeshSource Navigation::CollectSource(LayerMask floorLayers, LayerMask wallLayers) const {
@@ -77,6 +86,11 @@ Result<bool> Navigation::BuildFromScene(LayerMask floorLayers, LayerMask wallLay
     }
     SetNavMesh(mesh.value());
     return true;
+}
+
+void Navigation::Replan() {
+    for (NavMeshAgent* a : m_agents)
+        if (a->autoRepath && a->hasPath() && a->isOnNavMesh()) a->SetDestination(a->m_destination);
 }
 
 void Navigation::OnAfterLateUpdate() { Tick(m_app.time().deltaTime()); }
@@ -286,10 +300,13 @@ void NavMeshObstacle::Apply(bool block) {
         m_appliedBox = WorldBox();
         m_appliedMesh->SetBlocked(m_appliedBox, true);
         m_applied = true;
+        if (m_appliedMesh == m_nav->mesh()) m_nav->Replan();
     } else if (m_applied) {
         m_appliedMesh->SetBlocked(m_appliedBox, false);
+        const bool current = m_nav && m_appliedMesh == m_nav->mesh();
         m_appliedMesh.reset();
         m_applied = false;
+        if (current) m_nav->Replan();
     }
 }
 

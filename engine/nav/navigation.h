@@ -26,6 +26,7 @@ public:
     static Navigation& Of(App& app);
 
     /// Replaces the mesh; enabled obstacles are applied to it, agents re-place themselves.
+    /// A mesh belongs to its scene: loading a scene that installs none clears it.
     void SetNavMesh(std::shared_ptr<NavMesh> mesh);
     const std::shared_ptr<NavMesh>& mesh() const { return m_mesh; }
 
@@ -40,6 +41,8 @@ public:
                                 const std::filesystem::path& bakeFile = {});
 
     void OnAfterLateUpdate() override;
+    void OnSceneLoaded(int index) override;
+    void OnEndOfFrame() override { m_installedThisFrame = false; }
     /// Advances every agent by `dt` (the loop calls it with the frame's scaled time).
     void Tick(float dt);
 
@@ -48,10 +51,13 @@ public:
 private:
     friend class NavMeshAgent;
     friend class NavMeshObstacle;
+    /// Agents following a path plan it again after an obstacle changed.
+    void Replan();
     App& m_app;
     std::shared_ptr<NavMesh> m_mesh;
     std::vector<NavMeshAgent*> m_agents;
     std::vector<NavMeshObstacle*> m_obstacles;
+    bool m_installedThisFrame = false;
 };
 
 /// Finds and follows paths on the App's navigation mesh. With updatePosition
@@ -70,6 +76,8 @@ public:
     bool updatePosition = true;
     bool updateRotation = true;
     bool autoBraking = true;
+    /// Plan again when an obstacle switches on or off while following a path.
+    bool autoRepath = true;
 
     bool isOnNavMesh() const { return m_onMesh && isActiveAndEnabled(); }
     /// Path from the agent to `target`; true when complete or partial.

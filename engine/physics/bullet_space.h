@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/collider.h"
@@ -98,6 +99,9 @@ struct BodyState {
     glm::vec3 injected{0};
     glm::vec3 preMoveVelocity{0};
     float friction = 0.5f;
+    // Ground under a moved body this step (friction < 0: none).
+    btVector3 groundNormal{0, 1, 0};
+    float groundFriction = -1;
 };
 
 class Space;
@@ -180,7 +184,7 @@ private:
     void DispatchStay();
     void UpdateContacts();
     void ReportContact(std::uint64_t key, const ContactInfo& info, bool enter);
-    void ClampMoveVelocities();
+    void ClampMoveVelocities(float dt);
 
     btTransform ColliderPose(const Collider& c) const;
     btTransform BodyPose(const Rigidbody& rb) const;
@@ -203,6 +207,28 @@ private:
         m_contacts;  // sorted touching solid pairs, kept while receivers exist
     std::unordered_map<std::uint64_t, ContactInfo> m_contactInfo;
 };
+
+inline const Link& LinkOf(const btCollisionObject* o) {
+    return *static_cast<const Link*>(o->getUserPointer());
+}
+inline std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
+    if (a > b) std::swap(a, b);
+    return (std::uint64_t(a) << 32) | b;
+}
+inline Rigidbody* AttachedOf(const Link& l) {
+    return l.body ? l.body : l.collider->physicsState().attached;
+}
+inline int LayerOf(const Link& l) {
+    return l.body ? l.body->physicsState().layer : l.collider->physicsState().layer;
+}
+/// Whether a query with this mask and trigger choice sees the object.
+inline bool Passes(const btCollisionObject* o, LayerMask mask, bool triggers) {
+    const Link& l = LinkOf(o);
+    if (!(mask & LayerBit(LayerOf(l)))) return false;
+    return triggers || !Space::IsTrigger(l);
+}
+/// The dispatcher's near callback: solid pairs inside the solver step, trigger pairs on request.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
 
 inline btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }

@@ -143,10 +143,28 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& center, floa
 std::optional<RaycastHit> PhysicsWorld::Raycast2D(const glm::vec2& origin,
                                                   const glm::vec2& direction, float maxDistance,
                                                   LayerMask mask, TriggerQuery triggers) const {
+    const glm::vec3 o(origin, 0);
+    if (m_queriesStartInColliders2D) {
+        // A collider under the origin is hit at distance 0; with no direction at
+        // all this is the "what is under the pointer" test.
+        std::vector<Collider*> under =
+            m_space2d->OverlapSphere(o, 1e-4f, mask, HitsTriggers(triggers));
+        if (!under.empty()) {
+            Collider* c =
+                *std::min_element(under.begin(), under.end(), [](Collider* a, Collider* b) {
+                    return a->physicsState().id < b->physicsState().id;
+                });
+            RaycastHit h;
+            h.point = o;
+            h.collider = c;
+            h.rigidbody = c->attachedRigidbody();
+            if (glm::length(direction) > 0) h.normal = glm::vec3(-glm::normalize(direction), 0);
+            return h;
+        }
+    }
     glm::vec3 d;
     float len;
     if (!Ray(glm::vec3(direction, 0), maxDistance, d, len)) return std::nullopt;
-    const glm::vec3 o(origin, 0);
     return m_space2d->Raycast(o, o + d * len, mask, HitsTriggers(triggers));
 }
 
@@ -203,6 +221,11 @@ std::optional<RaycastHit> Physics::Raycast2D(const glm::vec2& origin, const glm:
                                              float maxDistance, LayerMask mask,
                                              TriggerQuery triggers) {
     return world().Raycast2D(origin, direction, maxDistance, mask, triggers);
+}
+
+std::vector<Collider*> Physics::OverlapSphere(const glm::vec3& center, float radius, LayerMask mask,
+                                              TriggerQuery triggers) {
+    return world().OverlapSphere(center, radius, mask, triggers);
 }
 
 }  // namespace engine

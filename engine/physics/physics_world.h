@@ -82,7 +82,11 @@ public:
                                          LayerMask mask = kAllLayers,
                                          TriggerQuery triggers = TriggerQuery::UseGlobal) const;
 
-    // 2D queries in the planar world (z ignored; the hit point's z is 0).
+    /// 2D queries starting inside a collider hit it at distance 0 (default true).
+    void SetQueriesStartInColliders2D(bool on) { m_queriesStartInColliders2D = on; }
+
+    // 2D queries in the planar world (z ignored; the hit point's z is 0). A zero
+    // direction tests the origin point only.
     std::optional<RaycastHit> Raycast2D(const glm::vec2& origin, const glm::vec2& direction,
                                         float maxDistance = kInfinity,
                                         LayerMask mask = kDefaultRaycastLayers,
@@ -121,6 +125,7 @@ private:
     std::unique_ptr<physics_detail::Space> m_space2d;
     std::uint32_t m_layerCollision[32];
     bool m_queriesHitTriggers = true;
+    bool m_queriesStartInColliders2D = true;
     std::string m_layerNames[32];
     bool m_stepping = false;
     std::unordered_map<std::uint32_t, Collider*> m_colliderIds;
@@ -145,6 +150,9 @@ struct Physics {
                                                float maxDistance = PhysicsWorld::kInfinity,
                                                LayerMask mask = kDefaultRaycastLayers,
                                                TriggerQuery triggers = TriggerQuery::UseGlobal);
+    static std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius,
+                                                LayerMask mask = kAllLayers,
+                                                TriggerQuery triggers = TriggerQuery::UseGlobal);
     static PhysicsWorld& world();
 };
 

@@ -45,29 +45,28 @@ float Elastic(float t, float amplitude, float period) {
     return -(amplitude * std::pow(2.0f, 10 * t) * std::sin((t - s) * (2 * kPi) / period));
 }
 
-// Blinks between 0 and 1 `count` times; `decay` < 0 fades the blinks out, > 0 in.
-float FlashCurve(float t, float count, float decay, int kind) {
-    const int n = std::max(1, int(std::ceil(count)));
-    const float step = 1.0f / float(n);
-    const int idx = std::min(n - 1, int(t / step));
-    float local = (t - float(idx) * step) / step;  // 0..1 within one blink
-    float v = local < 0.5f ? local * 2 : (1 - local) * 2;
-    if (kind == 1) v = v * v;                  // in
-    if (kind == 2) v = 1 - (1 - v) * (1 - v);  // out
-    if (kind == 3) v = v < 0.5f ? 2 * v * v : 1 - 2 * (1 - v) * (1 - v);
-    const float envelope =
-        decay < 0 ? 1 - t * std::min(1.0f, -decay) : (decay > 0 ? std::min(1.0f, t * decay) : 1);
-    // The last blink lands on the end value.
-    if (idx == n - 1 && local >= 0.5f) return 1 - (1 - v) * envelope;
-    return v * envelope;
+// Flash kinds: `count` strokes (rounded up), alternately toward the end and back
+// to the start, each shaped by the kind (0 linear, 1 in, 2 out, 3 in-out).
+int FlashStrokes(float count) { return std::max(1, int(std::ceil(count))); }
+
+float FlashCurve(float t, float count, int kind) {
+    const int n = FlashStrokes(count);
+    const float pos = t * float(n);
+    const int k = std::min(n - 1, int(pos));
+    const float u = pos - float(k);
+    float v = u;
+    if (kind == 1) v = u * u;
+    if (kind == 2) v = 1 - (1 - u) * (1 - u);
+    if (kind == 3) v = u < 0.5f ? 2 * u * u : 1 - 2 * (1 - u) * (1 - u);
+    return k % 2 == 0 ? v : 1 - v;
 }
 }  // namespace
 
 float EaseValue(Ease e, float t, float o, float p) {
-    if (t <= 0 && e != Ease::Flash && e != Ease::InFlash && e != Ease::OutFlash &&
-        e != Ease::InOutFlash)
-        return 0;
-    if (t >= 1) return 1;
+    const bool flash =
+        e == Ease::Flash || e == Ease::InFlash || e == Ease::OutFlash || e == Ease::InOutFlash;
+    if (t <= 0) return 0;
+    if (t >= 1) return flash && FlashStrokes(o) % 2 == 0 ? 0.0f : 1.0f;
     switch (e) {
         case Ease::Linear:
             return t;
@@ -159,13 +158,13 @@ float EaseValue(Ease e, float t, float o, float p) {
             return t < 0.5f ? 0.5f * (1 - OutBounce(1 - 2 * t))
                             : 0.5f * OutBounce(2 * t - 1) + 0.5f;
         case Ease::Flash:
-            return FlashCurve(t, o, p, 0);
+            return FlashCurve(t, o, 0);
         case Ease::InFlash:
-            return FlashCurve(t, o, p, 1);
+            return FlashCurve(t, o, 1);
         case Ease::OutFlash:
-            return FlashCurve(t, o, p, 2);
+            return FlashCurve(t, o, 2);
         case Ease::InOutFlash:
-            return FlashCurve(t, o, p, 3);
+            return FlashCurve(t, o, 3);
     }
     return t;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Easing curves: map a tween's linear progress t in [0, 1] to eased progress.
-// Back and elastic overshoot outside [0, 1]; flash kinds blink between the
-// ends (the overshoot parameter is the number of flashes, the period how they decay).
+// Back and elastic overshoot outside [0, 1]. Flash kinds make `overshoot`
+// strokes (rounded up) alternately toward the end and back, so an odd count
+// ends at the end value and an even one at the start.
 
 #include <cstdint>
 #include <optional>
@@ -52,7 +53,7 @@ constexpr Ease kDefaultEase = Ease::OutQuad;
 constexpr float kDefaultOvershoot = 1.70158f;
 
 /// Eased progress. `overshoot` is the back overshoot, the elastic amplitude or
-/// the flash count; `period` the elastic period or the flash decay (0: default).
+/// the flash stroke count; `period` the elastic period (0: default).
 float EaseValue(Ease ease, float t, float overshoot = kDefaultOvershoot, float period = 0);
 /// Parses a name such as "OutBack" (case-sensitive); empty for an unknown name.
 std::optional<Ease> EaseFromName(std::string_view name);

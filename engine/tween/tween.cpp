@@ -132,7 +132,7 @@ void TweenSystem::Finish(Record& r, bool complete) {
         r.driver->Start();
     }
     const bool backwards = r.loopType == LoopType::Yoyo && r.loops > 0 && r.loops % 2 == 0;
-    r.driver->Apply(backwards ? 0.0f : 1.0f);
+    r.driver->Apply(EaseValue(r.ease, backwards ? 0.0f : 1.0f, r.overshoot, r.period));
     if (r.onUpdate) r.onUpdate();
     if (r.onComplete) r.onComplete();
 }

@@ -170,11 +170,7 @@ void RoomServer::Step(int64_t nowMs, int timeoutMs) {
             ENET_SOCKETSET_ADD(set, h->socket);
             maxSock = std::max(maxSock, h->socket);
         }
-        int ready = enet_socketset_select(maxSock, &set, nullptr, uint32_t(timeoutMs));
-        if (ready > 0 && m_config.coalesceMicros > 0) {
-            struct timespec ts {0, long(m_config.coalesceMicros) * 1000};
-            nanosleep(&ts, nullptr);
-        }
+        enet_socketset_select(maxSock, &set, nullptr, uint32_t(timeoutMs));
     }
     for (auto& [h, region] : hosts) {
         ENetEvent ev;

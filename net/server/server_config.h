@@ -43,10 +43,6 @@ struct ServerConfig {
     std::vector<std::string> sharedCounterKeys = {"TaskProgress"};
     int lobbyUpdateMs = 100;  ///< how often room-list deltas go out
     int statsUpdateMs = 1000; ///< how often the players-online count goes out
-    /// After traffic wakes the loop, wait this long before handling it so that
-    /// one round (and one flush) covers more messages: less CPU per message
-    /// for at most this much extra latency.
-    int coalesceMicros = 300;
 };
 
 }  // namespace net

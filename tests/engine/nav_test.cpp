@@ -130,6 +130,15 @@ TEST_F(NavFixture, AgentWalksItsPathAndStopsAtTheStoppingDistance) {
     app.RunFor(0.5f);
     EXPECT_GT(glm::length(o.transform().position() - held), 1.0f);
 
+    // Locking a door on its way makes it plan again: the path no longer goes through.
+    ASSERT_TRUE(agent.Warp({-6, 0, 3}));
+    ASSERT_TRUE(agent.SetDestination({6, 0, 3}));
+    EXPECT_EQ(agent.pathStatus(), NavPathStatus::Complete);
+    door->SetEnabled(true);
+    EXPECT_EQ(agent.pathStatus(), NavPathStatus::Partial);
+    door->SetEnabled(false);
+    EXPECT_EQ(agent.pathStatus(), NavPathStatus::Complete);
+
     // Warp, and an agent placed far off the mesh.
     EXPECT_TRUE(agent.Warp({-8, 0, -3}));
     EXPECT_FALSE(agent.hasPath());
@@ -223,6 +232,24 @@ TEST_F(NavFixture, BakeIsReusedWhileTheMapIsUnchangedAndRebuiltOtherwise) {
     }
     EXPECT_FALSE(NavMesh::Load(file, src));
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(NavFixture, AMeshBelongsToItsScene) {
+    app.RegisterScene(1, "plain", [](App&) {});
+    app.RegisterScene(2, "built", [](App& a) {
+        GameObject& f = a.CreateObject("Floor");
+        f.SetLayer(kFloorLayer);
+        f.AddComponent<BoxCollider>(glm::vec3(8, 1, 8)).SetCenter({0, -0.5f, 0});
+        ASSERT_TRUE(Navigation::Of(a).BuildFromScene(LayerBit(kFloorLayer), 0));
+    });
+    app.Step(0.02f);
+    app.LoadSceneNow(2);
+    ASSERT_TRUE(Navigation::Of(app).mesh());
+    glm::vec3 on;
+    EXPECT_FALSE(mesh().SamplePosition({8, 0, 3}, 0.5f, on));  // the new floor only
+    app.LoadScene(1);
+    app.Step(0.02f);
+    EXPECT_FALSE(Navigation::Of(app).mesh());
 }
 
 TEST(NavMeshBuild, BadSourcesFailWithAReason) {

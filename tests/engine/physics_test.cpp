@@ -29,6 +29,12 @@ public:
         auto* rb = gameObject().GetComponent<Rigidbody>();
         rb->MovePosition(rb->position() + velocity * app().time().fixedDeltaTime());
     }
+    // Characters turn their body by hand every frame; that must not disturb the walk.
+    void LateUpdate() override {
+        if (glm::length(velocity) > 0)
+            transform().SetRotation(
+                LookRotation(velocity * glm::vec3(1, 0, 1) + glm::vec3(0, 0, 1e-4f)));
+    }
 };
 
 struct PhysicsFixture : ::testing::Test {
@@ -276,6 +282,15 @@ TEST_F(PhysicsFixture, PlanarBodiesCollideInTheirPlaneWhateverTheirDepth) {
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider, &wc);
     EXPECT_NEAR(hit->distance, 2.5f, 1e-3f);
+    // Pointing at a piece: a zero direction tests the point under the pointer.
+    hit = world.Raycast2D({3, 1}, {0, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, &wc);
+    EXPECT_FLOAT_EQ(hit->distance, 0);
+    EXPECT_FALSE(world.Raycast2D({8, 1}, {0, 0}));
+    world.SetQueriesStartInColliders2D(false);
+    EXPECT_FALSE(world.Raycast2D({3, 1}, {0, 0}));
+    world.SetQueriesStartInColliders2D(true);
     // The 3D world does not see planar colliders.
     EXPECT_FALSE(world.Raycast({0, 3, 7}, {1, 0, 0}, 10));
 }
@@ -399,6 +414,112 @@ TEST_F(PhysicsFixture, ObjectsDestroyedInsideAReportAreSafe) {
     EXPECT_EQ(rec.exits["Object"], 5);  // each leaves as it is destroyed
     EXPECT_EQ(app.FindObjectsWithTag("Object").size(), 0u);
     EXPECT_EQ(PhysicsWorld::Of(app).TriggerPairCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicsFixture, KinematicMovesPushBodiesAndPlanarTriggersReport) {
+    // A kinematic paddle moved by MovePosition shoves a resting ball.
+    Floor();
+    GameObject& paddle = app.CreateObject("Paddle");
+    paddle.transform().SetPosition({-2, 0.5f, 0});
+    paddle.AddComponent<BoxCollider>(glm::vec3(0.5f, 1, 2));
+    paddle.AddComponent<Rigidbody>().SetKinematic(true);
+    paddle.AddComponent<Walker>().velocity = {3, 0, 0};
+    GameObject& ball = app.CreateObject("Ball");
+    ball.transform().SetPosition({0, 0.5f, 0});
+    ball.AddComponent<SphereCollider>(0.5f);
+    ball.AddComponent<Rigidbody>();
+    Run(1.5f);
+    EXPECT_NEAR(paddle.transform().position().x, 2.5f, 0.05f);
+    EXPECT_GT(ball.transform().position().x, 2.5f);
+
+    // A planar sponge sliding over planar tiles paints each once, whatever their depths.
+    PhysicsWorld::Of(app).SetGravity2D({0, 0});
+    std::vector<Recorder*> tiles;
+    for (int i = 0; i < 3; ++i) {
+        GameObject& tile = app.CreateObject("Tile");
+        tile.transform().SetPosition({float(i) + 1, 10, 3});
+        auto& c = tile.AddComponent<BoxCollider>(glm::vec3(0.9f, 0.9f, 0.1f));
+        c.SetPlanar(true);
+        c.SetTrigger(true);
+        tiles.push_back(&tile.AddComponent<Recorder>());
+    }
+    GameObject& sponge = app.CreateObject("Sponge");
+    sponge.transform().SetPosition({-1, 10, -1});
+    sponge.AddComponent<SphereCollider>(0.3f).SetPlanar(true);
+    auto& rb = sponge.AddComponent<Rigidbody>();
+    rb.SetPlanar(true);
+    sponge.AddComponent<Walker>().velocity = {5, 0, 0};
+    Run(1.5f);
+    for (Recorder* t : tiles) {
+        EXPECT_EQ(t->enters["Sponge"], 1);
+        EXPECT_EQ(t->exits["Sponge"], 1);
+    }
+    EXPECT_FLOAT_EQ(sponge.transform().position().z, -1);
+}
+
+}  // namespace
+
+namespace {
+
+// Two Apps fed the same scene and steps end in the same state, bit for bit:
+// matches must replay.
+TEST(PhysicsReplay, SameInputsGiveTheSameWorld) {
+    auto run = [] {
+        App app(AppConfig{.name = "replay", .seed = 5});
+        App::Scope scope(app);
+        GameObject& floor = app.CreateObject("Floor");
+        floor.transform().SetPosition({0, -0.5f, 0});
+        floor.AddComponent<BoxCollider>(glm::vec3(40, 1, 40));
+        std::vector<GameObject*> bodies;
+        for (int i = 0; i < 12; ++i) {
+            GameObject& o = app.CreateObject("Body");
+            o.transform().SetPosition({app.random().Range(-5.0f, 5.0f),
+                                       app.random().Range(0.5f, 4.0f),
+                                       app.random().Range(-5.0f, 5.0f)});
+            if (i % 2)
+                o.AddComponent<SphereCollider>(0.4f);
+            else
+                o.AddComponent<BoxCollider>(glm::vec3(0.7f));
+            o.AddComponent<Rigidbody>();
+            o.AddComponent<Walker>().velocity = {app.random().Range(-3.0f, 3.0f), 0,
+                                                 app.random().Range(-3.0f, 3.0f)};
+            bodies.push_back(&o);
+        }
+        app.RunFor(3.0f);
+        std::vector<float> out;
+        for (GameObject* o : bodies) {
+            const glm::vec3 p = o->transform().position();
+            const glm::quat q = o->transform().rotation();
+            out.insert(out.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+        }
+        return out;
+    };
+    const auto a = run();
+    const auto b = run();
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << i;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicsFixture, APushedCharacterThatWalksInPlaceSlidesToAStop) {
+    Floor();
+    GameObject& ch = Character("Bot", {0, 0, 0});
+    ch.AddComponent<Walker>();  // MovePosition to where it stands, every step
+    Run(0.2f);
+    auto* rb = ch.GetComponent<Rigidbody>();
+    rb->AddForce({2, 0, 0}, ForceMode::VelocityChange);  // bumped
+    Run(2.0f);
+    EXPECT_NEAR(glm::length(rb->velocity()), 0, 0.01f);
+    const float x = ch.transform().position().x;
+    EXPECT_GT(x, 0.3f);  // it did slide
+    EXPECT_LT(x, 1.5f);  // but friction stopped it
 }
 
 }  // namespace

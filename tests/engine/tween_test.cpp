@@ -56,7 +56,7 @@ TEST(Ease, CurvesAndNames) {
         {Ease::OutCubic, 0.5f, 0.875f},     {Ease::InOutQuad, 0.25f, 0.125f},
         {Ease::InOutCubic, 0.75f, 0.9375f}, {Ease::OutBounce, 1.0f, 1.0f},
         {Ease::InElastic, 0.0f, 0.0f},      {Ease::OutElastic, 1.0f, 1.0f},
-        {Ease::Flash, 1.0f, 1.0f},
+
     };
     for (const Case& c : cases)
         EXPECT_NEAR(EaseValue(c.ease, c.t), c.expected, 1e-4f) << EaseName(c.ease);
@@ -71,8 +71,13 @@ TEST(Ease, CurvesAndNames) {
     EXPECT_GT(maxBack, 1.05f);
     EXPECT_LT(minInBack, -0.05f);
     EXPECT_TRUE(elasticAbove);
-    EXPECT_NEAR(EaseValue(Ease::Flash, 0.125f, 4), 1.0f, 0.01f);
-    EXPECT_NEAR(EaseValue(Ease::Flash, 0.25f, 4), 0.0f, 0.01f);
+    // Four flash strokes: up, down, up, down; an odd count ends at the end value.
+    EXPECT_NEAR(EaseValue(Ease::Flash, 0.25f, 4), 1.0f, 1e-4f);
+    EXPECT_NEAR(EaseValue(Ease::Flash, 0.5f, 4), 0.0f, 1e-4f);
+    EXPECT_NEAR(EaseValue(Ease::Flash, 0.625f, 4), 0.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(EaseValue(Ease::Flash, 1.0f, 4), 0.0f);
+    EXPECT_FLOAT_EQ(EaseValue(Ease::InFlash, 1.0f, 3), 1.0f);
+    EXPECT_NEAR(EaseValue(Ease::InFlash, 1.0f / 6, 3), 0.25f, 1e-4f);
     EXPECT_EQ(EaseFromName("OutBack"), Ease::OutBack);
     EXPECT_EQ(EaseFromName("InOutFlash"), Ease::InOutFlash);
     EXPECT_FALSE(EaseFromName("Wobble"));
@@ -150,6 +155,21 @@ TEST_F(TweenFixture, LoopsRestartYoyoAndIncrement) {
     EXPECT_FLOAT_EQ(inc, 3);
     EXPECT_NEAR(forever, 1.75f / 0.2f, 0.05f);  // a steady climb, one unit per cycle
     EXPECT_TRUE(spin.IsActive());
+}
+
+TEST_F(TweenFixture, IncrementalEulerSpinTurnsSteadily) {
+    // A ring spinning a quarter turn every 0.2 s, each turn continuing the last.
+    GameObject& ring = app.CreateObject("Ring");
+    tween::LocalEulerAngles(ring.transform(), {90, 0, -90}, 0.2f)
+        .From(glm::vec3(90, 0, 0))
+        .SetEase(Ease::Linear)
+        .SetLoops(-1, LoopType::Incremental);
+    Frames(18);  // 0.3 s: 135 degrees
+    const glm::quat want = QuatFromEuler({90, 0, -135});
+    EXPECT_NEAR(std::fabs(glm::dot(ring.transform().localRotation(), want)), 1.0f, 1e-4f);
+    Frames(42);  // 1.0 s: 450 degrees, five quarter turns
+    EXPECT_NEAR(std::fabs(glm::dot(ring.transform().localRotation(), QuatFromEuler({90, 0, -450}))),
+                1.0f, 1e-4f);
 }
 
 TEST_F(TweenFixture, AnyPropertyPlugsInThroughGetterSetterAndAliveCheck) {
