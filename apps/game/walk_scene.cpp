@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/app.h"
+#include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -19,6 +20,9 @@
 #include "game/camera/off_screen_indicator.h"
 #include "game/camera/shadow_caster.h"
 #include "game/camera/touch_pad.h"
+#include "game/map/layers.h"
+#include "game/map/match_map_loader.h"
+#include "game/map/match_map_scene.h"
 #include "game/match/game_data.h"
 #include "game/match/game_scene.h"
 #include "game/match/my_network.h"
@@ -27,7 +31,6 @@
 #include "game/player/player_controller.h"
 #include "game/player/player_template.h"
 #include "game/services/adaptive_manager.h"
-#include "walk_map.h"
 
 using namespace engine;
 
@@ -95,7 +98,21 @@ public:
 
 ui::RectTransform& RectOf(GameObject& o) { return *o.GetComponent<ui::RectTransform>(); }
 
-void BuildHud(App& app, WalkAbout& walk, const WalkMap& map) {
+// Outside the vision fan the base goes dark but its walls stay faintly visible:
+// a plane over the whole map that draws only where the fan did not write the stencil.
+GameObject* BuildDarkness(App& app) {
+    GameObject& dark = app.CreateObject("shadowcam");
+    dark.transform().SetPosition({0, 2.7f, 0});
+    auto mat = Material::Transparent("darkness", {0.0f, 0.01f, 0.04f, 0.82f}, false);
+    mat->depthTest = false;
+    mat->cull = Cull::Off;
+    mat->renderQueue = render_queue::kTransparent + 100;
+    mat->SetInt(kStencilComp, 2);
+    dark.AddComponent<MeshRenderer>(meshes::Plane({400, 400}), mat);
+    return &dark;
+}
+
+void BuildHud(App& app, WalkAbout& walk, Transform* station) {
     ui::Canvas& canvas = ui::MakeCanvas(app, "HUD");
     walk.hud = &canvas;
     GameObject& root = canvas.gameObject();
@@ -144,7 +161,7 @@ void BuildHud(App& app, WalkAbout& walk, const WalkMap& map) {
     ui::Text& dist = ui::MakeText(marker, "Distance", "", ui::style::kSmall, ui::TextAnchor::MiddleCenter);
     dist.outline = true;
     RectOf(dist.gameObject()).Place({0.5f, 0}, {0, -18}, {120, 28}, {0.5f, 0.5f});
-    osi.indicator1 = Indicator{true, map.markedStation, &RectOf(marker), &RectOf(arrow), &RectOf(circle), &dist};
+    osi.indicator1 = Indicator{true, station, &RectOf(marker), &RectOf(arrow), &RectOf(circle), &dist};
     osi.mainCamera = walk.camera;
     walk.markers = &osi;
 
@@ -173,11 +190,13 @@ void BuildWalkScene(App& app) {
     MyNetwork::IsMasterClient() = true;
     if (GameData::NickName().empty()) GameData::NickName() = "You";
 
-    SceneRegistry::Of(app).settings.ambientColor = {0.36f, 0.42f, 0.52f};
+    SceneRegistry::Of(app).settings.ambientColor = {0.3f, 0.3f, 0.34f};
     PhysicsWorld::Of(app).SetGravity({0, 0, 0});
-    const WalkMap map = BuildWalkMap(app);
+    MatchMapLoadOptions load;
+    load.navigation = false;  // nobody walks by path here
+    MatchMapScene& map = LoadMatchMapScene(app, load);
     PlayerTemplate::Register();
-    PlayerTemplate::Layers(app).sight = map.sightMask;
+    GameObject* darkness = BuildDarkness(app);
 
     app.CreateObject("Orientation").AddComponent<AdaptiveManager>();
 
@@ -195,19 +214,20 @@ void BuildWalkScene(App& app) {
     rig.maxDistance = 5;
     rig.maxDistance_potrait = 7;
     rig.minDistance = 1;
-    rig.layers = map.cameraMask;
-    rig.shadowcam = map.darkness;
-    rig.celling = nullptr;
+    rig.layers = Layers::CameraMask;
+    rig.shadowcam = darkness;
+    rig.celling = map.celling;
     if (GameScene* gs = GameScene::Instance()) {
         gs->m_CameraController = &rig;
         gs->m_GameData = &data;
     }
 
-    auto spawn = [&](const WalkMap::Spawn& s, bool mine, int skin, int avatar, const std::string& name) -> PlayerController& {
+    auto spawn = [&](GameObject& at, bool mine, int skin, int avatar, const std::string& name) -> PlayerController& {
         GameObject& o = PlayerTemplate::Build(app);
         auto* pc = o.GetComponent<PlayerController>();
-        pc->MainBody->transform().SetPosition(s.position);
-        pc->currentYRotation = s.yaw;
+        pc->MainBody->transform().SetPosition(at.transform().position());
+        pc->currentYRotation = at.transform().eulerAngles().y;
+        pc->spawnpoint = &at.transform();
         pc->pv->IsMine = mine;
         pc->pv->AI = !mine;
         pc->AI = !mine;
@@ -222,7 +242,7 @@ void BuildWalkScene(App& app) {
     auto& walk = walkObj.AddComponent<WalkAbout>();
     walk.rig = &rig;
     walk.camera = &cam;
-    walk.sight = map.sightMask;
+    walk.sight = Layers::SightMask;
 
     // The local character binds the camera when it starts, as the action controller does in a match.
     CharacterHooks::Of(app).bindActionController = [&rig, &walk](PlayerController& pc) {
@@ -237,16 +257,29 @@ void BuildWalkScene(App& app) {
         if (walk.me) walk.me->SetStencil(m == CamMode::TopDown ? 1 : 0);
     });
 
+    const std::vector<GameObject*>& spawns = map.freeplayspawnPoints.empty() ? map.spawnPoints : map.freeplayspawnPoints;
+    if (spawns.empty()) {
+        log::Error("the map has no spawn points; the walk-about stays empty");
+        return;
+    }
     const int palette = static_cast<int>(data.skincolors.size());
     const int avatars = std::max(data.AvatarCount(), 1);
-    PlayerController& me = spawn(map.spawns.front(), true, 0, 0, GameData::NickName());
+    PlayerController& me = spawn(*spawns.front(), true, 0, 0, GameData::NickName());
     walk.labels.emplace_back(&me, nullptr);
-    for (size_t i = 1; i < map.spawns.size(); ++i) {
+    const size_t bots = std::min<size_t>(spawns.size(), 7);
+    for (size_t i = 1; i < bots; ++i) {
         const int k = static_cast<int>(i);
-        const std::string name = k - 1 < static_cast<int>(data.AiNames.size()) ? data.AiNames[i - 1] : "Bot " + std::to_string(k);
-        PlayerController& bot = spawn(map.spawns[i], false, palette > 0 ? (k * 3) % palette : -1, k % avatars, name);
+        const std::string name = i - 1 < data.AiNames.size() ? data.AiNames[i - 1] : "Bot " + std::to_string(k);
+        PlayerController& bot = spawn(*spawns[i], false, palette > 0 ? (k * 3) % palette : -1, k % avatars, name);
         walk.labels.emplace_back(&bot, nullptr);
     }
-    BuildHud(app, walk, map);
+    // The marker points at the station farthest from where the walk starts.
+    Transform* station = nullptr;
+    float best = -1;
+    for (GameObject* t : map.triggers) {
+        const float d = glm::distance(t->transform().position(), spawns.front()->transform().position());
+        if (d > best) best = d, station = &t->transform();
+    }
+    BuildHud(app, walk, station);
     PhysicsWorld::Of(app).SyncTransforms();
 }

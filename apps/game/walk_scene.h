@@ -1,7 +1,7 @@
 #pragma once
-// The walk-about: the local character on a small undersea base with standing
-// bots, both camera modes, the vision fan and a marker on one station. It is
-// the match scene's character, camera and vision without the match around them.
+// The walk-about: the local character on the base map with standing bots,
+// both camera modes, the vision fan and a marker on one station. It is the
+// match scene's character, camera and vision without the match around them.
 
 namespace engine {
 class App;

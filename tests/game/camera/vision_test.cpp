@@ -8,6 +8,8 @@
 #include "engine/ui/rect_transform.h"
 #include "game/camera/off_screen_indicator.h"
 #include "game/camera/shadow_caster.h"
+#include "game/map/match_map_loader.h"
+#include "game/map/match_map_scene.h"
 #include "game/support/character_fixture.h"
 
 namespace {
@@ -85,6 +87,67 @@ TEST_F(VisionTest, LightSabotageTweensTheRadiusAndRedraws) {
     app.RunFor(0.3f, kFrame);
     EXPECT_NEAR(sc.Radius, 3, 1e-3);
     EXPECT_NEAR(Reach(sc, 10), 3, 1e-2);  // the mesh was redrawn on the way
+}
+
+// The rebuild cuts boxes itself; it must agree with the physics world's rays everywhere.
+// Hit points are compared without the push into the wall: at a corner either face's normal is right.
+void ExpectFanMatchesPhysics(ShadowCaster& sc, const std::string& where) {
+    sc.offset = 0;
+    sc.UpdateMe();
+    const glm::mat4 toLocal = sc.transform().WorldToLocal();
+    for (int i = 0; i <= sc.stepCount; ++i) {
+        const glm::vec3 expected = glm::vec3(toLocal * glm::vec4(sc.ViewCast(i), 1));
+        const glm::vec3 got = sc.mesh()->vertices()[static_cast<size_t>(i) + 1];
+        ASSERT_LT(glm::distance(got, expected), 2e-3f) << where << " ray " << i << " got " << got.x << "," << got.z
+                                                        << " physics " << expected.x << "," << expected.z;
+    }
+}
+
+TEST_F(VisionTest, RebuildAgreesWithPhysicsRaysForTurnedBoxesAndOtherShapes) {
+    engine::GameObject& turned = Wall({3, 1.25f, 3}, {3, 2.5f, 0.4f});
+    turned.transform().SetEulerAngles({0, 35, 0});
+    engine::GameObject& scaled = app.CreateObject("Scaled");
+    scaled.SetLayer(kWallLayer);
+    scaled.transform().SetPosition({-4, 1.25f, 1});
+    scaled.transform().SetLocalScale({0.5f, 2.5f, 4});
+    scaled.AddComponent<engine::BoxCollider>(glm::vec3(1)).SetCenter({0, 0, 0.1f});
+    engine::GameObject& round = app.CreateObject("Tank");
+    round.SetLayer(kWallLayer);
+    round.transform().SetPosition({0, 1, -4});
+    round.AddComponent<engine::SphereCollider>(1.2f);
+    engine::GameObject& capsule = app.CreateObject("Pipe");
+    capsule.SetLayer(kWallLayer);
+    capsule.transform().SetPosition({-3, 1, -3});
+    capsule.AddComponent<engine::CapsuleCollider>(0.5f, 2.5f);
+    Wall({0, 1, 6}, {2, 2, 2}, 9);  // not on the sight layer
+    engine::PhysicsWorld::Of(app).SyncTransforms();
+    ShadowCaster& sc = Caster({0, 0, 0});
+    for (float yaw : {0.0f, 17.0f, 133.0f}) {
+        sc.transform().SetEulerAngles({0, yaw, 0});
+        ExpectFanMatchesPhysics(sc, "yaw " + std::to_string(yaw));
+    }
+    // From inside a box: that box does not block, as for the physics rays.
+    sc.transform().SetPosition({3, 0, 3});
+    ExpectFanMatchesPhysics(sc, "inside");
+}
+
+TEST_F(VisionTest, RebuildAgreesWithPhysicsRaysAllOverTheBaseMap) {
+    MatchMapLoadOptions load;
+    load.visuals = false;
+    load.navigation = false;
+    MatchMapScene& map = LoadMatchMapScene(app, load);
+    app.RunFor(0.1f, kFrame);
+    ShadowCaster& sc = Caster({0, 0, 0});
+    sc.Mask = Layers::SightMask;
+    int places = 0;
+    for (const auto* list : {&map.spawnPoints, &map.freeplayspawnPoints, &map.triggers})
+        for (engine::GameObject* o : *list) {
+            sc.transform().SetPosition(o->transform().position());
+            sc.transform().SetEulerAngles({0, static_cast<float>(places * 37 % 360), 0});
+            ExpectFanMatchesPhysics(sc, o->name());
+            ++places;
+        }
+    EXPECT_GT(places, 40);
 }
 
 struct IndicatorTest : CharacterFixture {
