@@ -210,7 +210,7 @@ void BuildWalkScene(App& app) {
     cam.backgroundColor = {0.01f, 0.04f, 0.1f, 1};
     rig.cam = &camObj.transform();
     rig.TopDownOffset_potrait = {0, 6.5f, -3.0f};
-    rig.y = 18;  // free-look starts looking slightly down over the character
+    rig.y = 8;  // free-look starts looking slightly down, under the ceiling
     rig.maxDistance = 5;
     rig.maxDistance_potrait = 7;
     rig.minDistance = 1;
