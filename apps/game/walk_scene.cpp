@@ -251,7 +251,6 @@ void BuildWalkScene(App& app) {
         rig.Initalize(pc);
         rig.SetCam_mode(CamMode::TopDown);
         pc.SetStencil(1);
-        if (walk.markers) walk.markers->body = &pc.MainBody->transform();
     };
     rig.OnCamModeChange.Subscribe([&walk](CamMode m) {
         if (walk.me) walk.me->SetStencil(m == CamMode::TopDown ? 1 : 0);

@@ -8,6 +8,8 @@
 #include "engine/scene/screen.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/rect_transform.h"
+#include "game/match/game_data.h"
+#include "game/player/player_controller.h"
 #include "game/services/adaptive_manager.h"
 
 void OffScreenIndicator::Awake() { mainCamera = engine::Camera::MainOf(app()); }
@@ -64,11 +66,15 @@ void OffScreenIndicator::SetIndicator(Indicator& ind) {
     auto show = [](engine::ui::RectTransform* r, bool on) {
         if (r) r->gameObject().SetActive(on);
     };
-    if (!ind.IsActive || !ind.Target || hideForImposter || !body || !mainCamera) {
+    // Imposters get no markers, except in Missions where the goals are theirs too.
+    const PlayerController* me = PlayerController::manager();
+    const bool imposter = me && me->imImposter() && GameData::mode() != NetworkMode::Missions;
+    engine::Transform* from = body ? body : me && me->MainBody ? &me->MainBody->transform() : nullptr;
+    if (!ind.IsActive || !ind.Target || imposter || !from || !mainCamera) {
         show(ind.main, false);
         return;
     }
-    const float distance = glm::distance(body->position(), ind.Target->position());
+    const float distance = glm::distance(from->position(), ind.Target->position());
     show(ind.main, true);
     const engine::Screen& screen = engine::Screen::Of(app());
     const glm::vec3 s = mainCamera->WorldToScreenPoint(ind.Target->position());

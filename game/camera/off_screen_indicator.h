@@ -36,10 +36,8 @@ public:
     glm::vec3 screenCentre{0};
     glm::vec3 screenBounds{0};
     engine::Camera* mainCamera = nullptr;
-    /// Where distances are measured from (the local character's body); none hides every marker.
+    /// Where distances are measured from; unset, the local character's body.
     engine::Transform* body = nullptr;
-    /// Imposters see no markers outside Missions.
-    bool hideForImposter = false;
 
     /// Updates markers 1, 2 and 3 in this order.
     void ExecuteIndicator();

@@ -238,10 +238,14 @@ TEST_F(IndicatorTest, TargetExactlyOnTheEdgeCountsAsOffScreen) {
 
 TEST_F(IndicatorTest, InactiveUntargetedOrImposterMarkersHide) {
     target->transform().SetPosition({0, 0, 5});
-    osi->hideForImposter = true;
+    PlayerController& me = Character({0, 0, 0}, true, false, "Me");
+    Frames(1);
+    me.SetimImposter(true);
     osi->ExecuteIndicator();
     EXPECT_FALSE(osi->indicator1.main->gameObject().activeSelf());
-    osi->hideForImposter = false;
+    GameData::mode() = NetworkMode::Missions;  // mission goals are for imposters too
+    osi->ExecuteIndicator();
+    EXPECT_TRUE(osi->indicator1.main->gameObject().activeSelf());
     osi->indicator1.Target = nullptr;
     osi->ExecuteIndicator();
     EXPECT_FALSE(osi->indicator1.main->gameObject().activeSelf());

@@ -12,6 +12,10 @@
 #include "game/player/avatar_changer.h"
 #include "game/player/character_hooks.h"
 #include "game/player/foot_step.h"
+#include "game/player/player_input.h"
+#include "engine/input/input.h"
+#include "engine/scene/camera.h"
+#include "game/match/messages.h"
 #include "game/support/character_fixture.h"
 
 namespace {
@@ -300,6 +304,65 @@ TEST_F(PlayerControllerTest, WalkingPlaysStepsAndAMutedFootStepStaysQuiet) {
     pc.footStep()->IsActive = false;
     app.RunFor(1.0f, kFrame);
     EXPECT_EQ(pc.footStep()->lastPlayed, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Stands in for the meeting panel: records the roster notices it gets.
+class RosterProbe : public engine::Component {
+public:
+    std::vector<TransferMsg> imposters;
+    std::vector<std::string> connected;
+    void Awake() override {
+        ReceiveMessage(*this, Msg::PlayerImposter, &RosterProbe::PlayerImposterLocal);
+        ReceiveMessage(*this, Msg::PlayerConnected, &RosterProbe::PlayerConnectedLocal);
+    }
+    void PlayerImposterLocal(const TransferMsg& m) { imposters.push_back(m); }
+    void PlayerConnectedLocal(const std::string& n) { connected.push_back(n); }
+};
+
+TEST_F(PlayerControllerTest, ImposterChangeSetsTheLightAndTellsTheRoster) {
+    engine::GameObject& meeting = app.CreateObject("Meeting");
+    auto& mpv = meeting.AddComponent<MyPV>();
+    mpv.mode = NetworkMode::Offline;
+    auto& probe = meeting.AddComponent<RosterProbe>();
+    bool lightsOut = false;
+    auto& hooks = CharacterHooks::Of(app);
+    hooks.meetingPV = [&] { return &mpv; };
+    hooks.lightsSabotaged = [&] { return lightsOut; };
+    PlayerController& pc = Character({0, 0, 0}, true, false, "Ann");
+    app.RunFor(0.6f, kFrame);
+    EXPECT_EQ(probe.connected, std::vector<std::string>{"Ann"});
+    ShadowCaster& sc = *pc.shadowxcaster;
+    EXPECT_NEAR(sc.Radius, CharacterHooks::kDefaultLightRadius, 1e-3);
+    lightsOut = true;
+    pc.SetimImposter(true);
+    app.RunFor(0.6f, kFrame);
+    EXPECT_NEAR(sc.Radius, CharacterHooks::kDefaultLightRadius, 1e-3);  // imposters see in the dark
+    pc.SetimImposter(false);
+    app.RunFor(0.6f, kFrame);
+    EXPECT_NEAR(sc.Radius, CharacterHooks::kDefaultSabotageRadius, 1e-3);  // a crewmate does not
+    ASSERT_EQ(probe.imposters.size(), 3u);
+    EXPECT_EQ(probe.imposters[0], TransferMsg("Ann", false, 0));  // once at start
+    EXPECT_EQ(probe.imposters[1], TransferMsg("Ann", true, 0));
+    EXPECT_EQ(probe.imposters[2], TransferMsg("Ann", false, 0));
+}
+
+TEST_F(PlayerControllerTest, PlayerInputIsCameraRelativeAndNormalised) {
+    engine::GameObject& camObj = app.CreateObject("Main Camera");
+    camObj.SetTag("MainCamera");
+    camObj.AddComponent<engine::Camera>();
+    camObj.transform().SetEulerAngles({60, 90, 0});  // looking down toward +X
+    app.AddSystem<engine::InputSystem>(app);
+    auto& input = app.CreateObject("Input").AddComponent<PlayerInput>();
+    EXPECT_EQ(input.GetInput(), glm::vec2(0));
+    engine::Input::Of(app).InjectKey(engine::Key::W, true);
+    Frames(20);
+    const glm::vec2 d = input.GetInput();
+    EXPECT_NEAR(d.x, 1, 1e-3);
+    EXPECT_NEAR(d.y, 0, 1e-3);
 }
 
 }  // namespace
