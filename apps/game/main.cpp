@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
     cli.add_option("--run-for", o.runFor, "headless: stop after this many seconds")
         ->check(CLI::Range(0.0f, 1e6f));
     std::string scene = "walk";
-    cli.add_option("--scene", scene, "first scene: walk (walk-about), viewer (engine showcase) or map (map viewer)")
+    cli.add_option("--scene", scene,
+                   "first scene: walk (walk-about), viewer (engine showcase) or map (map viewer)")
         ->check(CLI::IsMember({"walk", "viewer", "map"}));
     CLI11_PARSE(cli, argc, argv);
     o.window.vsync = !noVsync;
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
     app.RegisterScene(kViewerScene, "viewer", BuildViewerScene);
     app.RegisterScene(kMapViewerScene, "map viewer", BuildMapViewerScene);
     app.RegisterScene(kWalkScene, "walk", BuildWalkScene);
-    const int first = scene == "map" ? kMapViewerScene : scene == "viewer" ? kViewerScene : kWalkScene;
+    const int first = scene == "map"      ? kMapViewerScene
+                      : scene == "viewer" ? kViewerScene
+                                          : kWalkScene;
     return engine::platform::RunDesktop(app, o, [first](engine::App& a) { a.LoadSceneNow(first); });
 }

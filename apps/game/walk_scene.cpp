@@ -51,7 +51,9 @@ public:
     LayerMask sight = 0;
 
     void ToggleCamera() {
-        if (rig) rig->SetCam_mode(rig->Cam_mode() == CamMode::TopDown ? CamMode::FreeLook : CamMode::TopDown);
+        if (rig)
+            rig->SetCam_mode(rig->Cam_mode() == CamMode::TopDown ? CamMode::FreeLook
+                                                                 : CamMode::TopDown);
     }
 
     void Update() override {
@@ -72,7 +74,8 @@ public:
         if (!camera || !me) return;
         const bool topDown = rig && rig->Cam_mode() == CamMode::TopDown;
         const ShadowCaster* sc = me->shadowxcaster;
-        const glm::vec3 eye = sc ? sc->transform().position() + glm::vec3(0, sc->castHeight, 0) : glm::vec3(0);
+        const glm::vec3 eye =
+            sc ? sc->transform().position() + glm::vec3(0, sc->castHeight, 0) : glm::vec3(0);
         const float sf = hud ? hud->scaleFactor() : 1.0f;
         for (auto& [pc, label] : labels) {
             const glm::vec3 head = pc->MainBody->transform().position() + glm::vec3(0, 1.95f, 0);
@@ -80,11 +83,13 @@ public:
             bool shown = s.z > 0;
             // In free-look a name behind a wall stays hidden like its owner.
             if (shown && !topDown && pc != me)
-                shown = !PhysicsWorld::Of(app()).Linecast(camera->transform().position(), head, rig ? rig->layers : sight,
-                                                         TriggerQuery::Ignore);
+                shown = !PhysicsWorld::Of(app()).Linecast(camera->transform().position(), head,
+                                                          rig ? rig->layers : sight,
+                                                          TriggerQuery::Ignore);
             // In top-down a name outside the vision fan would give its owner away.
             if (shown && topDown && sc && pc != me) {
-                const glm::vec3 feet = pc->MainBody->transform().position() + glm::vec3(0, sc->castHeight, 0);
+                const glm::vec3 feet =
+                    pc->MainBody->transform().position() + glm::vec3(0, sc->castHeight, 0);
                 shown = glm::distance(feet, eye) < sc->Radius &&
                         !PhysicsWorld::Of(app()).Linecast(eye, feet, sight, TriggerQuery::Ignore);
             }
@@ -93,7 +98,9 @@ public:
         }
     }
 
-    static ui::RectTransform& RT(Component& c) { return *c.gameObject().GetComponent<ui::RectTransform>(); }
+    static ui::RectTransform& RT(Component& c) {
+        return *c.gameObject().GetComponent<ui::RectTransform>();
+    }
 };
 
 ui::RectTransform& RectOf(GameObject& o) { return *o.GetComponent<ui::RectTransform>(); }
@@ -125,8 +132,8 @@ void BuildHud(App& app, WalkAbout& walk, Transform* station) {
     pad.cam = walk.rig;
 
     for (auto& [pc, label] : walk.labels) {
-        ui::Text& t = ui::MakeText(root, "Name " + pc->pv->NickName, pc->pv->NickName, ui::style::kSmall,
-                                   ui::TextAnchor::MiddleCenter);
+        ui::Text& t = ui::MakeText(root, "Name " + pc->pv->NickName, pc->pv->NickName,
+                                   ui::style::kSmall, ui::TextAnchor::MiddleCenter);
         t.outline = true;
         t.bold = true;
         RectOf(t.gameObject()).Place({0, 0}, {0, 0}, {180, 30}, {0.5f, 0});
@@ -158,10 +165,12 @@ void BuildHud(App& app, WalkAbout& walk, Transform* station) {
     ti.shape = ui::ImageShape::Circle;
     ti.color = {1.0f, 0.55f, 0.1f, 1};
     ti.raycastTarget = false;
-    ui::Text& dist = ui::MakeText(marker, "Distance", "", ui::style::kSmall, ui::TextAnchor::MiddleCenter);
+    ui::Text& dist =
+        ui::MakeText(marker, "Distance", "", ui::style::kSmall, ui::TextAnchor::MiddleCenter);
     dist.outline = true;
     RectOf(dist.gameObject()).Place({0.5f, 0}, {0, -18}, {120, 28}, {0.5f, 0.5f});
-    osi.indicator1 = Indicator{true, station, &RectOf(marker), &RectOf(arrow), &RectOf(circle), &dist};
+    osi.indicator1 =
+        Indicator{true, station, &RectOf(marker), &RectOf(arrow), &RectOf(circle), &dist};
     osi.mainCamera = walk.camera;
     walk.markers = &osi;
 
@@ -174,8 +183,8 @@ void BuildHud(App& app, WalkAbout& walk, Transform* station) {
     RectOf(camButton.gameObject()).Place({1, 1}, {-20, -20}, {170, 64}, {1, 1});
     camButton.onClick.AddListener([&walk] { walk.ToggleCamera(); });
 
-    ui::Text& hint = ui::MakeText(root, "Hint", "WASD or the stick: walk   drag: look   C: camera", ui::style::kSmall,
-                                  ui::TextAnchor::LowerRight);
+    ui::Text& hint = ui::MakeText(root, "Hint", "WASD or the stick: walk   drag: look   C: camera",
+                                  ui::style::kSmall, ui::TextAnchor::LowerRight);
     hint.outline = true;
     RectOf(hint.gameObject()).Place({1, 0}, {-20, 16}, {620, 30}, {1, 0});
 }
@@ -222,7 +231,8 @@ void BuildWalkScene(App& app) {
         gs->m_GameData = &data;
     }
 
-    auto spawn = [&](GameObject& at, bool mine, int skin, int avatar, const std::string& name) -> PlayerController& {
+    auto spawn = [&](GameObject& at, bool mine, int skin, int avatar,
+                     const std::string& name) -> PlayerController& {
         GameObject& o = PlayerTemplate::Build(app);
         auto* pc = o.GetComponent<PlayerController>();
         pc->MainBody->transform().SetPosition(at.transform().position());
@@ -244,7 +254,8 @@ void BuildWalkScene(App& app) {
     walk.camera = &cam;
     walk.sight = Layers::SightMask;
 
-    // The local character binds the camera when it starts, as the action controller does in a match.
+    // The local character binds the camera when it starts, as the action controller does in a
+    // match.
     CharacterHooks::Of(app).bindActionController = [&rig, &walk](PlayerController& pc) {
         walk.me = &pc;
         rig.InDemo(false);
@@ -256,7 +267,8 @@ void BuildWalkScene(App& app) {
         if (walk.me) walk.me->SetStencil(m == CamMode::TopDown ? 1 : 0);
     });
 
-    const std::vector<GameObject*>& spawns = map.freeplayspawnPoints.empty() ? map.spawnPoints : map.freeplayspawnPoints;
+    const std::vector<GameObject*>& spawns =
+        map.freeplayspawnPoints.empty() ? map.spawnPoints : map.freeplayspawnPoints;
     if (spawns.empty()) {
         log::Error("the map has no spawn points; the walk-about stays empty");
         return;
@@ -268,15 +280,18 @@ void BuildWalkScene(App& app) {
     const size_t bots = std::min<size_t>(spawns.size(), 7);
     for (size_t i = 1; i < bots; ++i) {
         const int k = static_cast<int>(i);
-        const std::string name = i - 1 < data.AiNames.size() ? data.AiNames[i - 1] : "Bot " + std::to_string(k);
-        PlayerController& bot = spawn(*spawns[i], false, palette > 0 ? (k * 3) % palette : -1, k % avatars, name);
+        const std::string name =
+            i - 1 < data.AiNames.size() ? data.AiNames[i - 1] : "Bot " + std::to_string(k);
+        PlayerController& bot =
+            spawn(*spawns[i], false, palette > 0 ? (k * 3) % palette : -1, k % avatars, name);
         walk.labels.emplace_back(&bot, nullptr);
     }
     // The marker points at the station farthest from where the walk starts.
     Transform* station = nullptr;
     float best = -1;
     for (GameObject* t : map.triggers) {
-        const float d = glm::distance(t->transform().position(), spawns.front()->transform().position());
+        const float d =
+            glm::distance(t->transform().position(), spawns.front()->transform().position());
         if (d > best) best = d, station = &t->transform();
     }
     BuildHud(app, walk, station);

@@ -45,7 +45,8 @@ public:
     void UpdateScreenSize(bool landscape);
 
     /// Edge position (pixels, z 0) and the arrow angle (radians) for a projected point off screen.
-    static glm::vec3 GetArrowIndicatorPositionAndAngle(glm::vec3 screenPosition, const glm::vec3& centre,
+    static glm::vec3 GetArrowIndicatorPositionAndAngle(glm::vec3 screenPosition,
+                                                       const glm::vec3& centre,
                                                        const glm::vec3& bounds, float& angle);
 
     void Awake() override;

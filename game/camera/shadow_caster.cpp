@@ -1,7 +1,6 @@
 #include "game/camera/shadow_caster.h"
 
 #include <cmath>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/app.h"
@@ -46,7 +45,8 @@ float ShadowCaster::RayAngle(int i, float yaw) const {
 void ShadowCaster::GatherOccluders(const glm::vec3& origin, const engine::PhysicsWorld& world) {
     m_boxes.clear();
     m_others.clear();
-    for (engine::Collider* c : world.OverlapSphere(origin, Radius, Mask, engine::TriggerQuery::Ignore)) {
+    for (engine::Collider* c :
+         world.OverlapSphere(origin, Radius, Mask, engine::TriggerQuery::Ignore)) {
         const engine::Transform& t = c->gameObject().transform();
         auto* box = dynamic_cast<engine::BoxCollider*>(c);
         if (!box) {
@@ -64,7 +64,8 @@ void ShadowCaster::GatherOccluders(const glm::vec3& origin, const engine::Physic
     }
 }
 
-bool ShadowCaster::NearestBox(const glm::vec3& origin, const glm::vec3& d, float& t, glm::vec3& normal) const {
+bool ShadowCaster::NearestBox(const glm::vec3& origin, const glm::vec3& d, float& t,
+                              glm::vec3& normal) const {
     bool found = false;
     for (const Box& b : m_boxes) {
         // Slabs in the box's own frame; a ray starting inside a box does not hit it.
@@ -146,7 +147,8 @@ void ShadowCaster::UpdateMe() {
             glm::vec3 n(0);
             const bool box = NearestBox(origin, d, t, n);
             if (MayHitOther(origin, d, t)) {
-                if (const auto hit = world.Raycast(origin, d, Radius, Mask, engine::TriggerQuery::Ignore))
+                if (const auto hit =
+                        world.Raycast(origin, d, Radius, Mask, engine::TriggerQuery::Ignore))
                     p = hit->point + hit->normal * offset;
             } else if (box) {
                 p = origin + d * t + n * offset;

@@ -24,7 +24,8 @@ public:
     engine::GameObject* sphereshadow = nullptr;
     float Angle = 360;
     engine::LayerMask Mask = 0;
-    /// A hit point moves this far along the hit normal (negative: into the wall, so its face stays lit).
+    /// A hit point moves this far along the hit normal (negative: into the wall, so its face stays
+    /// lit).
     float offset = -1;
     int stepCount = 180;
     int vertexCount = 0;

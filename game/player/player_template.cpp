@@ -35,7 +35,8 @@ engine::AvatarShape ShapeOf(const std::string& avatar) {
 }
 
 // One model per avatar index, each wearing that index's skin and ghost material.
-AvatarChanger& BuildAvatars(engine::App& app, GameObject& parent, const char* name, const GameData& d, bool lying) {
+AvatarChanger& BuildAvatars(engine::App& app, GameObject& parent, const char* name,
+                            const GameData& d, bool lying) {
     GameObject& holder = app.CreateObject(name, &parent);
     auto& changer = holder.AddComponent<AvatarChanger>();
     const auto& defaults = engine::CharacterMaterials::Defaults(app);
@@ -140,7 +141,8 @@ GameObject& Build(engine::App& app) {
     const VisionMaterials& vm = Vision(app);
     GameObject& mask = app.CreateObject("Mask", &caster);
     sc.meshFilter = &mask.AddComponent<engine::MeshRenderer>(nullptr, vm.mask);
-    // The second holder draws the same mask; a colour wash would double up where rays fold at corners.
+    // The second holder draws the same mask; a colour wash would double up where rays fold at
+    // corners.
     GameObject& wash = app.CreateObject("Visual", &caster);
     sc.viusalFilter = &wash.AddComponent<engine::MeshRenderer>(nullptr, vm.mask);
     GameObject& sphere = app.CreateObject("Sphere", &caster);
@@ -158,7 +160,8 @@ GameObject& Build(engine::App& app) {
 
 void Register() {
     if (engine::Templates::Has(kName)) return;
-    engine::Templates::Register(std::string(kName), [](engine::App& app) -> GameObject& { return Build(app); });
+    engine::Templates::Register(std::string(kName),
+                                [](engine::App& app) -> GameObject& { return Build(app); });
 }
 
 }  // namespace PlayerTemplate

@@ -31,7 +31,8 @@ struct VisionTest : CharacterFixture {
 };
 
 TEST_F(VisionTest, FanStopsAtWallsAndReachesTheRadiusElsewhere) {
-    // A wall straight ahead (+Z) whose near face is 3 units away, and a glass pane that does not block sight.
+    // A wall straight ahead (+Z) whose near face is 3 units away, and a glass pane that does not
+    // block sight.
     Wall({0, 1.25f, 3.25f}, {2, 2.5f, 0.5f});
     Wall({-5, 1.25f, 0}, {0.5f, 2.5f, 6}, 9);
     ShadowCaster& sc = Caster({0, 0, 0});
@@ -49,7 +50,8 @@ TEST_F(VisionTest, FanStopsAtWallsAndReachesTheRadiusElsewhere) {
     EXPECT_NEAR(Reach(sc, 0), 10, 1e-3);
     EXPECT_NEAR(Reach(sc, 45), 10, 1e-3);
     // Texture coordinates are the local (x, z).
-    EXPECT_EQ(sc.mesh()->uv()[91], glm::vec2(sc.mesh()->vertices()[91].x, sc.mesh()->vertices()[91].z));
+    EXPECT_EQ(sc.mesh()->uv()[91],
+              glm::vec2(sc.mesh()->vertices()[91].x, sc.mesh()->vertices()[91].z));
 
     sc.makeitfullshadow = true;
     sc.UpdateMe();
@@ -90,7 +92,8 @@ TEST_F(VisionTest, LightSabotageTweensTheRadiusAndRedraws) {
 }
 
 // The rebuild cuts boxes itself; it must agree with the physics world's rays everywhere.
-// Hit points are compared without the push into the wall: at a corner either face's normal is right.
+// Hit points are compared without the push into the wall: at a corner either face's normal is
+// right.
 void ExpectFanMatchesPhysics(ShadowCaster& sc, const std::string& where) {
     sc.offset = 0;
     sc.UpdateMe();
@@ -98,8 +101,9 @@ void ExpectFanMatchesPhysics(ShadowCaster& sc, const std::string& where) {
     for (int i = 0; i <= sc.stepCount; ++i) {
         const glm::vec3 expected = glm::vec3(toLocal * glm::vec4(sc.ViewCast(i), 1));
         const glm::vec3 got = sc.mesh()->vertices()[static_cast<size_t>(i) + 1];
-        ASSERT_LT(glm::distance(got, expected), 2e-3f) << where << " ray " << i << " got " << got.x << "," << got.z
-                                                        << " physics " << expected.x << "," << expected.z;
+        ASSERT_LT(glm::distance(got, expected), 2e-3f)
+            << where << " ray " << i << " got " << got.x << "," << got.z << " physics "
+            << expected.x << "," << expected.z;
     }
 }
 
@@ -171,7 +175,8 @@ struct IndicatorTest : CharacterFixture {
         osi->indicator1.main = make("Marker");
         osi->indicator1.img = make("Arrow");
         osi->indicator1.circle = make("Circle");
-        osi->indicator1.text = &engine::ui::MakeText(osi->indicator1.main->gameObject(), "Distance", "");
+        osi->indicator1.text =
+            &engine::ui::MakeText(osi->indicator1.main->gameObject(), "Distance", "");
         target = &app.CreateObject("Target");
         body = &app.CreateObject("Body");
         osi->body = &body->transform();
@@ -200,7 +205,8 @@ TEST_F(IndicatorTest, TargetBehindTheCameraPointsTheOtherWay) {
     EXPECT_TRUE(osi->indicator1.img->gameObject().activeSelf());
     EXPECT_FALSE(osi->indicator1.circle->gameObject().activeSelf());
     float angle = 0;
-    const glm::vec3 edge = OffScreenIndicator::GetArrowIndicatorPositionAndAngle(s, osi->screenCentre, osi->screenBounds, angle);
+    const glm::vec3 edge = OffScreenIndicator::GetArrowIndicatorPositionAndAngle(
+        s, osi->screenCentre, osi->screenBounds, angle);
     const glm::vec2 expected = -glm::vec2(s.x - 500, s.y - 250);
     EXPECT_NEAR(angle, std::atan2(expected.y, expected.x), 1e-4);
     EXPECT_GT(edge.x, 500);  // on the right-hand side
@@ -214,13 +220,14 @@ TEST_F(IndicatorTest, EdgePositionClampsToTheBounds) {
         glm::vec3 s;
         glm::vec2 edge;
     } cases[] = {
-        {{2000, 250, 1}, {950, 250}},     // far right
-        {{500, 2000, 1}, {500, 475}},     // straight up: y clamps, x = y / m
-        {{-1000, -1000, 1}, {230, 25}},   // down-left: y clamps to the bottom, x = y / m
+        {{2000, 250, 1}, {950, 250}},    // far right
+        {{500, 2000, 1}, {500, 475}},    // straight up: y clamps, x = y / m
+        {{-1000, -1000, 1}, {230, 25}},  // down-left: y clamps to the bottom, x = y / m
     };
     for (const Case& c : cases) {
         float a = 0;
-        const glm::vec3 e = OffScreenIndicator::GetArrowIndicatorPositionAndAngle(c.s, centre, bounds, a);
+        const glm::vec3 e =
+            OffScreenIndicator::GetArrowIndicatorPositionAndAngle(c.s, centre, bounds, a);
         EXPECT_NEAR(e.x, c.edge.x, 0.5f) << c.s.x << "," << c.s.y;
         EXPECT_NEAR(e.y, c.edge.y, 0.5f) << c.s.x << "," << c.s.y;
     }

@@ -5,17 +5,17 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/templates.h"
+#include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/camera.h"
 #include "engine/scene/character_model.h"
 #include "engine/scene/renderers.h"
 #include "game/camera/shadow_caster.h"
+#include "game/match/messages.h"
 #include "game/player/avatar_changer.h"
 #include "game/player/character_hooks.h"
 #include "game/player/foot_step.h"
 #include "game/player/player_input.h"
-#include "engine/input/input.h"
-#include "engine/scene/camera.h"
-#include "game/match/messages.h"
 #include "game/support/character_fixture.h"
 
 namespace {
@@ -72,7 +72,8 @@ TEST_F(PlayerControllerTest, TurnsTwentyFiveDegreesPerFrameUntilNinetyRemainAtSi
         Frames(1);
         yaw.push_back(pc.currentYRotation);
     }
-    for (int i = 1; i <= 3; ++i) EXPECT_NEAR(std::fabs(yaw[i] - yaw[i - 1]), 25.0f, 1e-2) << "frame " << i;
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_NEAR(std::fabs(yaw[i] - yaw[i - 1]), 25.0f, 1e-2) << "frame " << i;
     // 105 left after three frames: still 25; then 80 left turns by 0.278 of it.
     EXPECT_NEAR(std::fabs(yaw[4] - yaw[3]), 25.0f, 1e-2);
     const float left = 180 - std::fabs(yaw[4]);
@@ -192,7 +193,8 @@ TEST_F(PlayerControllerTest, AvatarTwoShowsOnlyModelTwoWithItsRigAndController) 
     Frames(1);
     const GameData& d = *GameData::data();
     AvatarChanger& av = *pc.myavatar;
-    for (size_t i = 0; i < av.avatars.size(); ++i) EXPECT_EQ(av.avatars[i]->activeSelf(), i == 2) << i;
+    for (size_t i = 0; i < av.avatars.size(); ++i)
+        EXPECT_EQ(av.avatars[i]->activeSelf(), i == 2) << i;
     EXPECT_EQ(pc._anim->avatar(), d.charavatar[2]);
     EXPECT_EQ(pc._anim->controller()->name, d.animators[2]);
     EXPECT_EQ(pc.deadavatar->_anim->controller()->name, d.dead_anim[2]);
@@ -282,7 +284,8 @@ TEST_F(PlayerControllerTest, StencilReachesEveryBodyMaterialAndTheTemplateIsRegi
     ASSERT_NE(o, nullptr);
     auto* pc = o->GetComponent<PlayerController>();
     pc->SetStencil(1);
-    for (const auto& m : CharacterMaterials(app, GameData::data()->skin)) EXPECT_EQ(m->GetInt(engine::kStencilComp), 1);
+    for (const auto& m : CharacterMaterials(app, GameData::data()->skin))
+        EXPECT_EQ(m->GetInt(engine::kStencilComp), 1);
     EXPECT_EQ(engine::CharacterMaterials::Defaults(app).eyes->GetInt(engine::kStencilComp), 1);
     pc->SetStencil(0);
     EXPECT_EQ(CharacterMaterial(app, GameData::data()->skin[0])->GetInt(engine::kStencilComp), 0);
