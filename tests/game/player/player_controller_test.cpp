@@ -369,3 +369,30 @@ TEST_F(PlayerControllerTest, PlayerInputIsCameraRelativeAndNormalised) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayerControllerTest, VentDiveSinksTowardTheHatchThenEntersTheNetwork) {
+    int entered = 0;
+    CharacterHooks::Of(app).enterVentNetwork = [&](PlayerController&) { ++entered; };
+    engine::GameObject& vent = app.CreateObject("Vent");
+    vent.transform().SetPosition({2, 0, 0});
+    PlayerController& pc = Character();
+    pc.SetCanInput(true);
+    Frames(1);
+    pc.ventpoint = &vent.transform();
+    pc.m_state = State::InVent;
+    pc.timer = 1.3f;
+    app.RunFor(1.0f, kFrame);
+    EXPECT_EQ(pc.m_state, State::InVent);
+    EXPECT_TRUE(pc.shadowxcaster->makeitfullshadow);
+    EXPECT_GT(Pos(pc).x,
+              1.5f);  // most of the way to the hatch (plus half a unit along its forward)
+    app.RunFor(0.4f, kFrame);
+    EXPECT_EQ(pc.m_state, State::VentSwitch);
+    EXPECT_EQ(entered, 1);
+    app.RunFor(0.5f, kFrame);
+    EXPECT_EQ(entered, 1);  // nothing more happens inside the network
+}
+
+}  // namespace
