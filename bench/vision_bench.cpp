@@ -1,8 +1,11 @@
-// The local player's vision fan: one rebuild (181 rays against the sight
-// layer plus the mesh) in a base of rooms and corridors with characters and
-// trigger volumes about, as in a full match.
+// The local player's vision fan on the base map: one rebuild (181 rays
+// against the sight layer plus the mesh) with 30 characters and every trigger
+// volume of the map about, as in a full match. The caster visits the spawn
+// points in turn, so open halls and cramped corridors both count.
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include "engine/core/app.h"
 #include "engine/core/game_object.h"
@@ -10,72 +13,61 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "game/camera/shadow_caster.h"
+#include "game/map/layers.h"
+#include "game/map/match_map_loader.h"
+#include "game/map/match_map_scene.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr int kWall = 8, kTrigger = 12, kPlayer = 13;
-
-struct Base {
+struct BaseMap {
     App app{AppConfig{.name = "vision", .seed = 3}};
     App::Scope scope{app};
     ShadowCaster* caster = nullptr;
+    std::vector<glm::vec3> places;
 
-    void Box(glm::vec3 c, glm::vec3 size, int layer, bool trigger = false) {
-        GameObject& o = app.CreateObject("Piece");
-        o.SetLayer(layer);
-        o.transform().SetPosition(c);
-        o.AddComponent<BoxCollider>(size).SetTrigger(trigger);
-    }
-
-    Base() {
-        // A 4 x 3 grid of 12 m rooms, walls 2.5 m high with a 2 m doorway in the middle of each.
-        const float room = 12, half = room / 2, door = 1;
-        for (int gx = 0; gx <= 4; ++gx)
-            for (int gz = 0; gz < 3; ++gz) {
-                const float x = static_cast<float>(gx) * room, z = static_cast<float>(gz) * room + half;
-                const float piece = half - door;
-                Box({x, 1.25f, z - half + piece / 2}, {0.3f, 2.5f, piece}, kWall);
-                Box({x, 1.25f, z + half - piece / 2}, {0.3f, 2.5f, piece}, kWall);
-            }
-        for (int gz = 0; gz <= 3; ++gz)
-            for (int gx = 0; gx < 4; ++gx) {
-                const float z = static_cast<float>(gz) * room, x = static_cast<float>(gx) * room + half;
-                const float piece = half - door;
-                Box({x - half + piece / 2, 1.25f, z}, {piece, 2.5f, 0.3f}, kWall);
-                Box({x + half - piece / 2, 1.25f, z}, {piece, 2.5f, 0.3f}, kWall);
-            }
-        // Tall props inside rooms, stations and vents as triggers, and 30 characters.
-        Random& r = app.random();
-        for (int i = 0; i < 60; ++i)
-            Box({r.Range(1.0f, 47.0f), 1.25f, r.Range(1.0f, 35.0f)}, {0.8f, 2.5f, 0.8f}, kWall);
-        for (int i = 0; i < 60; ++i)
-            Box({r.Range(1.0f, 47.0f), 0.5f, r.Range(1.0f, 35.0f)}, {1.5f, 1.0f, 1.5f}, kTrigger, true);
-        for (int i = 0; i < 30; ++i) {
+    BaseMap() {
+        MatchMapLoadOptions load;
+        load.visuals = false;
+        load.navigation = false;
+        MatchMapScene& map = LoadMatchMapScene(app, load);
+        for (GameObject* s : map.spawnPoints) places.push_back(s->transform().position());
+        for (GameObject* s : map.freeplayspawnPoints) places.push_back(s->transform().position());
+        for (size_t i = 0; i < 30 && i < places.size(); ++i) {
             GameObject& c = app.CreateObject("Character");
-            c.SetLayer(kPlayer);
-            c.transform().SetPosition({r.Range(1.0f, 47.0f), 0, r.Range(1.0f, 35.0f)});
+            c.SetLayer(Layers::Player);
+            c.transform().SetPosition(places[i] + glm::vec3(0.4f, 0, 0.4f));
             c.AddComponent<CapsuleCollider>(0.35f, 1.5f).SetCenter({0, 0.75f, 0});
             c.AddComponent<Rigidbody>().SetUseGravity(false);
         }
         GameObject& o = app.CreateObject("shadowcaster");
-        o.transform().SetPosition({18, 0, 18});  // in a room, looking through two doorways
         caster = &o.AddComponent<ShadowCaster>();
-        caster->Mask = LayerBit(kWall) | LayerBit(16);
+        caster->Mask = Layers::SightMask;
         caster->stepCount = 180;
         caster->Radius = 10;
-        PhysicsWorld::Of(app).SyncTransforms();
+        // A match has run for a while: the broadphase has settled its trees.
+        for (int i = 0; i < 300; ++i) PhysicsWorld::Of(app).Step(0.02f);
     }
 };
 
 void BM_VisionUpdateMe(benchmark::State& state) {
-    Base b;
+    BaseMap b;
     b.caster->makeitfullshadow = state.range(0) != 0;
+    size_t k = 0;
     for (auto _ : state) {
+        b.caster->transform().SetPosition(b.places[k++ % b.places.size()]);
         b.caster->UpdateMe();
         benchmark::DoNotOptimize(b.caster->mesh()->vertices().data());
     }
+    state.counters["places"] = static_cast<double>(b.places.size());
+    int sight = 0, all = 0;
+    for (Collider* c : b.app.FindObjectsOfType<Collider>()) {
+        ++all;
+        sight += (Layers::SightMask >> c->gameObject().layer()) & 1u;
+    }
+    state.counters["colliders"] = all;
+    state.counters["sight"] = sight;
 }
 BENCHMARK(BM_VisionUpdateMe)->Arg(0)->Arg(1)->ArgName("fullshadow")->Unit(benchmark::kMicrosecond);
 

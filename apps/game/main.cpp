@@ -1,6 +1,6 @@
 // The desktop game. Until the menu exists it starts a match in the mode the
-// command line names (an offline 10-player match by default); the engine
-// showcase and the map viewer stay reachable through --scene.
+// command line names (an offline 10-player match by default); the walk-about,
+// the engine showcase and the map viewer stay reachable through --scene.
 
 #include <CLI/CLI.hpp>
 
@@ -10,6 +10,7 @@
 #include "map_viewer_scene.h"
 #include "match_launch.h"
 #include "viewer_scene.h"
+#include "walk_scene.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Deep Station"};
@@ -34,8 +35,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.0f, 1e6f));
     std::string scene = "match";
     cli.add_option("--scene", scene,
-                   "first scene: match, viewer (engine showcase) or map (map viewer)")
-        ->check(CLI::IsMember({"match", "viewer", "map"}));
+                   "first scene: match, walk (walk-about), viewer (engine showcase) or map (map viewer)")
+        ->check(CLI::IsMember({"match", "walk", "viewer", "map"}));
     MatchLaunch launch;
     cli.add_option("--mode", launch.mode, "match mode")
         ->check(CLI::IsMember({"offline", "freeplay", "missions", "online"}));
@@ -58,10 +59,13 @@ int main(int argc, char** argv) {
     engine::App app(config);
     app.RegisterScene(kViewerScene, "viewer", BuildViewerScene);
     app.RegisterScene(kMapViewerScene, "map viewer", BuildMapViewerScene);
+    app.RegisterScene(kWalkScene, "walk", BuildWalkScene);
     RegisterMatchScenes(app, launch);
     if (scene == "match")
         return engine::platform::RunDesktop(app, o,
                                             [&launch](engine::App& a) { StartMatch(a, launch); });
-    const int first = scene == "map" ? kMapViewerScene : kViewerScene;
+    const int first = scene == "map"      ? kMapViewerScene
+                      : scene == "viewer" ? kViewerScene
+                                          : kWalkScene;
     return engine::platform::RunDesktop(app, o, [first](engine::App& a) { a.LoadSceneNow(first); });
 }

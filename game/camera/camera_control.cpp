@@ -45,14 +45,16 @@ void CameraControl::Start() {
     transform().SetPosition({0, 5, 0});
     transform().SetRotation(glm::quat(1, 0, 0, 0));
     if (AdaptiveManager* am = AdaptiveManager::main()) {
-        m_orientationSub = am->OnLandScapeModeChange.Subscribe([this](bool l) { ChangeOrientation(l); });
+        m_orientationSub =
+            am->OnLandScapeModeChange.Subscribe([this](bool l) { ChangeOrientation(l); });
         ChangeOrientation(am->LandscapeMode());
     }
 }
 
 void CameraControl::OnDestroy() {
     if (m_orientationSub)
-        if (AdaptiveManager* am = AdaptiveManager::main()) am->OnLandScapeModeChange.Unsubscribe(m_orientationSub);
+        if (AdaptiveManager* am = AdaptiveManager::main())
+            am->OnLandScapeModeChange.Unsubscribe(m_orientationSub);
     m_orientationSub = 0;
 }
 
@@ -115,7 +117,8 @@ void CameraControl::ChangeCamDelegete(CamMode mode) {
 void CameraControl::FixedUpdate() {
     if (_cam_mode != CamMode::TopDown || !Target) return;
     const glm::vec3 p = transform().position();
-    transform().SetPosition(p + (Target->position() + m_offset - p) * std::clamp(smoothSpeed, 0.0f, 1.0f));
+    transform().SetPosition(p + (Target->position() + m_offset - p) *
+                                    std::clamp(smoothSpeed, 0.0f, 1.0f));
     if (m_player) Xaxis = m_player->currentYRotation;
 }
 
@@ -135,8 +138,8 @@ void CameraControl::LateUpdate() {
     if (!cam) return;
 
     const glm::vec3 desired = transform().TransformPoint(m_dollyDir * m_maxDistance);
-    const auto hit = engine::PhysicsWorld::Of(app()).Linecast(transform().position(), desired, layers,
-                                                              engine::TriggerQuery::Ignore);
+    const auto hit = engine::PhysicsWorld::Of(app()).Linecast(transform().position(), desired,
+                                                              layers, engine::TriggerQuery::Ignore);
     m_distance = hit ? std::clamp(hit->distance * 0.9f, minDistance, m_maxDistance) : m_maxDistance;
     const glm::vec3 lp = cam->localPosition();
     const float t = std::clamp(app().time().deltaTime() * smooth, 0.0f, 1.0f);

@@ -8,6 +8,8 @@
 #include "engine/scene/screen.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/rect_transform.h"
+#include "game/match/game_data.h"
+#include "game/player/player_controller.h"
 #include "game/services/adaptive_manager.h"
 
 void OffScreenIndicator::Awake() { mainCamera = engine::Camera::MainOf(app()); }
@@ -16,12 +18,14 @@ void OffScreenIndicator::Start() {
     if (!mainCamera) mainCamera = engine::Camera::MainOf(app());
     UpdateScreenSize(engine::Screen::Of(app()).landscape());
     if (AdaptiveManager* am = AdaptiveManager::main())
-        m_orientationSub = am->OnLandScapeModeChange.Subscribe([this](bool l) { UpdateScreenSize(l); });
+        m_orientationSub =
+            am->OnLandScapeModeChange.Subscribe([this](bool l) { UpdateScreenSize(l); });
 }
 
 void OffScreenIndicator::OnDestroy() {
     if (m_orientationSub)
-        if (AdaptiveManager* am = AdaptiveManager::main()) am->OnLandScapeModeChange.Unsubscribe(m_orientationSub);
+        if (AdaptiveManager* am = AdaptiveManager::main())
+            am->OnLandScapeModeChange.Unsubscribe(m_orientationSub);
     m_orientationSub = 0;
 }
 
@@ -38,8 +42,10 @@ void OffScreenIndicator::ExecuteIndicator() {
     SetIndicator(indicator3);
 }
 
-glm::vec3 OffScreenIndicator::GetArrowIndicatorPositionAndAngle(glm::vec3 s, const glm::vec3& centre,
-                                                                const glm::vec3& bounds, float& angle) {
+glm::vec3 OffScreenIndicator::GetArrowIndicatorPositionAndAngle(glm::vec3 s,
+                                                                const glm::vec3& centre,
+                                                                const glm::vec3& bounds,
+                                                                float& angle) {
     glm::vec3 p = s - centre;
     // Behind the camera the projection is mirrored through the centre.
     if (p.z < 0) {
@@ -64,11 +70,17 @@ void OffScreenIndicator::SetIndicator(Indicator& ind) {
     auto show = [](engine::ui::RectTransform* r, bool on) {
         if (r) r->gameObject().SetActive(on);
     };
-    if (!ind.IsActive || !ind.Target || hideForImposter || !body || !mainCamera) {
+    // Imposters get no markers, except in Missions where the goals are theirs too.
+    const PlayerController* me = PlayerController::manager();
+    const bool imposter = me && me->imImposter() && GameData::mode() != NetworkMode::Missions;
+    engine::Transform* from = body                 ? body
+                              : me && me->MainBody ? &me->MainBody->transform()
+                                                   : nullptr;
+    if (!ind.IsActive || !ind.Target || imposter || !from || !mainCamera) {
         show(ind.main, false);
         return;
     }
-    const float distance = glm::distance(body->position(), ind.Target->position());
+    const float distance = glm::distance(from->position(), ind.Target->position());
     show(ind.main, true);
     const engine::Screen& screen = engine::Screen::Of(app());
     const glm::vec3 s = mainCamera->WorldToScreenPoint(ind.Target->position());
@@ -91,7 +103,8 @@ void OffScreenIndicator::SetIndicator(Indicator& ind) {
     }
     if (ind.main) {
         // Markers hang from the canvas' bottom-left corner; canvas units are pixels / scale.
-        const engine::ui::Canvas* canvas = ind.main->gameObject().GetComponentInParent<engine::ui::Canvas>();
+        const engine::ui::Canvas* canvas =
+            ind.main->gameObject().GetComponentInParent<engine::ui::Canvas>();
         const float sf = canvas && canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1.0f;
         ind.main->anchorMin = ind.main->anchorMax = glm::vec2(0);
         ind.main->anchoredPosition = glm::vec2(at) / sf;

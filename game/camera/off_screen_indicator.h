@@ -36,10 +36,8 @@ public:
     glm::vec3 screenCentre{0};
     glm::vec3 screenBounds{0};
     engine::Camera* mainCamera = nullptr;
-    /// Where distances are measured from (the local character's body); none hides every marker.
+    /// Where distances are measured from; unset, the local character's body.
     engine::Transform* body = nullptr;
-    /// Imposters see no markers outside Missions.
-    bool hideForImposter = false;
 
     /// Updates markers 1, 2 and 3 in this order.
     void ExecuteIndicator();
@@ -47,7 +45,8 @@ public:
     void UpdateScreenSize(bool landscape);
 
     /// Edge position (pixels, z 0) and the arrow angle (radians) for a projected point off screen.
-    static glm::vec3 GetArrowIndicatorPositionAndAngle(glm::vec3 screenPosition, const glm::vec3& centre,
+    static glm::vec3 GetArrowIndicatorPositionAndAngle(glm::vec3 screenPosition,
+                                                       const glm::vec3& centre,
                                                        const glm::vec3& bounds, float& angle);
 
     void Awake() override;

@@ -24,7 +24,8 @@ public:
     engine::GameObject* sphereshadow = nullptr;
     float Angle = 360;
     engine::LayerMask Mask = 0;
-    /// A hit point moves this far along the hit normal (negative: into the wall, so its face stays lit).
+    /// A hit point moves this far along the hit normal (negative: into the wall, so its face stays
+    /// lit).
     float offset = -1;
     int stepCount = 180;
     int vertexCount = 0;
@@ -41,7 +42,7 @@ public:
     void UpdateMe();
     /// Scales the sphere object to the radius.
     void SetRadius();
-    /// Ray i's end point in world space.
+    /// Ray i's end point in world space, asked of the physics world alone.
     glm::vec3 ViewCast(int i) const;
 
     void Awake() override;
@@ -49,9 +50,24 @@ public:
     void LateUpdate() override;
 
 private:
+    struct Box {
+        glm::vec3 centre;
+        glm::mat3 axes;
+        glm::vec3 half;
+    };
+    struct Bounds {
+        glm::vec3 min, max;
+    };
     void EnsureMesh();
-    glm::vec3 Cast(int i, float yaw, const glm::vec3& origin, const engine::PhysicsWorld& world) const;
+    float RayAngle(int i, float yaw) const;
+    void GatherOccluders(const glm::vec3& origin, const engine::PhysicsWorld& world);
+    /// Nearest box entry along the ray before `t`; updates `t` and the face normal.
+    bool NearestBox(const glm::vec3& origin, const glm::vec3& d, float& t, glm::vec3& normal) const;
+    /// Whether the ray meets the bounds of a non-box occluder before `before`.
+    bool MayHitOther(const glm::vec3& origin, const glm::vec3& d, float before) const;
 
     engine::MeshPtr m_mesh;
     std::vector<glm::vec3> m_points;
+    std::vector<Box> m_boxes;
+    std::vector<Bounds> m_others;
 };

@@ -29,7 +29,8 @@ engine::MaterialPtr CharacterMaterial(engine::App& app, const std::string& name)
     return m;
 }
 
-std::vector<engine::MaterialPtr> CharacterMaterials(engine::App& app, const std::vector<std::string>& names) {
+std::vector<engine::MaterialPtr> CharacterMaterials(engine::App& app,
+                                                    const std::vector<std::string>& names) {
     std::vector<engine::MaterialPtr> out;
     out.reserve(names.size());
     for (const auto& n : names) out.push_back(CharacterMaterial(app, n));
@@ -37,12 +38,14 @@ std::vector<engine::MaterialPtr> CharacterMaterials(engine::App& app, const std:
 }
 
 engine::CharacterModel* AvatarChanger::current() const {
-    return avt >= 0 && avt < static_cast<int>(rend.size()) ? rend[static_cast<size_t>(avt)] : nullptr;
+    return avt >= 0 && avt < static_cast<int>(rend.size()) ? rend[static_cast<size_t>(avt)]
+                                                           : nullptr;
 }
 
 void AvatarChanger::OnAvatarchange(int a) {
     if (a < 0 || a >= static_cast<int>(avatars.size())) {
-        engine::log::Error("avatar {} does not exist ({} models); avatar 0 shown", a, avatars.size());
+        engine::log::Error("avatar {} does not exist ({} models); avatar 0 shown", a,
+                           avatars.size());
         a = 0;
         if (avatars.empty()) return;
     }
@@ -53,8 +56,11 @@ void AvatarChanger::OnAvatarchange(int a) {
     const GameData& d = GameData::data() ? *GameData::data() : GameData::Asset(app());
     const size_t i = static_cast<size_t>(a);
     if (i < d.charavatar.size()) _anim->SetAvatar(d.charavatar[i]);
-    const std::vector<std::string>& set = second_anim ? d.dead_anim : thirdanim ? d.fall_animator : d.animators;
-    _anim->SetController(CharacterAnimatorController(i < set.size() ? set[i] : std::string("walk")));
+    const std::vector<std::string>& set = second_anim ? d.dead_anim
+                                          : thirdanim ? d.fall_animator
+                                                      : d.animators;
+    _anim->SetController(
+        CharacterAnimatorController(i < set.size() ? set[i] : std::string("walk")));
     _anim->Rebind();
 }
 

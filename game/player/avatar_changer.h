@@ -36,4 +36,5 @@ public:
 /// The App's materials by the names the game data lists (skin, previewskin,
 /// ghostskin); a name seen first gets a material fitting its set.
 engine::MaterialPtr CharacterMaterial(engine::App& app, const std::string& name);
-std::vector<engine::MaterialPtr> CharacterMaterials(engine::App& app, const std::vector<std::string>& names);
+std::vector<engine::MaterialPtr> CharacterMaterials(engine::App& app,
+                                                    const std::vector<std::string>& names);

@@ -20,7 +20,9 @@ std::shared_ptr<const engine::AnimatorController> Build(const std::string& name)
     engine::AnimatorState walk{"Walk", 0.6f, true, 1, "HorizontalSpeed", {}};
     // Two steps per cycle; the FootStep on the animator's object receives them.
     walk.events = {{0.25f, "PlayFootStep"}, {0.75f, "PlayFootStep"}};
-    base.states = {{"Idle", 1.2f, true, 1, "", {}}, walk, {"Kill", 0.5f, false, 1, "", {}},
+    base.states = {{"Idle", 1.2f, true, 1, "", {}},
+                   walk,
+                   {"Kill", 0.5f, false, 1, "", {}},
                    {"Vent", 0.8f, false, 1, "", {}}};
     base.transitions = {
         {"Idle", "Walk", {{"HorizontalSpeed", AnimatorCondition::Mode::Greater, 0.1f}}},
@@ -40,7 +42,8 @@ std::shared_ptr<const engine::AnimatorController> Build(const std::string& name)
 }
 }  // namespace
 
-std::shared_ptr<const engine::AnimatorController> CharacterAnimatorController(const std::string& name) {
+std::shared_ptr<const engine::AnimatorController> CharacterAnimatorController(
+    const std::string& name) {
     // Controllers are immutable data shared by every App in the process.
     static std::mutex lock;
     static std::map<std::string, std::shared_ptr<const engine::AnimatorController>> cache;

@@ -8,4 +8,5 @@
 
 #include "engine/anim/animator.h"
 
-std::shared_ptr<const engine::AnimatorController> CharacterAnimatorController(const std::string& name);
+std::shared_ptr<const engine::AnimatorController> CharacterAnimatorController(
+    const std::string& name);

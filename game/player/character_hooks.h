@@ -55,6 +55,10 @@ struct CharacterHooks {
 
     static constexpr float kDefaultLightRadius = 10;
     static constexpr float kDefaultSabotageRadius = 3;
-    float NormalLight() const { return normalLightRadius ? normalLightRadius() : kDefaultLightRadius; }
-    float SabotageLight() const { return sabotageLightRadius ? sabotageLightRadius() : kDefaultSabotageRadius; }
+    float NormalLight() const {
+        return normalLightRadius ? normalLightRadius() : kDefaultLightRadius;
+    }
+    float SabotageLight() const {
+        return sabotageLightRadius ? sabotageLightRadius() : kDefaultSabotageRadius;
+    }
 };

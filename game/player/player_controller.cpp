@@ -21,6 +21,7 @@
 #include "game/player/avatar_changer.h"
 #include "game/player/character_hooks.h"
 #include "game/player/foot_step.h"
+#include "game/player/name_look_at.h"
 #include "game/player/player_motion.h"
 
 namespace {
@@ -36,7 +37,9 @@ constexpr float kVisionTrail = 0.125f;
 
 CharacterHooks& CharacterHooks::Of(engine::App& app) { return app.Statics<CharacterHooks>(); }
 
-PlayerController*& PlayerController::manager() { return engine::App::Current().Statics<ManagerSlot>().manager; }
+PlayerController*& PlayerController::manager() {
+    return engine::App::Current().Statics<ManagerSlot>().manager;
+}
 
 bool PlayerController::IsLocalHuman() const { return pv && pv->IsMine && !AI; }
 
@@ -69,6 +72,10 @@ void PlayerController::Start() {
         if (spherecast) spherecast->SetActive(false);
     }
 
+    // Every name label faces the match camera.
+    if (freelookCam && freelookCam->cam && MainBody)
+        if (engine::GameObject* label = MainBody->Find("Name"))
+            if (auto* look = label->GetComponent<NameLookAt>()) look->cam = freelookCam->cam;
     if (Deadbody) Deadbody->SetActive(false);
     if (MainBody) {
         m_collider = MainBody->GetComponent<engine::Collider>();
@@ -88,7 +95,8 @@ void PlayerController::Start() {
             currentskin = skin;
             currentavatar = avatar;
         } else {
-            engine::log::Warn("character '{}': the owner's colour and avatar are unknown; defaults shown", _name);
+            engine::log::Warn(
+                "character '{}': the owner's colour and avatar are unknown; defaults shown", _name);
         }
     }
 
@@ -115,7 +123,8 @@ void PlayerController::Start() {
         auto& hooks = CharacterHooks::Of(a);
         if (hooks.bindActionController) hooks.bindActionController(*this);
         if (hooks.meetingPV)
-            if (MyPV* meeting = hooks.meetingPV()) meeting->RPC(Msg::PlayerConnected, MessageTarget::AllBuffered, _name);
+            if (MyPV* meeting = hooks.meetingPV())
+                meeting->RPC(Msg::PlayerConnected, MessageTarget::AllBuffered, _name);
     }
 }
 
@@ -159,13 +168,16 @@ void PlayerController::UpdateAnimation() {
     if (_anim) _anim->SetFloat("HorizontalSpeed", glm::length(RecentMoveVelocity));
 }
 
-void PlayerController::AIControl(const glm::vec3& move) { MoveDirection = CanInput() ? move : glm::vec3(0); }
+void PlayerController::AIControl(const glm::vec3& move) {
+    MoveDirection = CanInput() ? move : glm::vec3(0);
+}
 
 void PlayerController::FixedUpdate() {
     if (!m_isMine) return;
     if (shadowcaster && MainBody) {
         engine::Transform& sc = shadowcaster->transform();
-        sc.SetPosition(sc.position() + (MainBody->transform().position() - sc.position()) * kVisionTrail);
+        sc.SetPosition(sc.position() +
+                       (MainBody->transform().position() - sc.position()) * kVisionTrail);
     }
     if (CanInput()) StateStep(app().time().fixedDeltaTime());
 }
@@ -188,8 +200,10 @@ void PlayerController::StateStep(float dt) {
         case State::InVent: {
             if (MainBody && ventpoint) {
                 engine::Transform& t = MainBody->transform();
-                const glm::vec3 goal = ventpoint->position() + glm::vec3(0, t.position().y, 0) + ventpoint->forward() * 0.5f;
-                t.SetPosition(t.position() + (goal - t.position()) * std::clamp(2 * dt, 0.0f, 1.0f));
+                const glm::vec3 goal = ventpoint->position() + glm::vec3(0, t.position().y, 0) +
+                                       ventpoint->forward() * 0.5f;
+                t.SetPosition(t.position() +
+                              (goal - t.position()) * std::clamp(2 * dt, 0.0f, 1.0f));
                 currentYRotation = t.eulerAngles().y;
             }
             timer -= dt;
@@ -230,7 +244,8 @@ void PlayerController::LateUpdate() {
 void PlayerController::Turn(float frameTime) {
     if (!MainBody) return;
     const engine::Transform& t = MainBody->transform();
-    const float step = PlayerMotion::TurnStep(t.forward(), t.up(), MoveDirection, frameTime, turnSpeed);
+    const float step =
+        PlayerMotion::TurnStep(t.forward(), t.up(), MoveDirection, frameTime, turnSpeed);
     currentYRotation = PlayerMotion::WrapYaw(currentYRotation + step);
 }
 
@@ -246,7 +261,8 @@ void PlayerController::ChangeInput(bool v) {
     }
     if (AI && ai) ai->ResetBrain();
     if (_detector) _detector->Clear();
-    if (m_state == State::InVent || m_state == State::VentSwitch || m_state == State::Kill) m_state = State::Alive;
+    if (m_state == State::InVent || m_state == State::VentSwitch || m_state == State::Kill)
+        m_state = State::Alive;
 
     if (!IsLocalHuman() || !shadowxcaster) return;
     if (m_hasFullShadowRoutine) {
@@ -275,7 +291,8 @@ void PlayerController::ImposterChange(bool v) {
     else if (hooks.lightsSabotaged && hooks.lightsSabotaged())
         LightSabotage(hooks.SabotageLight());
     if (hooks.meetingPV)
-        if (MyPV* meeting = hooks.meetingPV()) meeting->RPC(Msg::PlayerImposter, MessageTarget::All, _name, v, 0);
+        if (MyPV* meeting = hooks.meetingPV())
+            meeting->RPC(Msg::PlayerImposter, MessageTarget::All, _name, v, 0);
 }
 
 void PlayerController::LightSabotage(float radius) {
@@ -331,7 +348,8 @@ void PlayerController::OnAvatarchange(int avatar) {
 
 void PlayerController::ResetPlayer() {
     auto& hooks = CharacterHooks::Of(app());
-    if ((m_state == State::InVent || m_state == State::VentSwitch) && hooks.leaveVent) hooks.leaveVent(*this);
+    if ((m_state == State::InVent || m_state == State::VentSwitch) && hooks.leaveVent)
+        hooks.leaveVent(*this);
     SetCanInput(false);
     if (pv && pv->mode == NetworkMode::Online && hooks.spawnPointOf)
         if (engine::Transform* s = hooks.spawnPointOf(*this)) spawnpoint = s;
@@ -370,7 +388,8 @@ void PlayerController::MakeMeBotLocal(const BotNetworkData& d) {
         if (d.NicknameId >= 0 && d.NicknameId < static_cast<int>(gd->AiNames.size()))
             pv->NickName = gd->AiNames[static_cast<size_t>(d.NicknameId)];
         else
-            engine::log::Error("MakeMeBot: bot name {} is not in the list; name kept", d.NicknameId);
+            engine::log::Error("MakeMeBot: bot name {} is not in the list; name kept",
+                               d.NicknameId);
     }
     currentskin = d.SkinId;
     currentavatar = d.AvatarId;

@@ -35,7 +35,8 @@ engine::AvatarShape ShapeOf(const std::string& avatar) {
 }
 
 // One model per avatar index, each wearing that index's skin and ghost material.
-AvatarChanger& BuildAvatars(engine::App& app, GameObject& parent, const char* name, const GameData& d, bool lying) {
+AvatarChanger& BuildAvatars(engine::App& app, GameObject& parent, const char* name,
+                            const GameData& d, bool lying) {
     GameObject& holder = app.CreateObject(name, &parent);
     auto& changer = holder.AddComponent<AvatarChanger>();
     const auto& defaults = engine::CharacterMaterials::Defaults(app);
@@ -59,7 +60,6 @@ AvatarChanger& BuildAvatars(engine::App& app, GameObject& parent, const char* na
 
 struct VisionMaterials {
     engine::MaterialPtr mask;
-    engine::MaterialPtr tint;
 };
 
 VisionMaterials& Vision(engine::App& app) {
@@ -72,10 +72,6 @@ VisionMaterials& Vision(engine::App& app) {
         v.mask->depthTest = false;
         v.mask->cull = engine::Cull::Off;
         v.mask->renderQueue = engine::render_queue::kMask;
-        // A faint warm wash over the visible floor keeps the fan's edge crisp.
-        v.tint = engine::Material::Transparent("vision light", glm::vec4(1.0f, 0.96f, 0.8f, 0.06f), false);
-        v.tint->cull = engine::Cull::Off;
-        v.tint->depthWrite = false;
     }
     return v;
 }
@@ -145,8 +141,10 @@ GameObject& Build(engine::App& app) {
     const VisionMaterials& vm = Vision(app);
     GameObject& mask = app.CreateObject("Mask", &caster);
     sc.meshFilter = &mask.AddComponent<engine::MeshRenderer>(nullptr, vm.mask);
-    GameObject& wash = app.CreateObject("Light", &caster);
-    sc.viusalFilter = &wash.AddComponent<engine::MeshRenderer>(nullptr, vm.tint);
+    // The second holder draws the same mask; a colour wash would double up where rays fold at
+    // corners.
+    GameObject& wash = app.CreateObject("Visual", &caster);
+    sc.viusalFilter = &wash.AddComponent<engine::MeshRenderer>(nullptr, vm.mask);
     GameObject& sphere = app.CreateObject("Sphere", &caster);
     sc.sphereshadow = &sphere;
     pc.shadowcaster = &caster;
@@ -162,7 +160,8 @@ GameObject& Build(engine::App& app) {
 
 void Register() {
     if (engine::Templates::Has(kName)) return;
-    engine::Templates::Register(std::string(kName), [](engine::App& app) -> GameObject& { return Build(app); });
+    engine::Templates::Register(std::string(kName),
+                                [](engine::App& app) -> GameObject& { return Build(app); });
 }
 
 }  // namespace PlayerTemplate

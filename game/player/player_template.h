@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "game/map/layers.h"
+
 namespace engine {
 class App;
 class GameObject;
@@ -15,11 +17,11 @@ namespace PlayerTemplate {
 
 inline constexpr std::string_view kName = "PlayerController";
 
-/// Layers the template's pieces live on and look through (the map's layer numbers).
+/// Layers the template's pieces live on and look through.
 struct LayerSetup {
-    int player = 13;
-    int ghost = 15;
-    std::uint32_t sight = (1u << 8) | (1u << 16);
+    int player = Layers::Player;
+    int ghost = Layers::Ghost;
+    std::uint32_t sight = Layers::SightMask;
 };
 LayerSetup& Layers(engine::App& app);
 

@@ -1,8 +1,9 @@
+#include "game/camera/camera_control.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/input/input.h"
 #include "engine/scene/camera.h"
-#include "game/camera/camera_control.h"
 #include "game/camera/touch_pad.h"
 #include "game/support/character_fixture.h"
 
@@ -29,9 +30,10 @@ struct CameraTest : CharacterFixture {
 TEST(CameraClampAngle, FoldsOneTurnThenClamps) {
     struct Case {
         float in, lo, hi, out;
-    } cases[] = {{45, -89, 89, 45},   {120, -89, 89, 89},     {-100, -89, 89, -89},
+    } cases[] = {{45, -89, 89, 45},    {120, -89, 89, 89},     {-100, -89, 89, -89},
                  {370, -500, 500, 10}, {-370, -500, 500, -10}, {-720, -500, 500, -360}};
-    for (const Case& c : cases) EXPECT_FLOAT_EQ(CameraControl::ClampAngle(c.in, c.lo, c.hi), c.out) << c.in;
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(CameraControl::ClampAngle(c.in, c.lo, c.hi), c.out) << c.in;
 }
 
 TEST_F(CameraTest, FreeLookPitchStaysWithinLimitsAndYawWraps) {
@@ -71,7 +73,9 @@ TEST_F(CameraTest, WallBehindTheCharacterPullsTheCameraInButNotBelowTheMinimum) 
     engine::GameObject& wall = Wall({0, 1, -3}, {6, 4, 0.5f});
     engine::PhysicsWorld::Of(app).SyncTransforms();
     app.RunFor(1.0f, kFrame);
-    const float hit = glm::distance(r.transform().position(), glm::vec3(r.transform().position().x, r.transform().position().y, -2.75f));
+    const float hit =
+        glm::distance(r.transform().position(),
+                      glm::vec3(r.transform().position().x, r.transform().position().y, -2.75f));
     EXPECT_NEAR(r.distance(), hit * 0.9f, 0.02f);
     EXPECT_NEAR(glm::length(camT->localPosition()), r.distance(), 0.05f);
 
@@ -114,7 +118,9 @@ TEST_F(CameraTest, TopDownTrailsTheTargetAndSwitchesTheVisionPieces) {
     EXPECT_TRUE(pc.shadowcaster->activeSelf());
     EXPECT_FALSE(pc.spherecast->activeSelf());
     app.RunFor(3.0f, kFrame);
-    EXPECT_LT(glm::distance(r.transform().position(), pc.mainlookat->position() + r.currentOffset()), 0.05f);
+    EXPECT_LT(
+        glm::distance(r.transform().position(), pc.mainlookat->position() + r.currentOffset()),
+        0.05f);
     EXPECT_NEAR(glm::length(camT->localPosition()), r.currentLocalOffset(), 1e-4);
 
     r.SetCam_mode(CamMode::FreeLook);

@@ -8,6 +8,8 @@
 #include "engine/ui/rect_transform.h"
 #include "game/camera/off_screen_indicator.h"
 #include "game/camera/shadow_caster.h"
+#include "game/map/match_map_loader.h"
+#include "game/map/match_map_scene.h"
 #include "game/support/character_fixture.h"
 
 namespace {
@@ -29,7 +31,8 @@ struct VisionTest : CharacterFixture {
 };
 
 TEST_F(VisionTest, FanStopsAtWallsAndReachesTheRadiusElsewhere) {
-    // A wall straight ahead (+Z) whose near face is 3 units away, and a glass pane that does not block sight.
+    // A wall straight ahead (+Z) whose near face is 3 units away, and a glass pane that does not
+    // block sight.
     Wall({0, 1.25f, 3.25f}, {2, 2.5f, 0.5f});
     Wall({-5, 1.25f, 0}, {0.5f, 2.5f, 6}, 9);
     ShadowCaster& sc = Caster({0, 0, 0});
@@ -47,7 +50,8 @@ TEST_F(VisionTest, FanStopsAtWallsAndReachesTheRadiusElsewhere) {
     EXPECT_NEAR(Reach(sc, 0), 10, 1e-3);
     EXPECT_NEAR(Reach(sc, 45), 10, 1e-3);
     // Texture coordinates are the local (x, z).
-    EXPECT_EQ(sc.mesh()->uv()[91], glm::vec2(sc.mesh()->vertices()[91].x, sc.mesh()->vertices()[91].z));
+    EXPECT_EQ(sc.mesh()->uv()[91],
+              glm::vec2(sc.mesh()->vertices()[91].x, sc.mesh()->vertices()[91].z));
 
     sc.makeitfullshadow = true;
     sc.UpdateMe();
@@ -87,6 +91,69 @@ TEST_F(VisionTest, LightSabotageTweensTheRadiusAndRedraws) {
     EXPECT_NEAR(Reach(sc, 10), 3, 1e-2);  // the mesh was redrawn on the way
 }
 
+// The rebuild cuts boxes itself; it must agree with the physics world's rays everywhere.
+// Hit points are compared without the push into the wall: at a corner either face's normal is
+// right.
+void ExpectFanMatchesPhysics(ShadowCaster& sc, const std::string& where) {
+    sc.offset = 0;
+    sc.UpdateMe();
+    const glm::mat4 toLocal = sc.transform().WorldToLocal();
+    for (int i = 0; i <= sc.stepCount; ++i) {
+        const glm::vec3 expected = glm::vec3(toLocal * glm::vec4(sc.ViewCast(i), 1));
+        const glm::vec3 got = sc.mesh()->vertices()[static_cast<size_t>(i) + 1];
+        ASSERT_LT(glm::distance(got, expected), 2e-3f)
+            << where << " ray " << i << " got " << got.x << "," << got.z << " physics "
+            << expected.x << "," << expected.z;
+    }
+}
+
+TEST_F(VisionTest, RebuildAgreesWithPhysicsRaysForTurnedBoxesAndOtherShapes) {
+    engine::GameObject& turned = Wall({3, 1.25f, 3}, {3, 2.5f, 0.4f});
+    turned.transform().SetEulerAngles({0, 35, 0});
+    engine::GameObject& scaled = app.CreateObject("Scaled");
+    scaled.SetLayer(kWallLayer);
+    scaled.transform().SetPosition({-4, 1.25f, 1});
+    scaled.transform().SetLocalScale({0.5f, 2.5f, 4});
+    scaled.AddComponent<engine::BoxCollider>(glm::vec3(1)).SetCenter({0, 0, 0.1f});
+    engine::GameObject& round = app.CreateObject("Tank");
+    round.SetLayer(kWallLayer);
+    round.transform().SetPosition({0, 1, -4});
+    round.AddComponent<engine::SphereCollider>(1.2f);
+    engine::GameObject& capsule = app.CreateObject("Pipe");
+    capsule.SetLayer(kWallLayer);
+    capsule.transform().SetPosition({-3, 1, -3});
+    capsule.AddComponent<engine::CapsuleCollider>(0.5f, 2.5f);
+    Wall({0, 1, 6}, {2, 2, 2}, 9);  // not on the sight layer
+    engine::PhysicsWorld::Of(app).SyncTransforms();
+    ShadowCaster& sc = Caster({0, 0, 0});
+    for (float yaw : {0.0f, 17.0f, 133.0f}) {
+        sc.transform().SetEulerAngles({0, yaw, 0});
+        ExpectFanMatchesPhysics(sc, "yaw " + std::to_string(yaw));
+    }
+    // From inside a box: that box does not block, as for the physics rays.
+    sc.transform().SetPosition({3, 0, 3});
+    ExpectFanMatchesPhysics(sc, "inside");
+}
+
+TEST_F(VisionTest, RebuildAgreesWithPhysicsRaysAllOverTheBaseMap) {
+    MatchMapLoadOptions load;
+    load.visuals = false;
+    load.navigation = false;
+    MatchMapScene& map = LoadMatchMapScene(app, load);
+    app.RunFor(0.1f, kFrame);
+    ShadowCaster& sc = Caster({0, 0, 0});
+    sc.Mask = Layers::SightMask;
+    int places = 0;
+    for (const auto* list : {&map.spawnPoints, &map.freeplayspawnPoints, &map.triggers})
+        for (engine::GameObject* o : *list) {
+            sc.transform().SetPosition(o->transform().position());
+            sc.transform().SetEulerAngles({0, static_cast<float>(places * 37 % 360), 0});
+            ExpectFanMatchesPhysics(sc, o->name());
+            ++places;
+        }
+    EXPECT_GT(places, 40);
+}
+
 struct IndicatorTest : CharacterFixture {
     engine::Camera* camera = nullptr;
     OffScreenIndicator* osi = nullptr;
@@ -108,7 +175,8 @@ struct IndicatorTest : CharacterFixture {
         osi->indicator1.main = make("Marker");
         osi->indicator1.img = make("Arrow");
         osi->indicator1.circle = make("Circle");
-        osi->indicator1.text = &engine::ui::MakeText(osi->indicator1.main->gameObject(), "Distance", "");
+        osi->indicator1.text =
+            &engine::ui::MakeText(osi->indicator1.main->gameObject(), "Distance", "");
         target = &app.CreateObject("Target");
         body = &app.CreateObject("Body");
         osi->body = &body->transform();
@@ -137,7 +205,8 @@ TEST_F(IndicatorTest, TargetBehindTheCameraPointsTheOtherWay) {
     EXPECT_TRUE(osi->indicator1.img->gameObject().activeSelf());
     EXPECT_FALSE(osi->indicator1.circle->gameObject().activeSelf());
     float angle = 0;
-    const glm::vec3 edge = OffScreenIndicator::GetArrowIndicatorPositionAndAngle(s, osi->screenCentre, osi->screenBounds, angle);
+    const glm::vec3 edge = OffScreenIndicator::GetArrowIndicatorPositionAndAngle(
+        s, osi->screenCentre, osi->screenBounds, angle);
     const glm::vec2 expected = -glm::vec2(s.x - 500, s.y - 250);
     EXPECT_NEAR(angle, std::atan2(expected.y, expected.x), 1e-4);
     EXPECT_GT(edge.x, 500);  // on the right-hand side
@@ -151,13 +220,14 @@ TEST_F(IndicatorTest, EdgePositionClampsToTheBounds) {
         glm::vec3 s;
         glm::vec2 edge;
     } cases[] = {
-        {{2000, 250, 1}, {950, 250}},     // far right
-        {{500, 2000, 1}, {500, 475}},     // straight up: y clamps, x = y / m
-        {{-1000, -1000, 1}, {230, 25}},   // down-left: y clamps to the bottom, x = y / m
+        {{2000, 250, 1}, {950, 250}},    // far right
+        {{500, 2000, 1}, {500, 475}},    // straight up: y clamps, x = y / m
+        {{-1000, -1000, 1}, {230, 25}},  // down-left: y clamps to the bottom, x = y / m
     };
     for (const Case& c : cases) {
         float a = 0;
-        const glm::vec3 e = OffScreenIndicator::GetArrowIndicatorPositionAndAngle(c.s, centre, bounds, a);
+        const glm::vec3 e =
+            OffScreenIndicator::GetArrowIndicatorPositionAndAngle(c.s, centre, bounds, a);
         EXPECT_NEAR(e.x, c.edge.x, 0.5f) << c.s.x << "," << c.s.y;
         EXPECT_NEAR(e.y, c.edge.y, 0.5f) << c.s.x << "," << c.s.y;
     }
@@ -175,10 +245,14 @@ TEST_F(IndicatorTest, TargetExactlyOnTheEdgeCountsAsOffScreen) {
 
 TEST_F(IndicatorTest, InactiveUntargetedOrImposterMarkersHide) {
     target->transform().SetPosition({0, 0, 5});
-    osi->hideForImposter = true;
+    PlayerController& me = Character({0, 0, 0}, true, false, "Me");
+    Frames(1);
+    me.SetimImposter(true);
     osi->ExecuteIndicator();
     EXPECT_FALSE(osi->indicator1.main->gameObject().activeSelf());
-    osi->hideForImposter = false;
+    GameData::mode() = NetworkMode::Missions;  // mission goals are for imposters too
+    osi->ExecuteIndicator();
+    EXPECT_TRUE(osi->indicator1.main->gameObject().activeSelf());
     osi->indicator1.Target = nullptr;
     osi->ExecuteIndicator();
     EXPECT_FALSE(osi->indicator1.main->gameObject().activeSelf());

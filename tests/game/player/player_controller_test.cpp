@@ -5,12 +5,17 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/templates.h"
+#include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/camera.h"
 #include "engine/scene/character_model.h"
 #include "engine/scene/renderers.h"
 #include "game/camera/shadow_caster.h"
+#include "game/match/messages.h"
 #include "game/player/avatar_changer.h"
 #include "game/player/character_hooks.h"
+#include "game/player/foot_step.h"
+#include "game/player/player_input.h"
 #include "game/support/character_fixture.h"
 
 namespace {
@@ -67,7 +72,8 @@ TEST_F(PlayerControllerTest, TurnsTwentyFiveDegreesPerFrameUntilNinetyRemainAtSi
         Frames(1);
         yaw.push_back(pc.currentYRotation);
     }
-    for (int i = 1; i <= 3; ++i) EXPECT_NEAR(std::fabs(yaw[i] - yaw[i - 1]), 25.0f, 1e-2) << "frame " << i;
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_NEAR(std::fabs(yaw[i] - yaw[i - 1]), 25.0f, 1e-2) << "frame " << i;
     // 105 left after three frames: still 25; then 80 left turns by 0.278 of it.
     EXPECT_NEAR(std::fabs(yaw[4] - yaw[3]), 25.0f, 1e-2);
     const float left = 180 - std::fabs(yaw[4]);
@@ -187,7 +193,8 @@ TEST_F(PlayerControllerTest, AvatarTwoShowsOnlyModelTwoWithItsRigAndController) 
     Frames(1);
     const GameData& d = *GameData::data();
     AvatarChanger& av = *pc.myavatar;
-    for (size_t i = 0; i < av.avatars.size(); ++i) EXPECT_EQ(av.avatars[i]->activeSelf(), i == 2) << i;
+    for (size_t i = 0; i < av.avatars.size(); ++i)
+        EXPECT_EQ(av.avatars[i]->activeSelf(), i == 2) << i;
     EXPECT_EQ(pc._anim->avatar(), d.charavatar[2]);
     EXPECT_EQ(pc._anim->controller()->name, d.animators[2]);
     EXPECT_EQ(pc.deadavatar->_anim->controller()->name, d.dead_anim[2]);
@@ -277,10 +284,115 @@ TEST_F(PlayerControllerTest, StencilReachesEveryBodyMaterialAndTheTemplateIsRegi
     ASSERT_NE(o, nullptr);
     auto* pc = o->GetComponent<PlayerController>();
     pc->SetStencil(1);
-    for (const auto& m : CharacterMaterials(app, GameData::data()->skin)) EXPECT_EQ(m->GetInt(engine::kStencilComp), 1);
+    for (const auto& m : CharacterMaterials(app, GameData::data()->skin))
+        EXPECT_EQ(m->GetInt(engine::kStencilComp), 1);
     EXPECT_EQ(engine::CharacterMaterials::Defaults(app).eyes->GetInt(engine::kStencilComp), 1);
     pc->SetStencil(0);
     EXPECT_EQ(CharacterMaterial(app, GameData::data()->skin[0])->GetInt(engine::kStencilComp), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerControllerTest, WalkingPlaysStepsAndAMutedFootStepStaysQuiet) {
+    PlayerController& pc = Character();
+    pc.SetCanInput(true);
+    pc.InputV = 1;
+    app.RunFor(1.0f, kFrame);
+    ASSERT_NE(pc.footStep(), nullptr);
+    EXPECT_TRUE(pc._anim->IsInState("Walk"));
+    EXPECT_NE(pc.footStep()->lastPlayed, nullptr);
+    pc.footStep()->lastPlayed = nullptr;
+    pc.footStep()->IsActive = false;
+    app.RunFor(1.0f, kFrame);
+    EXPECT_EQ(pc.footStep()->lastPlayed, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Stands in for the meeting panel: records the roster notices it gets.
+class RosterProbe : public engine::Component {
+public:
+    std::vector<TransferMsg> imposters;
+    std::vector<std::string> connected;
+    void Awake() override {
+        ReceiveMessage(*this, Msg::PlayerImposter, &RosterProbe::PlayerImposterLocal);
+        ReceiveMessage(*this, Msg::PlayerConnected, &RosterProbe::PlayerConnectedLocal);
+    }
+    void PlayerImposterLocal(const TransferMsg& m) { imposters.push_back(m); }
+    void PlayerConnectedLocal(const std::string& n) { connected.push_back(n); }
+};
+
+TEST_F(PlayerControllerTest, ImposterChangeSetsTheLightAndTellsTheRoster) {
+    engine::GameObject& meeting = app.CreateObject("Meeting");
+    auto& mpv = meeting.AddComponent<MyPV>();
+    mpv.mode = NetworkMode::Offline;
+    auto& probe = meeting.AddComponent<RosterProbe>();
+    bool lightsOut = false;
+    auto& hooks = CharacterHooks::Of(app);
+    hooks.meetingPV = [&] { return &mpv; };
+    hooks.lightsSabotaged = [&] { return lightsOut; };
+    PlayerController& pc = Character({0, 0, 0}, true, false, "Ann");
+    app.RunFor(0.6f, kFrame);
+    EXPECT_EQ(probe.connected, std::vector<std::string>{"Ann"});
+    ShadowCaster& sc = *pc.shadowxcaster;
+    EXPECT_NEAR(sc.Radius, CharacterHooks::kDefaultLightRadius, 1e-3);
+    lightsOut = true;
+    pc.SetimImposter(true);
+    app.RunFor(0.6f, kFrame);
+    EXPECT_NEAR(sc.Radius, CharacterHooks::kDefaultLightRadius, 1e-3);  // imposters see in the dark
+    pc.SetimImposter(false);
+    app.RunFor(0.6f, kFrame);
+    EXPECT_NEAR(sc.Radius, CharacterHooks::kDefaultSabotageRadius, 1e-3);  // a crewmate does not
+    ASSERT_EQ(probe.imposters.size(), 3u);
+    EXPECT_EQ(probe.imposters[0], TransferMsg("Ann", false, 0));  // once at start
+    EXPECT_EQ(probe.imposters[1], TransferMsg("Ann", true, 0));
+    EXPECT_EQ(probe.imposters[2], TransferMsg("Ann", false, 0));
+}
+
+TEST_F(PlayerControllerTest, PlayerInputIsCameraRelativeAndNormalised) {
+    engine::GameObject& camObj = app.CreateObject("Main Camera");
+    camObj.SetTag("MainCamera");
+    camObj.AddComponent<engine::Camera>();
+    camObj.transform().SetEulerAngles({60, 90, 0});  // looking down toward +X
+    app.AddSystem<engine::InputSystem>(app);
+    auto& input = app.CreateObject("Input").AddComponent<PlayerInput>();
+    EXPECT_EQ(input.GetInput(), glm::vec2(0));
+    engine::Input::Of(app).InjectKey(engine::Key::W, true);
+    Frames(20);
+    const glm::vec2 d = input.GetInput();
+    EXPECT_NEAR(d.x, 1, 1e-3);
+    EXPECT_NEAR(d.y, 0, 1e-3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerControllerTest, VentDiveSinksTowardTheHatchThenEntersTheNetwork) {
+    int entered = 0;
+    CharacterHooks::Of(app).enterVentNetwork = [&](PlayerController&) { ++entered; };
+    engine::GameObject& vent = app.CreateObject("Vent");
+    vent.transform().SetPosition({2, 0, 0});
+    PlayerController& pc = Character();
+    pc.SetCanInput(true);
+    Frames(1);
+    pc.ventpoint = &vent.transform();
+    pc.m_state = State::InVent;
+    pc.timer = 1.3f;
+    app.RunFor(1.0f, kFrame);
+    EXPECT_EQ(pc.m_state, State::InVent);
+    EXPECT_TRUE(pc.shadowxcaster->makeitfullshadow);
+    EXPECT_GT(Pos(pc).x,
+              1.5f);  // most of the way to the hatch (plus half a unit along its forward)
+    app.RunFor(0.4f, kFrame);
+    EXPECT_EQ(pc.m_state, State::VentSwitch);
+    EXPECT_EQ(entered, 1);
+    app.RunFor(0.5f, kFrame);
+    EXPECT_EQ(entered, 1);  // nothing more happens inside the network
 }
 
 }  // namespace

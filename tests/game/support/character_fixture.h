@@ -10,6 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "game/map/layers.h"
 #include "game/match/game_data.h"
 #include "game/match/my_network.h"
 #include "game/match/my_pv.h"
@@ -17,7 +18,7 @@
 #include "game/player/player_template.h"
 
 struct CharacterFixture : ::testing::Test {
-    static constexpr int kWallLayer = 8;
+    static constexpr int kWallLayer = Layers::Wall;
     static constexpr float kFrame = 1.0f / 60.0f;
 
     engine::App app{engine::AppConfig{.name = "characters", .fixedDeltaTime = 0.02f}};
