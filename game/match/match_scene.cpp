@@ -5,6 +5,9 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/scene/camera.h"
+#include "engine/scene/material.h"
+#include "engine/scene/mesh.h"
+#include "engine/scene/renderers.h"
 #include "game/camera/camera_control.h"
 #include "game/map/layers.h"
 #include "game/map/match_map_loader.h"
@@ -21,6 +24,7 @@
 #include "game/meeting/voting_panel.h"
 #include "game/player/character_hooks.h"
 #include "game/player/player_controller.h"
+#include "game/services/adaptive_manager.h"
 
 using engine::GameObject;
 
@@ -52,6 +56,20 @@ GameSetting* DefaultSetting(GameData& d) {
     return &d.defaultsettingFreePlay;
 }
 
+// Outside the vision fan the base goes dark, its walls faintly visible: a plane over the
+// whole map drawn only where the fan wrote no stencil.
+GameObject& Darkness(engine::App& app) {
+    GameObject& dark = app.CreateObject("shadowcam");
+    dark.transform().SetPosition({0, 2.7f, 0});
+    auto mat = engine::Material::Transparent("darkness", {0.0f, 0.01f, 0.04f, 0.82f}, false);
+    mat->depthTest = false;
+    mat->cull = engine::Cull::Off;
+    mat->renderQueue = engine::render_queue::kTransparent + 100;
+    mat->SetInt(engine::kStencilComp, 2);
+    dark.AddComponent<engine::MeshRenderer>(engine::meshes::Plane({400, 400}), mat);
+    return dark;
+}
+
 std::vector<engine::Transform*> Transforms(const std::vector<GameObject*>& list) {
     std::vector<engine::Transform*> out;
     for (GameObject* o : list) out.push_back(&o->transform());
@@ -79,6 +97,14 @@ void Build(engine::App& app) {
 
     MatchMapScene& map = LoadMatchMapScene(app);
 
+    // The orientation watch is process-wide; the menu creates it, a match started directly makes
+    // one.
+    if (!AdaptiveManager::main()) {
+        GameObject& o = app.CreateObject("Orientation");
+        o.AddComponent<AdaptiveManager>();
+        app.DontDestroyOnLoad(o);
+    }
+
     GameObject& sun = app.CreateObject("Sun");
     sun.transform().SetEulerAngles({55, 30, 0});
     sun.AddComponent<engine::Light>().intensity = 0.8f;
@@ -95,6 +121,7 @@ void Build(engine::App& app) {
     cc.cam = &camObj.transform();
     cc.layers = Layers::CameraMask;
     cc.celling = map.celling;
+    cc.shadowcam = &Darkness(app);
     cc.SetCam_mode(CamMode::TopDown);  // the match opens seen from above
     rig.SetActive(true);
     if (GameScene* gs = GameScene::Instance()) {
@@ -125,12 +152,17 @@ void Build(engine::App& app) {
         if (GameScene* gs = GameScene::Instance())
             if (CameraControl* c = gs->CameraController()) c->InDemo(on);
     };
-    CharacterHooks& ch = CharacterHooks::Of(app);
-    if (!ch.bindActionController)
-        ch.bindActionController = [](PlayerController& pc) {
-            if (GameScene* gs = GameScene::Instance())
-                if (CameraControl* c = gs->CameraController()) c->Initalize(pc);
-        };
+    CharacterHooks::Of(app).bindActionController = [](PlayerController& pc) {
+        GameScene* gs = GameScene::Instance();
+        CameraControl* c = gs ? gs->CameraController() : nullptr;
+        if (!c) return;
+        c->Initalize(pc);
+        pc.SetStencil(c->Cam_mode() == CamMode::TopDown ? 1 : 0);
+        c->OnCamModeChange.Subscribe([](CamMode m) {
+            if (PlayerController* me = PlayerController::manager())
+                me->SetStencil(m == CamMode::TopDown ? 1 : 0);
+        });
+    };
 
     meeting.SetActive(true);
     match.SetActive(true);
