@@ -24,7 +24,8 @@ EnetTransport::EnetTransport() {
 }
 
 EnetTransport::~EnetTransport() {
-    Reset();
+    if (m_connected) Reset();
+    else Abandon();
     if (m_host) enet_host_destroy(m_host);
 }
 
@@ -89,6 +90,14 @@ void EnetTransport::Disconnect(uint32_t data) {
 void EnetTransport::Reset() {
     if (m_peer) {
         enet_peer_disconnect_now(m_peer, 0);
+        m_peer = nullptr;
+    }
+    m_connected = false;
+}
+
+void EnetTransport::Abandon() {
+    if (m_peer) {
+        enet_peer_reset(m_peer);
         m_peer = nullptr;
     }
     m_connected = false;

@@ -38,6 +38,9 @@ public:
     virtual void Disconnect(uint32_t data) = 0;
     /// Drops the link at once, no event.
     virtual void Reset() = 0;
+    /// Forgets the link without a word to the server (a cable pulled): the
+    /// server finds out by its timeout.
+    virtual void Abandon() { Reset(); }
     virtual bool IsConnected() const = 0;
     /// Smoothed round-trip time in milliseconds.
     virtual int RoundTripMs() const = 0;
@@ -54,6 +57,7 @@ public:
     void Flush() override;
     void Disconnect(uint32_t data) override;
     void Reset() override;
+    void Abandon() override;
     bool IsConnected() const override { return m_connected; }
     int RoundTripMs() const override;
 
