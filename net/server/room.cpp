@@ -148,8 +148,8 @@ std::vector<int> GameRoom::ObjectsOf(int actor) const {
 int GameRoom::ControllerOf(int viewId) const {
     int owner = viewId / 1000;
     if (owner != 0) {
-        auto it = actors.find(owner);
-        if (it != actors.end() && it->second.Active()) return owner;
+        // An inactive owner keeps its objects: nobody else drives them meanwhile.
+        if (actors.count(owner)) return owner;
     }
     return master;
 }

@@ -98,9 +98,9 @@ struct GameRoom {
     void RemoveObject(int viewId);
     /// View ids of the objects owned by `actor`.
     std::vector<int> ObjectsOf(int actor) const;
-    /// The actor allowed to drive view `viewId`: its owner while active; the
-    /// master client for room objects, scene views and objects whose owner is
-    /// not active. View ids are owner * 1000 + n.
+    /// The actor allowed to drive view `viewId`: its owner while it holds a seat
+    /// (active or not); the master client for room objects, scene views and
+    /// objects whose owner left for good. View ids are owner * 1000 + n.
     int ControllerOf(int viewId) const;
 };
 
