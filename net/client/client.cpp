@@ -143,9 +143,12 @@ void Client::SetNickname(std::string nick) {
 void Client::SetNetworkConditions(const NetworkConditions& conditions) {
     if (!m_conditions) {
         m_conditions = std::make_shared<NetworkConditions>(conditions);
-        // The running link keeps its clean path; conditions apply from the next one
-        // unless it is wrapped already.
-        if (m_transport) m_transport = std::make_unique<ConditionedTransport>(std::move(m_transport), m_conditions);
+        // The running link is wrapped as it is.
+        if (m_transport) {
+            auto wrapped = std::make_unique<ConditionedTransport>(std::move(m_transport), m_conditions);
+            wrapped->SetTimeoutMs(m_settings.connectTimeoutMs);
+            m_transport = std::move(wrapped);
+        }
         return;
     }
     *m_conditions = conditions;

@@ -48,6 +48,9 @@ public:
     bool IsConnected() const override { return !m_dead && m_inner->IsConnected(); }
     int RoundTripMs() const override { return m_inner->RoundTripMs() + 2 * m_conditions->delayMs; }
 
+    /// The link timeout when the wrapper joins an established link (Connect sets it otherwise).
+    void SetTimeoutMs(int ms) { m_timeoutMs = ms; }
+
     struct Counters {
         uint64_t dropped = 0, delayed = 0, reordered = 0;
     };
