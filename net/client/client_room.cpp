@@ -468,7 +468,7 @@ bool Client::SendStream(int viewId, const Bytes& data) {
     e.viewId = viewId;
     e.stamp = uint16_t(ServerTimeMs() / kStreamStampMs);
     e.data = data;
-    AppendStreamEntry(batch, e, false);
+    AppendStreamEntry(batch, e);
     return SendStreamBatch(batch);
 }
 

@@ -47,6 +47,7 @@ public:
     void Abandon() override;
     bool IsConnected() const override { return !m_dead && m_inner->IsConnected(); }
     int RoundTripMs() const override { return m_inner->RoundTripMs() + 2 * m_conditions->delayMs; }
+    TransportStats Stats() const override { return m_inner->Stats(); }
 
     /// The link timeout when the wrapper joins an established link (Connect sets it otherwise).
     void SetTimeoutMs(int ms) { m_timeoutMs = ms; }

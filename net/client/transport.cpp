@@ -103,6 +103,12 @@ void EnetTransport::Abandon() {
     m_connected = false;
 }
 
+TransportStats EnetTransport::Stats() const {
+    if (!m_host) return {};
+    return {m_host->totalReceivedData, m_host->totalReceivedPackets, m_host->totalSentData,
+            m_host->totalSentPackets};
+}
+
 int EnetTransport::RoundTripMs() const { return m_peer ? int(m_peer->roundTripTime) : 0; }
 
 std::unique_ptr<Transport> MakeEnetTransport() { return std::make_unique<EnetTransport>(); }

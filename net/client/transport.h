@@ -21,6 +21,11 @@ struct TransportEvent {
     Bytes bytes;
 };
 
+/// Datagram-level traffic of a link (UDP payload, link headers included).
+struct TransportStats {
+    uint64_t bytesIn = 0, packetsIn = 0, bytesOut = 0, packetsOut = 0;
+};
+
 class Transport {
 public:
     virtual ~Transport() = default;
@@ -44,6 +49,7 @@ public:
     virtual bool IsConnected() const = 0;
     /// Smoothed round-trip time in milliseconds.
     virtual int RoundTripMs() const = 0;
+    virtual TransportStats Stats() const { return {}; }
 };
 
 /// ENet over UDP.
@@ -60,6 +66,7 @@ public:
     void Abandon() override;
     bool IsConnected() const override { return m_connected; }
     int RoundTripMs() const override;
+    TransportStats Stats() const override;
 
 private:
     ENetHost* m_host = nullptr;

@@ -3,10 +3,14 @@
 // views) and of a Stream event (every other member's views, gathered by the
 // server). Entries follow each other until the end of the bytes:
 //   request entry: view id varint, stamp u16, length varint, data
-//   event entry:   sender varint, view id varint, stamp u16, length varint, data
+//   event batch:   base stamp u16, then entries of
+//                  sender varint, zigzag(view id - sender * 1000) varint,
+//                  zigzag(stamp - base) varint, length varint, data
 // The stamp is the sender's estimate of server time in 10 ms units, wrapping;
 // it orders states (an older one never overwrites a newer one) and spaces
-// them for interpolation.
+// them for interpolation. Event entries are relative to their sender and to
+// the batch's base so that a typical one costs 4 bytes plus its data: the
+// downstream of a 30-player room is 29 of them per tick.
 
 #include <cstdint>
 #include <span>
@@ -28,14 +32,19 @@ struct StreamEntry {
     std::span<const uint8_t> data;
 };
 
-/// Appends one entry; `withSender` for the server's event batches.
-void AppendStreamEntry(Bytes& out, const StreamEntry& e, bool withSender);
+/// Appends one request-form entry.
+void AppendStreamEntry(Bytes& out, const StreamEntry& e);
+/// Starts an event batch (empty `out`) whose entries are relative to `base`.
+void BeginEventBatch(Bytes& out, uint16_t base);
+/// Appends one event-form entry to a batch begun with `base`.
+void AppendEventEntry(Bytes& out, const StreamEntry& e, uint16_t base);
 
 /// Walks the entries of a batch. Stops at the first malformed entry and
 /// reports it through Error(); entries read before it stay valid.
 class StreamBatchReader {
 public:
-    StreamBatchReader(std::span<const uint8_t> in, bool withSender) : m_in(in), m_withSender(withSender) {}
+    /// `eventForm` for the server's batches (base stamp, relative entries).
+    StreamBatchReader(std::span<const uint8_t> in, bool eventForm);
     /// Reads the next entry; false at the end or on malformed input.
     bool Next(StreamEntry& out);
     bool Failed() const { return !m_error.empty(); }
@@ -47,6 +56,7 @@ private:
     bool VarU32(uint32_t& v);
     std::span<const uint8_t> m_in;
     bool m_withSender;
+    uint16_t m_base = 0;
     size_t m_pos = 0, m_lastStart = 0;
     std::string m_error;
 };

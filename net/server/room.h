@@ -54,10 +54,12 @@ struct NetObject {
     int creator = 0;  ///< who sent the instantiation
 };
 
-/// Stream entries waiting for the next batch, with their sender.
+/// A stream state waiting for the next batch.
 struct PendingStream {
     int sender = 0;
-    Bytes entries;  ///< event-form entries (sender included)
+    int viewId = 0;
+    uint16_t stamp = 0;
+    Bytes data;
 };
 
 struct GameRoom {

@@ -392,7 +392,7 @@ void RoomServer::OnStream(PeerState& p, const Request& req) {
     GameRoom& room = *p.room;
     StreamBatchReader reader(*data, false);
     StreamEntry e;
-    Bytes out;
+    size_t added = 0;
     int refused = 0;
     while (reader.Next(e)) {
         // Only the view's controller may drive it; a stale sender right after a
@@ -401,8 +401,8 @@ void RoomServer::OnStream(PeerState& p, const Request& req) {
             ++refused;
             continue;
         }
-        e.sender = p.actor;
-        AppendStreamEntry(out, e, true);
+        room.pendingStreams.push_back(PendingStream{p.actor, e.viewId, e.stamp, Bytes(e.data.begin(), e.data.end())});
+        ++added;
     }
     if (reader.Failed()) {
         ++m_stats.malformed;
@@ -412,22 +412,24 @@ void RoomServer::OnStream(PeerState& p, const Request& req) {
     }
     if (refused > 0)
         Log(false, "stream", fmt::format("{} states for views the sender does not control dropped", refused), &p);
-    if (out.empty()) return;
+    if (added == 0) return;
     if (room.streamsSinceMs < 0) room.streamsSinceMs = m_now;
-    room.pendingStreams.push_back(PendingStream{p.actor, std::move(out)});
     size_t bytes = 0;
-    for (const auto& ps : room.pendingStreams) bytes += ps.entries.size();
+    for (const auto& ps : room.pendingStreams) bytes += ps.data.size() + 6;
     if (bytes >= m_config.maxStreamBatchBytes) FlushStreams(room);
 }
 
 void RoomServer::FlushStreams(GameRoom& room) {
     if (!room.pendingStreams.empty()) {
+        // Entries are relative to the newest stamp; they lie within a few ticks of it.
+        uint16_t base = room.pendingStreams.back().stamp;
         for (auto& [nr, a] : room.actors) {
             if (!a.peer) continue;
             Bytes payload;
+            BeginEventBatch(payload, base);
             for (const auto& ps : room.pendingStreams)
-                if (ps.sender != nr) payload.insert(payload.end(), ps.entries.begin(), ps.entries.end());
-            if (payload.empty()) continue;
+                if (ps.sender != nr) AppendEventEntry(payload, StreamEntry{ps.sender, ps.viewId, ps.stamp, ps.data}, base);
+            if (payload.size() <= 2) continue;
             auto ev = Ev(EventCode::Stream);
             ev.params.Set(Param::Data, Value(std::move(payload)));
             Send(*a.peer, Encode(ev), kChannelStream, false);

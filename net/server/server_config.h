@@ -48,7 +48,7 @@ struct ServerConfig {
     /// State streams of one room are gathered for up to this long and sent to
     /// each member as one batch (clients send on ticks of the server clock,
     /// so one window holds nearly every member's update).
-    int streamBatchMs = 4;
+    int streamBatchMs = 2;
     uint32_t maxStreamBatchBytes = 1100;  ///< a batch is sent early when it grows past this
 };
 

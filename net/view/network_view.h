@@ -39,6 +39,7 @@ using RpcArgs = std::vector<Value>;
 struct StreamInfo {
     int sender = 0;
     int64_t serverTimeMs = 0;  ///< the writer's server clock when it wrote the state
+    uint16_t stamp = 0;        ///< the same time as it travelled (10 ms units, wrapping)
 };
 
 /// A component whose state the view streams: written on the controlling

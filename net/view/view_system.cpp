@@ -241,7 +241,7 @@ void ViewSystem::OnStreamEntry(const StreamEntry& e) {
     v->m_lastStamp = e.stamp;
     int64_t now = m_client.ServerTimeMs();
     auto age = int16_t(uint16_t(uint16_t(now / kStreamStampMs) - e.stamp));
-    StreamInfo info{e.sender, now - int64_t(age) * kStreamStampMs};
+    StreamInfo info{e.sender, now - int64_t(age) * kStreamStampMs, e.stamp};
     StreamReader reader(e.data);
     for (StreamObserver* o : v->m_observed) {
         if (!o->OnReadStream(reader, info) || reader.Failed()) {
@@ -369,7 +369,7 @@ void ViewSystem::WriteStreams() {
         e.viewId = id;
         e.stamp = uint16_t(now / kStreamStampMs);
         e.data = data;
-        AppendStreamEntry(batch, e, false);
+        AppendStreamEntry(batch, e);
         v->m_lastSent = std::move(data);
         v->m_lastSentMs = now;
         if (onStreamWritten) onStreamWritten(*v, now);

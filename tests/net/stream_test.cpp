@@ -13,8 +13,10 @@ namespace {
 TEST(StreamBatch, EntriesRoundTripAndMalformedInputStopsTheReader) {
     net::Bytes batch;
     net::Bytes d1{1, 2, 3}, d2;
-    net::AppendStreamEntry(batch, {4, 4001, 65535, d1}, true);
-    net::AppendStreamEntry(batch, {2, 7, 0, d2}, true);
+    net::BeginEventBatch(batch, 2);
+    net::AppendEventEntry(batch, {4, 4001, 65535, d1}, 2);
+    net::AppendEventEntry(batch, {2, 7, 0, d2}, 2);  // a room object driven by actor 2
+    EXPECT_EQ(batch.size(), 2u + (4 + 3) + 5) << "an entry of a sender's own view costs 4 bytes plus its data";
     net::StreamBatchReader r(batch, true);
     net::StreamEntry e;
     ASSERT_TRUE(r.Next(e));
@@ -42,6 +44,13 @@ TEST(StreamBatch, EntriesRoundTripAndMalformedInputStopsTheReader) {
         EXPECT_FALSE(bad.Next(e));
         EXPECT_TRUE(bad.Failed());
     }
+    net::StreamBatchReader noBase(net::Bytes{1}, true);
+    EXPECT_FALSE(noBase.Next(e));
+    EXPECT_TRUE(noBase.Failed());
+    net::Bytes farStamp{0, 0, 1, 2, 0xFF, 0xFF, 0x07, 0};  // stamp delta beyond +-32767
+    net::StreamBatchReader far(farStamp, true);
+    EXPECT_FALSE(far.Next(e));
+    EXPECT_TRUE(far.Failed());
     EXPECT_TRUE(net::StampNewer(1, 65535)) << "stamps wrap";
     EXPECT_FALSE(net::StampNewer(65535, 1));
 }
