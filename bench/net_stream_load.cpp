@@ -38,12 +38,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 int64_t NowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+        .count();
 }
 
 struct Shared {
     int rooms = 0, players = 0;
-    std::vector<std::array<std::atomic<int64_t>, 64>> sentNs;  ///< [room * (players+1) + actor][stamp % 64]
+    std::vector<std::array<std::atomic<int64_t>, 64>>
+        sentNs;  ///< [room * (players+1) + actor][stamp % 64]
     std::atomic<int64_t> windowStart{INT64_MAX}, windowEnd{INT64_MAX};
     std::atomic<int> inRoom{0}, seeingAll{0};
     std::atomic<bool> stop{false}, failed{false};
@@ -68,25 +70,31 @@ struct ThreadResult {
     int clientsMeasured = 0;
 };
 
-void Worker(Shared& sh, const net::ClientSettings& settings, int t, int threads, ThreadResult& out) {
+void Worker(Shared& sh, const net::ClientSettings& settings, int t, int threads,
+            ThreadResult& out) {
     std::vector<std::unique_ptr<LoadClient>> mine;
     const int total = sh.rooms * sh.players;
     for (int i = t; i < total; i += threads) {
         auto c = std::make_unique<LoadClient>();
-        c->app = std::make_unique<engine::App>(engine::AppConfig{.name = "load-" + std::to_string(i), .seed = uint64_t(i + 1)});
+        c->app = std::make_unique<engine::App>(
+            engine::AppConfig{.name = "load-" + std::to_string(i), .seed = uint64_t(i + 1)});
         c->views = &net::ViewSystem::Install(*c->app);
         c->room = i / sh.players;
         c->phase = float(i) * 0.37f;
         c->views->client().SetUserId("load-" + std::to_string(i));
         LoadClient* self = c.get();
         c->views->onStreamWritten = [&sh, self](const net::NetworkView& v, int64_t serverMs) {
-            sh.Slot(self->room, v.OwnerActor(), uint16_t(serverMs / net::kStreamStampMs)).store(NowNs(), std::memory_order_relaxed);
+            sh.Slot(self->room, v.OwnerActor(), uint16_t(serverMs / net::kStreamStampMs))
+                .store(NowNs(), std::memory_order_relaxed);
         };
-        c->views->onStreamApplied = [&sh, self, &out](const net::NetworkView& v, const net::StreamInfo& info) {
+        c->views->onStreamApplied = [&sh, self, &out](const net::NetworkView& v,
+                                                      const net::StreamInfo& info) {
             int64_t now = NowNs();
-            if (now < sh.windowStart.load(std::memory_order_relaxed) || now > sh.windowEnd.load(std::memory_order_relaxed))
+            if (now < sh.windowStart.load(std::memory_order_relaxed) ||
+                now > sh.windowEnd.load(std::memory_order_relaxed))
                 return;
-            int64_t sent = sh.Slot(self->room, v.OwnerActor(), info.stamp).load(std::memory_order_relaxed);
+            int64_t sent =
+                sh.Slot(self->room, v.OwnerActor(), info.stamp).load(std::memory_order_relaxed);
             if (sent > 0 && now - sent < 1'000'000'000) out.latencies.push_back(now - sent);
         };
         mine.push_back(std::move(c));
@@ -130,8 +138,10 @@ void Worker(Shared& sh, const net::ClientSettings& settings, int t, int threads,
                     c->mover = c->views->Instantiate("Mover", {0, 0, 0});
                 if (c->mover) {
                     float a = float(c->app->time().time()) * 0.8f + c->phase;
-                    c->mover->transform().SetPosition({20.0f * std::cos(a), 0, 20.0f * std::sin(a)});
-                    c->mover->transform().SetRotation(engine::QuatFromEuler({0, glm::degrees(a), 0}));
+                    c->mover->transform().SetPosition(
+                        {20.0f * std::cos(a), 0, 20.0f * std::sin(a)});
+                    c->mover->transform().SetRotation(
+                        engine::QuatFromEuler({0, glm::degrees(a), 0}));
                 }
                 if (!c->seesAll && c->views->InstantiatedCount() == size_t(sh.players)) {
                     c->seesAll = true;
@@ -179,7 +189,8 @@ void BM_StreamLoad(benchmark::State& state) {
         Shared sh;
         sh.rooms = rooms;
         sh.players = players;
-        sh.sentNs = std::vector<std::array<std::atomic<int64_t>, 64>>(size_t(rooms * (players + 1)));
+        sh.sentNs =
+            std::vector<std::array<std::atomic<int64_t>, 64>>(size_t(rooms * (players + 1)));
         net::ServerConfig cfg = net::EmbeddedServer::LocalConfig();
         if (const char* w = std::getenv("STREAM_BATCH_MS")) cfg.streamBatchMs = std::atoi(w);
         net::EmbeddedServer server;
@@ -195,13 +206,14 @@ void BM_StreamLoad(benchmark::State& state) {
         std::vector<ThreadResult> results(static_cast<size_t>(threads));
         std::vector<std::thread> pool;
         for (int t = 0; t < threads; ++t)
-            pool.emplace_back(Worker, std::ref(sh), std::cref(settings), t, threads, std::ref(results[size_t(t)]));
+            pool.emplace_back(Worker, std::ref(sh), std::cref(settings), t, threads,
+                              std::ref(results[size_t(t)]));
         auto setupEnd = Clock::now() + std::chrono::seconds(80);
         while (sh.seeingAll.load() < total && !sh.failed && Clock::now() < setupEnd)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (sh.seeingAll.load() < total) {
-            std::fprintf(stderr, "only %d of %d clients in place (%d in rooms)\n", sh.seeingAll.load(), total,
-                         sh.inRoom.load());
+            std::fprintf(stderr, "only %d of %d clients in place (%d in rooms)\n",
+                         sh.seeingAll.load(), total, sh.inRoom.load());
             sh.stop = true;
             for (auto& th : pool) th.join();
             state.SkipWithError("set-up did not finish");
@@ -231,7 +243,8 @@ void BM_StreamLoad(benchmark::State& state) {
         double expected = double(total) * 10.0 * double(players - 1);
         double cpu = (cpu1 - cpu0) / seconds;
         double perClient = measured > 0 ? double(bytes) / double(measured) / seconds : 0;
-        double p50 = Percentile(lat, 0.50), p99 = Percentile(lat, 0.99), p999 = Percentile(lat, 0.999);
+        double p50 = Percentile(lat, 0.50), p99 = Percentile(lat, 0.99),
+               p999 = Percentile(lat, 0.999);
         state.counters["server_cpu_pct"] = 100.0 * cpu;
         state.counters["p50_ms"] = p50;
         state.counters["p99_ms"] = p99;
@@ -239,15 +252,22 @@ void BM_StreamLoad(benchmark::State& state) {
         state.counters["down_bytes_per_client_s"] = perClient;
         state.counters["delivered_per_s"] = delivered;
         state.counters["delivered_pct"] = expected > 0 ? 100.0 * delivered / expected : 0;
-        std::printf("%d rooms x %d clients @ 10/s: server CPU %.1f%% | latency p50 %.2f p99 %.2f p99.9 %.2f ms | "
-                    "downstream %.0f B/s per client | delivered %.0f/s (%.1f%% of %.0f)\n",
-                    rooms, players, 100.0 * cpu, p50, p99, p999, perClient, delivered,
-                    expected > 0 ? 100.0 * delivered / expected : 0, expected);
+        std::printf(
+            "%d rooms x %d clients @ 10/s: server CPU %.1f%% | latency p50 %.2f p99 %.2f p99.9 "
+            "%.2f ms | "
+            "downstream %.0f B/s per client | delivered %.0f/s (%.1f%% of %.0f)\n",
+            rooms, players, 100.0 * cpu, p50, p99, p999, perClient, delivered,
+            expected > 0 ? 100.0 * delivered / expected : 0, expected);
         std::fflush(stdout);
     }
 }
 
-BENCHMARK(BM_StreamLoad)->Args({20, 30})->Args({5, 30})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_StreamLoad)
+    ->Args({20, 30})
+    ->Args({5, 30})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace
 

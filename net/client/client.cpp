@@ -145,7 +145,8 @@ void Client::SetNetworkConditions(const NetworkConditions& conditions) {
         m_conditions = std::make_shared<NetworkConditions>(conditions);
         // The running link is wrapped as it is.
         if (m_transport) {
-            auto wrapped = std::make_unique<ConditionedTransport>(std::move(m_transport), m_conditions);
+            auto wrapped =
+                std::make_unique<ConditionedTransport>(std::move(m_transport), m_conditions);
             wrapped->SetTimeoutMs(m_settings.connectTimeoutMs);
             m_transport = std::move(wrapped);
         }
@@ -471,7 +472,8 @@ void Client::OnFrameResponse(const Response& r) {
                 int view = int(r.params.Integer(Param::ViewId).value_or(0));
                 engine::log::Warn("net: instantiation of view {} refused: {}", view, r.message);
                 if (m_rpcHandler) m_rpcHandler->OnInstantiateRefused(view, r.message);
-                Notify(m_inRoom, [&](InRoomCallbacks& c) { c.OnOperationFailed(r.op, r.code, r.message); });
+                Notify(m_inRoom,
+                       [&](InRoomCallbacks& c) { c.OnOperationFailed(r.op, r.code, r.message); });
             }
             return;
         default:

@@ -188,7 +188,9 @@ public:
     /// Round trip to the connected server in milliseconds.
     int Ping() const;
     /// Traffic of the current connection (zero when none).
-    TransportStats LinkStats() const { return m_transport ? m_transport->Stats() : TransportStats{}; }
+    TransportStats LinkStats() const {
+        return m_transport ? m_transport->Stats() : TransportStats{};
+    }
     /// The lobby's current room list by name (kept up to date from the deltas).
     const std::map<std::string, RoomInfo>& RoomList() const { return m_roomList; }
     int PlayersOnline() const { return m_playersOnline; }

@@ -1,5 +1,7 @@
 // Lobby, matchmaking and in-room operations of the client, and the events
 // the server sends about rooms.
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "net/client/client.h"
 
@@ -208,7 +210,8 @@ void Client::OnJoinResponse(const Response& r) {
             if (p.actorNumber > 0) m_room.players[p.actorNumber] = std::move(p);
         }
     }
-    if (const auto* views = r.params.Get<std::vector<int32_t>>(Param::Views)) m_room.objectViews = *views;
+    if (const auto* views = r.params.Get<std::vector<int32_t>>(Param::Views))
+        m_room.objectViews = *views;
     m_lastRoom = m_room.name;
     bool rejoined = r.params.Bool(Param::Rejoin);
     bool created = pending == Pending::Create ||
@@ -343,11 +346,13 @@ void Client::OnFrameEvent(const EventMessage& e) {
             StreamBatchReader reader(*data, true);
             StreamEntry entry;
             while (reader.Next(entry)) m_rpcHandler->OnStreamEntry(entry);
-            if (reader.Failed()) engine::log::Warn("net: dropped the rest of a stream batch: {}", reader.Error());
+            if (reader.Failed())
+                engine::log::Warn("net: dropped the rest of a stream batch: {}", reader.Error());
             return;
         }
         case EventCode::Instantiate:
-        case EventCode::Destroy: return OnObjectEvent(e, sender);
+        case EventCode::Destroy:
+            return OnObjectEvent(e, sender);
         default:
             engine::log::Debug("net: unknown event {}", int(e.code));
             return;
@@ -538,15 +543,19 @@ void Client::OnObjectEvent(const EventMessage& e, int sender) {
     call.viewId = int(e.params.Integer(Param::ViewId).value_or(0));
     call.templateName = e.params.String(Param::Template);
     call.roomObject = e.params.Bool(Param::RoomObject);
-    if (const auto* pose = e.params.Get<std::vector<Value>>(Param::Pose); pose && pose->size() == 7) {
+    if (const auto* pose = e.params.Get<std::vector<Value>>(Param::Pose);
+        pose && pose->size() == 7) {
         for (size_t i = 0; i < 7; ++i) {
             const float* f = (*pose)[i].Get<float>();
-            float v = f ? *f : 0.0f;
-            if (i < 3) call.position[i] = v;
-            else call.rotation[i - 3] = v;
+            float v = f && std::isfinite(*f) ? *f : 0.0f;
+            if (i < 3)
+                call.position[i] = v;
+            else
+                call.rotation[i - 3] = v;
         }
     }
-    if (const auto* data = e.params.Get<std::vector<Value>>(Param::InstantiationData)) call.data = *data;
+    if (const auto* data = e.params.Get<std::vector<Value>>(Param::InstantiationData))
+        call.data = *data;
     if (call.viewId <= 0 || call.templateName.empty()) {
         engine::log::Warn("net: dropped an instantiation without view or template");
         return;

@@ -17,7 +17,9 @@ int64_t NowMs() {
 
 ConditionedTransport::ConditionedTransport(std::unique_ptr<Transport> inner,
                                            std::shared_ptr<const NetworkConditions> conditions)
-    : m_inner(std::move(inner)), m_conditions(std::move(conditions)), m_random(m_conditions->seed) {}
+    : m_inner(std::move(inner)),
+      m_conditions(std::move(conditions)),
+      m_random(m_conditions->seed) {}
 
 bool ConditionedTransport::Connect(const std::string& host, uint16_t port, uint32_t connectData,
                                    int timeoutMs) {
@@ -27,7 +29,8 @@ bool ConditionedTransport::Connect(const std::string& host, uint16_t port, uint3
     return m_inner->Connect(host, port, connectData, timeoutMs);
 }
 
-bool ConditionedTransport::Schedule(bool reliable, int64_t now, int64_t& lastReliableDue, int64_t& due) {
+bool ConditionedTransport::Schedule(bool reliable, int64_t now, int64_t& lastReliableDue,
+                                    int64_t& due) {
     const NetworkConditions& c = *m_conditions;
     std::uniform_real_distribution<double> percent(0.0, 100.0);
     if (!reliable && c.lossPercent > 0 && percent(m_random) < c.lossPercent) {
@@ -112,7 +115,8 @@ void ConditionedTransport::Pump(int64_t now) {
     TransportEvent ev;
     const bool clean = m_conditions->Clean();
     while (m_inner->Poll(ev)) {
-        bool reliable = !(ev.kind == TransportEvent::Kind::Received && ev.channel == kChannelStream);
+        bool reliable =
+            !(ev.kind == TransportEvent::Kind::Received && ev.channel == kChannelStream);
         int64_t due = now;
         if (!clean && !Schedule(reliable, now, m_lastInReliable, due)) continue;
         m_in.push_back(Incoming{due, std::move(ev)});
@@ -130,7 +134,8 @@ bool ConditionedTransport::Poll(TransportEvent& out) {
     // Deliver the first due event; reliable ones in order, unreliable when due.
     bool reliableBlocked = false;
     for (auto it = m_in.begin(); it != m_in.end(); ++it) {
-        bool reliable = !(it->ev.kind == TransportEvent::Kind::Received && it->ev.channel == kChannelStream);
+        bool reliable =
+            !(it->ev.kind == TransportEvent::Kind::Received && it->ev.channel == kChannelStream);
         bool due = it->dueMs <= now;
         if (reliable && (reliableBlocked || !due)) {
             reliableBlocked = true;
@@ -156,7 +161,8 @@ void ConditionedTransport::Disconnect(uint32_t data) {
     if (m_conditions->cut) {
         // The goodbye cannot get out; the link just dies.
         Abandon();
-        m_in.push_back(Incoming{NowMs(), TransportEvent{TransportEvent::Kind::Disconnected, 0, 0, {}}});
+        m_in.push_back(
+            Incoming{NowMs(), TransportEvent{TransportEvent::Kind::Disconnected, 0, 0, {}}});
         return;
     }
     Release(INT64_MAX);

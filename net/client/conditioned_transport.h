@@ -21,12 +21,13 @@
 namespace net {
 
 struct NetworkConditions {
-    double lossPercent = 0;     ///< share of unreliable packets dropped, each direction
-    int delayMs = 0;            ///< added one-way latency, each direction
-    int jitterMs = 0;           ///< extra random latency in [0, jitterMs]
-    double reorderPercent = 0;  ///< share of unreliable packets held back so later ones overtake them
-    bool cut = false;           ///< nothing passes; the link times out
-    uint64_t seed = 1;          ///< of the drop/delay draws; print it when a test fails
+    double lossPercent = 0;  ///< share of unreliable packets dropped, each direction
+    int delayMs = 0;         ///< added one-way latency, each direction
+    int jitterMs = 0;        ///< extra random latency in [0, jitterMs]
+    double reorderPercent =
+        0;              ///< share of unreliable packets held back so later ones overtake them
+    bool cut = false;   ///< nothing passes; the link times out
+    uint64_t seed = 1;  ///< of the drop/delay draws; print it when a test fails
 
     bool Clean() const {
         return lossPercent <= 0 && delayMs <= 0 && jitterMs <= 0 && reorderPercent <= 0 && !cut;
@@ -36,9 +37,11 @@ struct NetworkConditions {
 class ConditionedTransport final : public Transport {
 public:
     /// `conditions` is shared with whoever changes them while the link runs.
-    ConditionedTransport(std::unique_ptr<Transport> inner, std::shared_ptr<const NetworkConditions> conditions);
+    ConditionedTransport(std::unique_ptr<Transport> inner,
+                         std::shared_ptr<const NetworkConditions> conditions);
 
-    bool Connect(const std::string& host, uint16_t port, uint32_t connectData, int timeoutMs) override;
+    bool Connect(const std::string& host, uint16_t port, uint32_t connectData,
+                 int timeoutMs) override;
     void Send(uint8_t channel, const Bytes& bytes, bool reliable) override;
     bool Poll(TransportEvent& out) override;
     void Flush() override;

@@ -24,8 +24,10 @@ EnetTransport::EnetTransport() {
 }
 
 EnetTransport::~EnetTransport() {
-    if (m_connected) Reset();
-    else Abandon();
+    if (m_connected)
+        Reset();
+    else
+        Abandon();
     if (m_host) enet_host_destroy(m_host);
 }
 

@@ -50,7 +50,9 @@ public:
     bool Failed() const { return !m_error.empty(); }
     const std::string& Error() const { return m_error; }
     /// Bytes of the entry returned last (as it appears in the batch).
-    std::span<const uint8_t> LastRaw() const { return m_in.subspan(m_lastStart, m_pos - m_lastStart); }
+    std::span<const uint8_t> LastRaw() const {
+        return m_in.subspan(m_lastStart, m_pos - m_lastStart);
+    }
 
 private:
     bool VarU32(uint32_t& v);
@@ -62,8 +64,6 @@ private:
 };
 
 /// Serial-number comparison of stamps: whether `a` is later than `b`.
-inline bool StampNewer(uint16_t a, uint16_t b) {
-    return a != b && uint16_t(a - b) < 0x8000;
-}
+inline bool StampNewer(uint16_t a, uint16_t b) { return a != b && uint16_t(a - b) < 0x8000; }
 
 }  // namespace net

@@ -314,11 +314,12 @@ void RoomServer::OnInstantiate(PeerState& p, const Request& req, std::span<const
     };
     bool poseOk = !pose;
     if (const auto* arr = pose ? pose->Get<std::vector<Value>>() : nullptr)
-        poseOk = arr->size() == 7 &&
-                 std::all_of(arr->begin(), arr->end(), [](const Value& v) { return v.Get<float>() != nullptr; });
-    if (!name || name->empty() || name->size() > m_config.limits.maxNameLength || !view || !poseOk ||
-        (data && data->Type() != ValueType::ObjectArray) || req.params.Has(Param::Sender) ||
-        req.params.Entries().size() > 5)
+        poseOk = arr->size() == 7 && std::all_of(arr->begin(), arr->end(), [](const Value& v) {
+                     return v.Get<float>() != nullptr;
+                 });
+    if (!name || name->empty() || name->size() > m_config.limits.maxNameLength || !view ||
+        !poseOk || (data && data->Type() != ValueType::ObjectArray) ||
+        req.params.Has(Param::Sender) || req.params.Entries().size() > 5)
         return refuse(ErrorCode::InvalidRequest, "bad instantiation");
     int owner = roomObject ? 0 : p.actor;
     if (roomObject && room.master != p.actor)
@@ -352,7 +353,9 @@ void RoomServer::OnDestroy(PeerState& p, const Request& req) {
     auto view = req.params.Integer(Param::ViewId);
     auto actor = req.params.Integer(Param::ActorNr);
     if (req.params.Bool(Param::DestroyAll)) {
-        if (!isMaster) return Reply(p, req.op, ErrorCode::NotAllowed, "Only the master client destroys every object");
+        if (!isMaster)
+            return Reply(p, req.op, ErrorCode::NotAllowed,
+                         "Only the master client destroys every object");
         std::vector<int> all;
         for (const auto& [v, o] : room.objects) all.push_back(v);
         for (int v : all) room.RemoveObject(v);
@@ -367,7 +370,8 @@ void RoomServer::OnDestroy(PeerState& p, const Request& req) {
         // Already gone is normal when two members destroy the same object.
         if (it == room.objects.end()) return;
         if (it->second.owner != p.actor && !isMaster)
-            return Reply(p, req.op, ErrorCode::NotAllowed, "Only the owner or the master client destroys an object");
+            return Reply(p, req.op, ErrorCode::NotAllowed,
+                         "Only the owner or the master client destroys an object");
         room.RemoveObject(int(*view));
         auto ev = Ev(EventCode::Destroy);
         ev.params.Set(Param::ViewId, Value(int32_t(*view)));
@@ -377,7 +381,8 @@ void RoomServer::OnDestroy(PeerState& p, const Request& req) {
     }
     if (actor) {
         if (*actor != p.actor && !isMaster)
-            return Reply(p, req.op, ErrorCode::NotAllowed, "Only the master client destroys another player's objects");
+            return Reply(p, req.op, ErrorCode::NotAllowed,
+                         "Only the master client destroys another player's objects");
         DestroyObjectsOf(room, int(*actor), p.actor);
         return;
     }
@@ -401,7 +406,8 @@ void RoomServer::OnStream(PeerState& p, const Request& req) {
             ++refused;
             continue;
         }
-        room.pendingStreams.push_back(PendingStream{p.actor, e.viewId, e.stamp, Bytes(e.data.begin(), e.data.end())});
+        room.pendingStreams.push_back(
+            PendingStream{p.actor, e.viewId, e.stamp, Bytes(e.data.begin(), e.data.end())});
         ++added;
     }
     if (reader.Failed()) {
@@ -411,7 +417,8 @@ void RoomServer::OnStream(PeerState& p, const Request& req) {
         Log(true, "malformed", "stream: " + reader.Error(), &p);
     }
     if (refused > 0)
-        Log(false, "stream", fmt::format("{} states for views the sender does not control dropped", refused), &p);
+        Log(false, "stream",
+            fmt::format("{} states for views the sender does not control dropped", refused), &p);
     if (added == 0) return;
     if (room.streamsSinceMs < 0) room.streamsSinceMs = m_now;
     size_t bytes = 0;
@@ -428,7 +435,9 @@ void RoomServer::FlushStreams(GameRoom& room) {
             Bytes payload;
             BeginEventBatch(payload, base);
             for (const auto& ps : room.pendingStreams)
-                if (ps.sender != nr) AppendEventEntry(payload, StreamEntry{ps.sender, ps.viewId, ps.stamp, ps.data}, base);
+                if (ps.sender != nr)
+                    AppendEventEntry(payload, StreamEntry{ps.sender, ps.viewId, ps.stamp, ps.data},
+                                     base);
             if (payload.size() <= 2) continue;
             auto ev = Ev(EventCode::Stream);
             ev.params.Set(Param::Data, Value(std::move(payload)));

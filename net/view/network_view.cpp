@@ -22,8 +22,8 @@ void NetworkView::OnDestroy() {
     if (m_system && m_registered) m_system->Unregister(*this);
 }
 
-void NetworkView::Configure(int viewId, int owner, std::string templateName, std::vector<Value> data,
-                            bool scene) {
+void NetworkView::Configure(int viewId, int owner, std::string templateName,
+                            std::vector<Value> data, bool scene) {
     m_viewId = viewId;
     m_owner = owner;
     m_template = std::move(templateName);
@@ -58,7 +58,8 @@ int NetworkView::ControllerActor() const {
 
 bool NetworkView::IsMine() const {
     if (!m_system) return false;
-    int local = m_system->m_client.InRoom() ? m_system->m_client.LocalActor() : m_system->m_localActor;
+    int local =
+        m_system->m_client.InRoom() ? m_system->m_client.LocalActor() : m_system->m_localActor;
     return local != 0 && ControllerActor() == local;
 }
 

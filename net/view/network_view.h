@@ -105,7 +105,8 @@ public:
     /// Replaces the default delivery of RPCs without a typed method, which is
     /// gameObject().SendMessage(method, std::any(RpcArgs)). Answer whether the
     /// call was handled (an unhandled one is logged).
-    using RpcHook = std::function<bool(const std::string& method, const RpcArgs& args, const RpcInfo& info)>;
+    using RpcHook =
+        std::function<bool(const std::string& method, const RpcArgs& args, const RpcInfo& info)>;
     void SetRpcHook(RpcHook hook) { m_hook = std::move(hook); }
     /// The RPC being delivered right now (for receivers that check the sender).
     const RpcInfo* CurrentRpc() const { return m_current; }
@@ -116,7 +117,8 @@ public:
 private:
     friend class ViewSystem;
     using TypedRpc = std::function<bool(const RpcArgs&, const RpcInfo&)>;
-    void Configure(int viewId, int owner, std::string templateName, std::vector<Value> data, bool scene);
+    void Configure(int viewId, int owner, std::string templateName, std::vector<Value> data,
+                   bool scene);
 
     ViewSystem* m_system = nullptr;
     int m_viewId = 0;
@@ -154,7 +156,7 @@ template <class... A, class F>
 void NetworkView::RegisterRpc(std::string method, F&& fn) {
     std::string label = method;
     m_rpcs[std::move(method)] = [fn = std::forward<F>(fn), label](const RpcArgs& args,
-                                                                   const RpcInfo& info) mutable {
+                                                                  const RpcInfo& info) mutable {
         if (args.size() != sizeof...(A)) {
             engine::log::Error("RPC '{}' takes {} arguments, got {}; dropped", label, sizeof...(A),
                                args.size());

@@ -7,7 +7,8 @@
 namespace net {
 
 namespace {
-constexpr float kSmallestMax = 0.70710678f;  // no other component of a unit quaternion exceeds 1/sqrt2
+constexpr float kSmallestMax =
+    0.70710678f;  // no other component of a unit quaternion exceeds 1/sqrt2
 constexpr uint32_t kBits = 10;
 constexpr uint32_t kMaxQ = (1u << kBits) - 1;
 }  // namespace
@@ -84,7 +85,9 @@ bool StreamReader::ReadFloat(float& v) {
     }
     return true;
 }
-bool StreamReader::ReadVec3(glm::vec3& v) { return ReadFloat(v.x) && ReadFloat(v.y) && ReadFloat(v.z); }
+bool StreamReader::ReadVec3(glm::vec3& v) {
+    return ReadFloat(v.x) && ReadFloat(v.y) && ReadFloat(v.z);
+}
 bool StreamReader::ReadRotation(glm::quat& q) {
     uint32_t packed = 0;
     if (!ReadU32(packed)) return false;

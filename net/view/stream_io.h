@@ -4,11 +4,10 @@
 // of one component must agree on the order, as they are the same code.
 
 #include <cstdint>
-#include <span>
-#include <string>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <span>
+#include <string>
 
 #include "net/protocol/value.h"
 

@@ -25,7 +25,8 @@ int16_t Quantise(float v) { return int16_t(std::lround(v / kStep)); }
 void TransformView::Awake() {
     m_view = gameObject().GetComponent<NetworkView>();
     if (!m_view) {
-        engine::log::Error("TransformView on '{}' needs a NetworkView on the same object", gameObject().name());
+        engine::log::Error("TransformView on '{}' needs a NetworkView on the same object",
+                           gameObject().name());
         return;
     }
     m_view->Observe(*this);
@@ -81,8 +82,8 @@ bool TransformView::OnReadStream(StreamReader& in, const StreamInfo& info) {
         s.position = glm::vec3(float(x), float(y), float(z)) * kStep;
     }
     if ((flags & kHasRotation) && !in.ReadRotation(s.rotation)) return false;
-    bool snap = (flags & kTeleport) ||
-                glm::length(s.position - transform().position()) > teleportDistance;
+    bool snap =
+        (flags & kTeleport) || glm::length(s.position - transform().position()) > teleportDistance;
     if (snap) {
         m_states.clear();
         Apply(s);

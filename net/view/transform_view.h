@@ -10,7 +10,6 @@
 // rigid body follows its transform in the physics step.
 
 #include <deque>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 

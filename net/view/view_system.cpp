@@ -10,7 +10,9 @@
 namespace net {
 
 namespace {
-bool Contains(const std::vector<int32_t>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+bool Contains(const std::vector<int32_t>& v, int x) {
+    return std::find(v.begin(), v.end(), x) != v.end();
+}
 }  // namespace
 
 ViewSystem::ViewSystem(engine::App& app, Client& client) : m_app(app), m_client(client) {
@@ -27,8 +29,8 @@ ViewSystem::ViewSystem(engine::App& app, Client& client) : m_app(app), m_client(
 }
 
 ViewSystem::~ViewSystem() {
-    m_client.RemoveCallbackTarget(this);
-    m_client.SetRpcHandler(nullptr);
+    // The App tears its systems down in the order they were added, so the
+    // client may already be gone: leave it alone (it calls nobody while dying).
     for (auto& [id, v] : m_views) {
         v->m_system = nullptr;
         v->m_registered = false;
@@ -48,7 +50,8 @@ void ViewSystem::Register(NetworkView& view) {
     auto [it, inserted] = m_views.emplace(view.ViewId(), &view);
     if (!inserted && it->second != &view) {
         engine::log::Error("view id {} of '{}' is already used by '{}'; the view stays offline",
-                           view.ViewId(), view.gameObject().name(), it->second->gameObject().name());
+                           view.ViewId(), view.gameObject().name(),
+                           it->second->gameObject().name());
         return;
     }
     view.m_system = this;
@@ -103,7 +106,8 @@ engine::GameObject* ViewSystem::Build(const InstantiateCall& call, int owner) {
     glm::vec3 pos(call.position[0], call.position[1], call.position[2]);
     glm::quat rot(call.rotation[0], call.rotation[1], call.rotation[2], call.rotation[3]);
     if (glm::length(rot) < 1e-6f) rot = glm::quat(1, 0, 0, 0);
-    engine::GameObject* obj = engine::Templates::Instantiate(m_app, call.templateName, pos, glm::normalize(rot));
+    engine::GameObject* obj =
+        engine::Templates::Instantiate(m_app, call.templateName, pos, glm::normalize(rot));
     Pending unused;
     TakePending(unused);  // nobody took it when the template has no view (or an inactive one)
     if (!obj) return nullptr;
@@ -129,7 +133,8 @@ engine::GameObject* ViewSystem::Instantiate(const std::string& name, const glm::
         return nullptr;
     }
     if (roomObject && !m_client.IsMasterClient()) {
-        engine::log::Error("cannot instantiate room object '{}': only the master client creates them", name);
+        engine::log::Error(
+            "cannot instantiate room object '{}': only the master client creates them", name);
         return nullptr;
     }
     int owner = roomObject ? 0 : m_client.LocalActor();
@@ -191,7 +196,8 @@ bool ViewSystem::DestroyPlayerObjects(int actor) {
         return false;
     }
     if (m_client.InRoom()) m_client.DestroyPlayerObjects(actor);
-    DestroyLocalWhere([&](const NetworkView& v) { return !v.IsSceneView() && v.OwnerActor() == actor; });
+    DestroyLocalWhere(
+        [&](const NetworkView& v) { return !v.IsSceneView() && v.OwnerActor() == actor; });
     return true;
 }
 
@@ -245,7 +251,8 @@ void ViewSystem::OnStreamEntry(const StreamEntry& e) {
     StreamReader reader(e.data);
     for (StreamObserver* o : v->m_observed) {
         if (!o->OnReadStream(reader, info) || reader.Failed()) {
-            engine::log::Warn("stream state of view {} from actor {} does not decode; dropped", e.viewId, e.sender);
+            engine::log::Warn("stream state of view {} from actor {} does not decode; dropped",
+                              e.viewId, e.sender);
             return;
         }
     }
@@ -268,8 +275,8 @@ void ViewSystem::OnInstantiate(const InstantiateCall& call) {
         DestroyLocal(*existing);
     }
     if (!Build(call, owner))
-        engine::log::Error("instantiation of '{}' (view {}) from actor {} failed", call.templateName,
-                           call.viewId, call.sender);
+        engine::log::Error("instantiation of '{}' (view {}) from actor {} failed",
+                           call.templateName, call.viewId, call.sender);
 }
 
 void ViewSystem::OnDestroyObjects(const DestroyCall& call) {
@@ -282,14 +289,16 @@ void ViewSystem::OnDestroyObjects(const DestroyCall& call) {
     } else if (call.viewId != 0) {
         if (NetworkView* v = Find(call.viewId); v && !v->IsSceneView()) DestroyLocal(*v);
     } else if (call.actor != 0) {
-        DestroyLocalWhere([&](const NetworkView& v) { return !v.IsSceneView() && v.OwnerActor() == call.actor; });
+        DestroyLocalWhere(
+            [&](const NetworkView& v) { return !v.IsSceneView() && v.OwnerActor() == call.actor; });
     }
 }
 
 void ViewSystem::OnInstantiateRefused(int viewId, const std::string& why) {
     NetworkView* v = Find(viewId);
     if (!v || v->IsSceneView()) return;
-    engine::log::Error("the room refused object '{}' (view {}): {}; removed here", v->TemplateName(), viewId, why);
+    engine::log::Error("the room refused object '{}' (view {}): {}; removed here",
+                       v->TemplateName(), viewId, why);
     DestroyLocal(*v);
 }
 
@@ -354,13 +363,14 @@ void ViewSystem::WriteStreams() {
         StreamWriter w(data);
         for (StreamObserver* o : v->m_observed) o->OnWriteStream(w);
         if (data.size() > kMaxStreamEntryBytes) {
-            engine::log::Error("view {} writes {} bytes of state, more than {}; not sent", id, data.size(),
-                               kMaxStreamEntryBytes);
+            engine::log::Error("view {} writes {} bytes of state, more than {}; not sent", id,
+                               data.size(), kMaxStreamEntryBytes);
             continue;
         }
         // An unchanged state goes out twice more (against loss), then once per refresh.
         if (data == v->m_lastSent) {
-            if (v->m_repeats >= 2 && float(now - v->m_lastSentMs) < v->refreshSeconds * 1000.0f) continue;
+            if (v->m_repeats >= 2 && float(now - v->m_lastSentMs) < v->refreshSeconds * 1000.0f)
+                continue;
             ++v->m_repeats;
         } else {
             v->m_repeats = 0;

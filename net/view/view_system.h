@@ -13,12 +13,11 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <map>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/app.h"
 #include "engine/core/system.h"
@@ -55,7 +54,8 @@ public:
     engine::GameObject* Instantiate(const std::string& name, const glm::vec3& position = {},
                                     const glm::quat& rotation = glm::quat(1, 0, 0, 0),
                                     std::vector<Value> data = {}, bool roomObject = false);
-    engine::GameObject* InstantiateRoomObject(const std::string& name, const glm::vec3& position = {},
+    engine::GameObject* InstantiateRoomObject(const std::string& name,
+                                              const glm::vec3& position = {},
                                               const glm::quat& rotation = glm::quat(1, 0, 0, 0),
                                               std::vector<Value> data = {}) {
         return Instantiate(name, position, rotation, std::move(data), true);
@@ -96,7 +96,9 @@ public:
     void OnJoinRoomFailed(ErrorCode, const std::string&) override { DropStaleObjects(); }
     void OnJoinRandomFailed(ErrorCode, const std::string&) override { DropStaleObjects(); }
     void OnCreateRoomFailed(ErrorCode, const std::string&) override { DropStaleObjects(); }
-    void OnMasterClientSwitched(const Player& newMaster) override { m_lastMaster = newMaster.actorNumber; }
+    void OnMasterClientSwitched(const Player& newMaster) override {
+        m_lastMaster = newMaster.actorNumber;
+    }
 
 private:
     friend class NetworkView;

@@ -4,9 +4,8 @@
 // Timeouts and TTLs are shortened so each test takes a few seconds.
 #include <chrono>
 
-#include "view_fixture.h"
-
 #include "net/client/conditioned_transport.h"
+#include "view_fixture.h"
 
 namespace viewtest {
 namespace {
@@ -68,7 +67,8 @@ TEST_F(ReconnectTest, AClientCutForFiveSecondsRejoinsItsSeatWithPropertiesAndObj
     ASSERT_TRUE(StepUntil([&] {
         const net::Player* p = PlayerOf(a, seat);
         return p && p->isInactive && b.client().State() == net::ClientState::Disconnected;
-    })) << "a sees " << (PlayerOf(a, seat) ? (PlayerOf(a, seat)->isInactive ? "inactive" : "active") : "gone")
+    })) << "a sees "
+        << (PlayerOf(a, seat) ? (PlayerOf(a, seat)->isInactive ? "inactive" : "active") : "gone")
         << ", b is " << net::ToString(b.client().State());
     EXPECT_EQ(b.client().LastDisconnectCause(), net::DisconnectCause::Timeout);
     ASSERT_NE(a.views->Find(id), nullptr) << "an inactive player's objects stay";
@@ -91,7 +91,10 @@ TEST_F(ReconnectTest, AClientCutForFiveSecondsRejoinsItsSeatWithPropertiesAndObj
     const Value* color = b.client().LocalPlayer()->customProperties.Find("color");
     ASSERT_NE(color, nullptr);
     EXPECT_EQ(*color, Value(int32_t(3)));
-    ASSERT_TRUE(StepUntil([&] { const net::Player* p = PlayerOf(a, seat); return p && !p->isInactive; }));
+    ASSERT_TRUE(StepUntil([&] {
+        const net::Player* p = PlayerOf(a, seat);
+        return p && !p->isInactive;
+    }));
     ASSERT_EQ(b.views->Find(id), obj->GetComponent<net::NetworkView>()) << "the same object, kept";
     EXPECT_TRUE(b.views->Find(id)->IsMine());
     StepFor(100);
@@ -101,7 +104,8 @@ TEST_F(ReconnectTest, AClientCutForFiveSecondsRejoinsItsSeatWithPropertiesAndObj
     obj->transform().SetPosition({3, 0, 2});
     b.ProbeOf(id)->state = 77;
     ASSERT_TRUE(StepUntil([&] {
-        return a.ProbeOf(id)->state == 77 && glm::length(a.views->Find(id)->transform().position() - glm::vec3(3, 0, 2)) < 0.02f;
+        return a.ProbeOf(id)->state == 77 &&
+               glm::length(a.views->Find(id)->transform().position() - glm::vec3(3, 0, 2)) < 0.02f;
     }));
 }
 
@@ -115,10 +119,14 @@ TEST_F(ReconnectTest, PastTheTtlTheSeatAndItsObjectsAreGoneAndTheMasterRoleSkips
     ASSERT_TRUE(a.client().IsMasterClient());
     int mine = a.views->Instantiate("Probe")->GetComponent<net::NetworkView>()->ViewId();
     int bot = a.views->InstantiateRoomObject("Probe")->GetComponent<net::NetworkView>()->ViewId();
-    ASSERT_TRUE(StepUntil([&] { return b.views->Find(mine) && c.views->Find(mine) && c.views->Find(bot); }));
+    ASSERT_TRUE(StepUntil(
+        [&] { return b.views->Find(mine) && c.views->Find(mine) && c.views->Find(bot); }));
 
     a.client().SetNetworkConditions({.cut = true});
-    ASSERT_TRUE(StepUntil([&] { const net::Player* p = PlayerOf(c, seat); return p && p->isInactive; }));
+    ASSERT_TRUE(StepUntil([&] {
+        const net::Player* p = PlayerOf(c, seat);
+        return p && p->isInactive;
+    }));
     EXPECT_EQ(c.client().CurrentRoom()->masterClientId, b.client().LocalActor())
         << "the role goes to the lowest active actor";
     EXPECT_TRUE(b.views->Find(bot)->IsMine()) << "the new master drives the room objects";
@@ -139,13 +147,15 @@ TEST_F(ReconnectTest, PastTheTtlTheSeatAndItsObjectsAreGoneAndTheMasterRoleSkips
         5000));
     StepFor(100);
     EXPECT_FALSE(a.client().InRoom());
-    EXPECT_EQ(a.views->InstantiatedCount(), 0u) << "copies kept for the rejoin go when it is refused";
+    EXPECT_EQ(a.views->InstantiatedCount(), 0u)
+        << "copies kept for the rejoin go when it is refused";
 
     // The fallback on its own: back to the master server after a disconnect.
     a.client().Disconnect();
     ASSERT_TRUE(StepUntil([&] { return a.client().State() == net::ClientState::Disconnected; }));
     ASSERT_TRUE(a.client().ReconnectToMaster());
-    ASSERT_TRUE(StepUntil([&] { return a.client().State() == net::ClientState::ConnectedToMaster; }));
+    ASSERT_TRUE(
+        StepUntil([&] { return a.client().State() == net::ClientState::ConnectedToMaster; }));
 }
 
 // --- the conditioned transport on a fake link ------------------------------------------
@@ -165,15 +175,18 @@ struct FakeLink final : net::Transport {
     void Flush() override {}
     void Disconnect(uint32_t) override {}
     void Reset() override { connected = false; }
-    void Abandon() override { abandoned = true; connected = false; }
+    void Abandon() override {
+        abandoned = true;
+        connected = false;
+    }
     bool IsConnected() const override { return connected; }
     int RoundTripMs() const override { return 1; }
 };
 
 TEST(ConditionedTransport, DropsDelaysAndReordersOnlyWhatTheRealLinkWould) {
     const uint64_t seed = 99;
-    auto conditions = std::make_shared<net::NetworkConditions>(
-        net::NetworkConditions{.lossPercent = 50, .delayMs = 30, .jitterMs = 20, .reorderPercent = 30, .seed = seed});
+    auto conditions = std::make_shared<net::NetworkConditions>(net::NetworkConditions{
+        .lossPercent = 50, .delayMs = 30, .jitterMs = 20, .reorderPercent = 30, .seed = seed});
     auto link = std::make_unique<FakeLink>();
     FakeLink& fake = *link;
     net::ConditionedTransport t(std::move(link), conditions);
@@ -189,16 +202,19 @@ TEST(ConditionedTransport, DropsDelaysAndReordersOnlyWhatTheRealLinkWould) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     std::vector<int> reliable, unreliable;
-    for (auto& [ch, b] : fake.sent) (ch == net::kChannelReliable ? reliable : unreliable).push_back(b[0]);
+    for (auto& [ch, b] : fake.sent)
+        (ch == net::kChannelReliable ? reliable : unreliable).push_back(b[0]);
     ASSERT_EQ(reliable.size(), 200u) << "reliable traffic is never dropped (seed " << seed << ")";
     EXPECT_TRUE(std::is_sorted(reliable.begin(), reliable.end())) << "and keeps its order";
     EXPECT_GT(unreliable.size(), 60u);
     EXPECT_LT(unreliable.size(), 140u);
-    EXPECT_FALSE(std::is_sorted(unreliable.begin(), unreliable.end())) << "unreliable traffic is reordered";
+    EXPECT_FALSE(std::is_sorted(unreliable.begin(), unreliable.end()))
+        << "unreliable traffic is reordered";
 
     // Incoming traffic gets the same treatment.
     for (uint8_t i = 0; i < 50; ++i)
-        fake.incoming.push_back({net::TransportEvent::Kind::Received, 0, net::kChannelReliable, {i}});
+        fake.incoming.push_back(
+            {net::TransportEvent::Kind::Received, 0, net::kChannelReliable, {i}});
     net::TransportEvent ev;
     EXPECT_FALSE(t.Poll(ev));
     std::vector<int> got;

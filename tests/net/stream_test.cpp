@@ -2,10 +2,9 @@
 // stream under loss and delay that must end on the owner's last state.
 #include <random>
 
-#include "view_fixture.h"
-
 #include "engine/core/log.h"
 #include "net/protocol/stream_batch.h"
+#include "view_fixture.h"
 
 namespace viewtest {
 namespace {
@@ -16,7 +15,8 @@ TEST(StreamBatch, EntriesRoundTripAndMalformedInputStopsTheReader) {
     net::BeginEventBatch(batch, 2);
     net::AppendEventEntry(batch, {4, 4001, 65535, d1}, 2);
     net::AppendEventEntry(batch, {2, 7, 0, d2}, 2);  // a room object driven by actor 2
-    EXPECT_EQ(batch.size(), 2u + (4 + 3) + 5) << "an entry of a sender's own view costs 4 bytes plus its data";
+    EXPECT_EQ(batch.size(), 2u + (4 + 3) + 5)
+        << "an entry of a sender's own view costs 4 bytes plus its data";
     net::StreamBatchReader r(batch, true);
     net::StreamEntry e;
     ASSERT_TRUE(r.Next(e));
@@ -34,11 +34,12 @@ TEST(StreamBatch, EntriesRoundTripAndMalformedInputStopsTheReader) {
         const char* name;
         net::Bytes bytes;
     };
-    for (const auto& c : std::vector<Case>{{"view 0", {0, 0, 0, 0}},
-                                           {"truncated stamp", {5, 1}},
-                                           {"length past the end", {5, 0, 0, 9, 1}},
-                                           {"huge length", {5, 0, 0, 0xFF, 0xFF, 0xFF, 0x0F}},
-                                           {"endless number", {0x80, 0x80, 0x80, 0x80, 0x80, 0x80}}}) {
+    for (const auto& c :
+         std::vector<Case>{{"view 0", {0, 0, 0, 0}},
+                           {"truncated stamp", {5, 1}},
+                           {"length past the end", {5, 0, 0, 9, 1}},
+                           {"huge length", {5, 0, 0, 0xFF, 0xFF, 0xFF, 0x0F}},
+                           {"endless number", {0x80, 0x80, 0x80, 0x80, 0x80, 0x80}}}) {
         SCOPED_TRACE(c.name);
         net::StreamBatchReader bad(c.bytes, false);
         EXPECT_FALSE(bad.Next(e));
@@ -162,7 +163,8 @@ TEST_F(StreamTest, RemoteCopiesInterpolateBetweenStatesAndSnapOnTeleport) {
 TEST_F(StreamTest, AHundredUpdatesUnderLossAndDelayEndOnTheOwnersLastState) {
     const uint64_t seed = 20261229;
     ThreeInRoom("lossy");
-    net::NetworkConditions bad{.lossPercent = 20, .delayMs = 80, .jitterMs = 10, .reorderPercent = 10};
+    net::NetworkConditions bad{
+        .lossPercent = 20, .delayMs = 80, .jitterMs = 10, .reorderPercent = 10};
     for (size_t i = 0; i < clients.size(); ++i) {
         bad.seed = seed + i;
         clients[i]->client().SetNetworkConditions(bad);

@@ -41,20 +41,24 @@ public:
             RegisterMessage(m, [this, m](const std::any& a) {
                 const auto* args = std::any_cast<net::RpcArgs>(&a);
                 std::string line = m;
-                line += " " + std::to_string(view && view->CurrentRpc() ? view->CurrentRpc()->sender : -1);
+                line += " " + std::to_string(view && view->CurrentRpc() ? view->CurrentRpc()->sender
+                                                                        : -1);
                 if (args)
                     for (const auto& v : *args) line += " " + v.ToString();
                 calls.push_back(line);
             });
         if (view)
-            view->RegisterRpc<std::string, int32_t>("Score", [this](const net::RpcInfo& info,
-                                                                    const std::string& who, int32_t n) {
-                calls.push_back("Score " + std::to_string(info.sender) + " " + who + " " + std::to_string(n));
-            });
+            view->RegisterRpc<std::string, int32_t>(
+                "Score", [this](const net::RpcInfo& info, const std::string& who, int32_t n) {
+                    calls.push_back("Score " + std::to_string(info.sender) + " " + who + " " +
+                                    std::to_string(n));
+                });
     }
     void Start() override { startedAfterFirstCall = !calls.empty(); }
     void OnWriteStream(net::StreamWriter& out) override { out.WriteI32(state); }
-    bool OnReadStream(net::StreamReader& in, const net::StreamInfo&) override { return in.ReadI32(state); }
+    bool OnReadStream(net::StreamReader& in, const net::StreamInfo&) override {
+        return in.ReadI32(state);
+    }
 
     net::NetworkView* view = nullptr;
 };
@@ -72,11 +76,13 @@ inline void RegisterProbeTemplate() {
 struct ViewClient {
     engine::App app;
     net::ViewSystem* views = nullptr;
-    explicit ViewClient(const std::string& name, uint64_t seed) : app(engine::AppConfig{.name = name, .seed = seed}) {
+    explicit ViewClient(const std::string& name, uint64_t seed)
+        : app(engine::AppConfig{.name = name, .seed = seed}) {
         views = &net::ViewSystem::Install(app);
         client().SetUserId(name);
         client().SetNickname(name);
-        for (int i = 0; i < 2; ++i) app.RegisterScene(i, "scene" + std::to_string(i), [](engine::App&) {});
+        for (int i = 0; i < 2; ++i)
+            app.RegisterScene(i, "scene" + std::to_string(i), [](engine::App&) {});
         app.LoadSceneNow(0);
     }
     net::Client& client() { return views->client(); }
@@ -120,7 +126,9 @@ protected:
         }
         return done();
     }
-    void StepFor(int ms) { StepUntil([] { return false; }, ms); }
+    void StepFor(int ms) {
+        StepUntil([] { return false; }, ms);
+    }
 
     net::ClientSettings Settings() {
         auto s = m_server->Settings("view-test");
@@ -131,7 +139,8 @@ protected:
     /// Connects `c` and joins (or creates) `room`.
     void Join(ViewClient& c, const std::string& room, net::RoomOptions options = {}) {
         c.client().ConnectUsingSettings(Settings());
-        ASSERT_TRUE(StepUntil([&] { return c.client().State() == net::ClientState::ConnectedToMaster; }));
+        ASSERT_TRUE(
+            StepUntil([&] { return c.client().State() == net::ClientState::ConnectedToMaster; }));
         c.client().JoinOrCreateRoom(room, options);
         ASSERT_TRUE(StepUntil([&] { return c.client().InRoom(); }));
     }

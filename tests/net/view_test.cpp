@@ -1,9 +1,8 @@
 // Networked views across several Apps on a real server: instantiation,
 // RPCs by method name with argument checks, buffering for late joiners,
 // destruction and the cleanup of a leaver's objects.
-#include "view_fixture.h"
-
 #include "engine/core/log.h"
+#include "view_fixture.h"
 
 namespace viewtest {
 namespace {
@@ -23,7 +22,8 @@ TEST_F(ViewTest, AnInstantiatedObjectAppearsEverywhereAndItsRpcsCarryTheirArgume
     auto* view = obj->GetComponent<net::NetworkView>();
     const int id = view->ViewId();
     EXPECT_EQ(id, a.client().LocalActor() * 1000 + 1) << "ids are owner * 1000 + n";
-    EXPECT_EQ(obj->GetComponent<Probe>()->awakeViewId, id) << "components after the view see its id in Awake";
+    EXPECT_EQ(obj->GetComponent<Probe>()->awakeViewId, id)
+        << "components after the view see its id in Awake";
     EXPECT_TRUE(obj->GetComponent<Probe>()->awakeIsMine);
     ASSERT_TRUE(StepUntil([&] { return b.ProbeOf(id) && c.ProbeOf(id); }));
     for (auto* cl : {&b, &c}) {
@@ -37,10 +37,12 @@ TEST_F(ViewTest, AnInstantiatedObjectAppearsEverywhereAndItsRpcsCarryTheirArgume
     EXPECT_TRUE(view->IsMine());
 
     view->Rpc("Hello", RpcTarget::All, {Value("a"), Value(int32_t(7)), Value(true)});
-    const std::string expected = "Hello " + std::to_string(a.client().LocalActor()) + " \"a\" 7 true";
+    const std::string expected =
+        "Hello " + std::to_string(a.client().LocalActor()) + " \"a\" 7 true";
     ASSERT_EQ(a.ProbeOf(id)->calls.size(), 1u) << "the sender's copy runs at once";
     EXPECT_EQ(a.ProbeOf(id)->calls[0], expected);
-    ASSERT_TRUE(StepUntil([&] { return b.ProbeOf(id)->calls.size() == 1 && c.ProbeOf(id)->calls.size() == 1; }));
+    ASSERT_TRUE(StepUntil(
+        [&] { return b.ProbeOf(id)->calls.size() == 1 && c.ProbeOf(id)->calls.size() == 1; }));
     EXPECT_EQ(b.ProbeOf(id)->calls[0], expected);
     EXPECT_EQ(c.ProbeOf(id)->calls[0], expected);
 
@@ -51,7 +53,8 @@ TEST_F(ViewTest, AnInstantiatedObjectAppearsEverywhereAndItsRpcsCarryTheirArgume
     b.views->Find(id)->Rpc("Score", RpcTarget::Others, {Value("b")});
     ASSERT_TRUE(StepUntil([&] { return log.Count(engine::log::Level::Error) >= 4; }));
     StepFor(60);
-    EXPECT_EQ(a.ProbeOf(id)->calls.back(), "Score " + std::to_string(b.client().LocalActor()) + " b 3");
+    EXPECT_EQ(a.ProbeOf(id)->calls.back(),
+              "Score " + std::to_string(b.client().LocalActor()) + " b 3");
     EXPECT_EQ(c.ProbeOf(id)->calls.size(), 2u);
     EXPECT_TRUE(log.Contains("wrong types"));
     EXPECT_TRUE(log.Contains("takes 2 arguments, got 1"));
@@ -70,25 +73,29 @@ TEST_F(ViewTest, LateJoinersGetObjectsAndBufferedCallsBeforeTheObjectsStart) {
     ASSERT_NE(bot, nullptr);
     int botId = bot->GetComponent<net::NetworkView>()->ViewId();
     EXPECT_EQ(botId, 1) << "room objects use owner 0";
-    EXPECT_EQ(b.views->InstantiateRoomObject("Probe"), nullptr) << "only the master creates room objects";
+    EXPECT_EQ(b.views->InstantiateRoomObject("Probe"), nullptr)
+        << "only the master creates room objects";
     a.views->Find(mine)->Rpc("MakeMe", RpcTarget::AllBuffered, {Value(int32_t(1))});
     a.views->Find(mine)->Rpc("Later", RpcTarget::All);
     a.views->Find(botId)->Rpc("MakeMe", RpcTarget::AllBuffered, {Value("bot")});
     int theirs = b.views->Instantiate("Probe")->GetComponent<net::NetworkView>()->ViewId();
     b.views->Find(theirs)->Rpc("MakeMe", RpcTarget::AllBuffered, {Value(int32_t(2))});
-    ASSERT_TRUE(StepUntil([&] { return a.ProbeOf(theirs) && a.ProbeOf(theirs)->calls.size() == 1; }));
+    ASSERT_TRUE(
+        StepUntil([&] { return a.ProbeOf(theirs) && a.ProbeOf(theirs)->calls.size() == 1; }));
 
     auto& late = Add("late");
     late.client().automaticallySyncScene = true;
     Join(late, "late");
     ASSERT_TRUE(StepUntil([&] {
-        return late.app.activeScene() == 1 && late.ProbeOf(mine) && late.ProbeOf(botId) && late.ProbeOf(theirs);
+        return late.app.activeScene() == 1 && late.ProbeOf(mine) && late.ProbeOf(botId) &&
+               late.ProbeOf(theirs);
     }));
     StepFor(60);
     EXPECT_EQ(late.ProbeOf(mine)->calls, (std::vector<std::string>{"MakeMe 1 1"}));
     EXPECT_EQ(late.ProbeOf(botId)->calls, (std::vector<std::string>{"MakeMe 1 \"bot\""}));
     EXPECT_EQ(late.ProbeOf(theirs)->calls, (std::vector<std::string>{"MakeMe 2 2"}));
-    EXPECT_TRUE(late.ProbeOf(mine)->startedAfterFirstCall) << "a buffered call reaches the object before its Start";
+    EXPECT_TRUE(late.ProbeOf(mine)->startedAfterFirstCall)
+        << "a buffered call reaches the object before its Start";
     EXPECT_EQ(late.views->Find(botId)->transform().position(), glm::vec3(5, 0, 0));
     EXPECT_TRUE(late.views->Find(botId)->IsRoomObject());
     EXPECT_TRUE(a.views->Find(botId)->IsMine()) << "the master drives room objects";
@@ -113,8 +120,8 @@ TEST_F(ViewTest, DestructionFollowsOwnershipAndTheMasterClientsRights) {
         return true;
     };
     ASSERT_TRUE(StepUntil([&] {
-        return everywhere(a1, true) && everywhere(b1, true) && everywhere(b2, true) && everywhere(c1, true) &&
-               everywhere(room, true);
+        return everywhere(a1, true) && everywhere(b1, true) && everywhere(b2, true) &&
+               everywhere(c1, true) && everywhere(room, true);
     }));
 
     // A member may not destroy another's object: not here, and not on the server.
@@ -132,7 +139,8 @@ TEST_F(ViewTest, DestructionFollowsOwnershipAndTheMasterClientsRights) {
     EXPECT_TRUE(everywhere(b2, true));
     EXPECT_FALSE(b.views->DestroyAll());
     EXPECT_TRUE(a.views->DestroyAll());
-    ASSERT_TRUE(StepUntil([&] { return everywhere(a1, false) && everywhere(b2, false) && everywhere(room, false); }));
+    ASSERT_TRUE(StepUntil(
+        [&] { return everywhere(a1, false) && everywhere(b2, false) && everywhere(room, false); }));
 
     // Destroyed objects do not come back for a late joiner.
     auto& late = Add("late");
@@ -156,7 +164,8 @@ TEST_F(ViewTest, ALeaversObjectsGoWithItUnlessTheRoomKeepsThem) {
         ASSERT_TRUE(StepUntil([&] { return a.ProbeOf(id) != nullptr; }));
         const int bActor = b.client().LocalActor();
         b.client().LeaveRoom(false);
-        ASSERT_TRUE(StepUntil([&] { return !b.client().InRoom() && a.client().CurrentRoom()->PlayerCount() == 1; }));
+        ASSERT_TRUE(StepUntil(
+            [&] { return !b.client().InRoom() && a.client().CurrentRoom()->PlayerCount() == 1; }));
         StepFor(100);
         EXPECT_EQ(b.views->InstantiatedCount(), 0u) << "leaving removes the leaver's own copies";
         if (cleanup) {
@@ -166,7 +175,8 @@ TEST_F(ViewTest, ALeaversObjectsGoWithItUnlessTheRoomKeepsThem) {
             EXPECT_TRUE(a.views->Find(id)->IsMine()) << "an orphan is driven by the master client";
             auto& late = Add("late" + room);
             Join(late, room, o);
-            ASSERT_TRUE(StepUntil([&] { return late.ProbeOf(id) && !late.ProbeOf(id)->calls.empty(); }));
+            ASSERT_TRUE(
+                StepUntil([&] { return late.ProbeOf(id) && !late.ProbeOf(id)->calls.empty(); }));
             EXPECT_EQ(late.ProbeOf(id)->calls[0], "MakeMe " + std::to_string(bActor) + " 9");
         }
     }
