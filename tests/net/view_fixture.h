@@ -73,6 +73,8 @@ inline void RegisterProbeTemplate() {
     });
 }
 
+inline constexpr int kMeetingView = 999;
+
 struct ViewClient {
     engine::App app;
     net::ViewSystem* views = nullptr;
@@ -81,8 +83,13 @@ struct ViewClient {
         views = &net::ViewSystem::Install(app);
         client().SetUserId(name);
         client().SetNickname(name);
-        for (int i = 0; i < 2; ++i)
-            app.RegisterScene(i, "scene" + std::to_string(i), [](engine::App&) {});
+        app.RegisterScene(0, "menu", [](engine::App&) {});
+        // The match scene holds a scene view (like a meeting panel's).
+        app.RegisterScene(1, "match", [](engine::App& a) {
+            auto& meeting = a.CreateObject("Meeting");
+            meeting.AddComponent<net::NetworkView>().SetSceneViewId(kMeetingView);
+            meeting.AddComponent<Probe>();
+        });
         app.LoadSceneNow(0);
     }
     net::Client& client() { return views->client(); }

@@ -68,6 +68,9 @@ TEST_F(ViewTest, LateJoinersGetObjectsAndBufferedCallsBeforeTheObjectsStart) {
     for (auto& cl : clients) cl->client().automaticallySyncScene = true;
     a.client().LoadLevel(1);
     ASSERT_TRUE(StepUntil([&] { return b.app.activeScene() == 1; }));
+    ASSERT_NE(a.ProbeOf(kMeetingView), nullptr);
+    EXPECT_TRUE(a.views->Find(kMeetingView)->IsMine()) << "the master drives scene views";
+    a.views->Find(kMeetingView)->Rpc("MakeMe", RpcTarget::AllBuffered, {Value("start")});
     int mine = a.views->Instantiate("Probe")->GetComponent<net::NetworkView>()->ViewId();
     engine::GameObject* bot = a.views->InstantiateRoomObject("Probe", {5, 0, 0});
     ASSERT_NE(bot, nullptr);
@@ -94,6 +97,9 @@ TEST_F(ViewTest, LateJoinersGetObjectsAndBufferedCallsBeforeTheObjectsStart) {
     EXPECT_EQ(late.ProbeOf(mine)->calls, (std::vector<std::string>{"MakeMe 1 1"}));
     EXPECT_EQ(late.ProbeOf(botId)->calls, (std::vector<std::string>{"MakeMe 1 \"bot\""}));
     EXPECT_EQ(late.ProbeOf(theirs)->calls, (std::vector<std::string>{"MakeMe 2 2"}));
+    ASSERT_NE(late.ProbeOf(kMeetingView), nullptr);
+    EXPECT_EQ(late.ProbeOf(kMeetingView)->calls, (std::vector<std::string>{"MakeMe 1 \"start\""}))
+        << "calls on scene views wait for the scene the room is in";
     EXPECT_TRUE(late.ProbeOf(mine)->startedAfterFirstCall)
         << "a buffered call reaches the object before its Start";
     EXPECT_EQ(late.views->Find(botId)->transform().position(), glm::vec3(5, 0, 0));
