@@ -8,9 +8,11 @@
 //   build/release/bench/net_stream_load                       # 20 rooms x 30 clients
 //   build/release/bench/net_stream_load --benchmark_filter=/5/  # a small run
 //
-// Apps step at 60 frames per second; between frames each client's connection
-// is serviced every ~0.5 ms, so the latency measures the network path and the
-// server, not the receiver's frame rate.
+// Apps step at 60 frames per second on up to 8 threads (BENCH_THREADS
+// overrides; STREAM_BATCH_MS sets the server's batch window); between frames
+// each client's connection is serviced every ~0.5 ms, so the latency measures
+// the network path and the server, not the receiver's frame rate. On a shared
+// machine the tail follows the other load: run it on a quiet one.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -202,7 +204,8 @@ void BM_StreamLoad(benchmark::State& state) {
         net::ClientSettings settings = server.Settings("stream-bench");
         settings.fixedRegion = "local";
         const int total = rooms * players;
-        int threads = std::max(1, std::min(int(std::thread::hardware_concurrency()) - 3, 12));
+        int threads = std::max(1, std::min(int(std::thread::hardware_concurrency()) - 3, 8));
+        if (const char* n = std::getenv("BENCH_THREADS")) threads = std::max(1, std::atoi(n));
         std::vector<ThreadResult> results(static_cast<size_t>(threads));
         std::vector<std::thread> pool;
         for (int t = 0; t < threads; ++t)
