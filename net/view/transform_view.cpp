@@ -101,7 +101,7 @@ void TransformView::Apply(const State& s) {
     if (syncRotation) transform().SetRotation(s.rotation);
 }
 
-void TransformView::Update() {
+void TransformView::LateUpdate() {
     if (!m_view || m_view->IsMine()) {
         m_states.clear();
         return;

@@ -6,8 +6,8 @@
 // longer than teleportDistance) snaps instead of gliding.
 //
 // Positions within +-327 units travel at 1 cm steps (6 bytes), others as
-// floats; rotations in 4 bytes. Remote copies set the transform; a kinematic
-// rigid body follows its transform in the physics step.
+// floats; rotations in 4 bytes. Remote copies set the transform; a rigid body
+// on them follows its transform in the next physics step.
 
 #include <deque>
 #include <glm/glm.hpp>
@@ -30,7 +30,10 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    void Update() override;
+    /// Remote copies take their pose after the physics steps, so what is drawn is
+    /// the interpolated pose even when the copy carries a dynamic body; the
+    /// physics picks the moved transform up before its next step.
+    void LateUpdate() override;
 
     /// Owner: moves the object at once and makes every copy snap there.
     void Teleport(const glm::vec3& position, const glm::quat& rotation);

@@ -3,6 +3,8 @@
 #include <random>
 
 #include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "net/protocol/stream_batch.h"
 #include "view_fixture.h"
 
@@ -199,6 +201,34 @@ TEST_F(StreamTest, AHundredUpdatesUnderLossAndDelayEndOnTheOwnersLastState) {
         EXPECT_GT(std::fabs(glm::dot(want, got)), 0.99999f);
     }
     EXPECT_EQ(probe->state, 100) << "the owner's state is never overwritten";
+}
+
+}  // namespace
+}  // namespace viewtest
+
+namespace viewtest {
+namespace {
+
+TEST_F(StreamTest, ARemoteCopyWithADynamicBodyShowsTheStreamedPose) {
+    engine::Templates::Register("Body", [](engine::App& app) -> engine::GameObject& {
+        auto& obj = app.CreateObject("Body");
+        obj.AddComponent<net::NetworkView>();
+        obj.AddComponent<net::TransformView>();
+        obj.AddComponent<engine::CapsuleCollider>(0.4f, 1.8f);
+        obj.AddComponent<engine::Rigidbody>();
+        return obj;
+    });
+    for (const char* n : {"a", "b"}) Add(n);
+    for (auto& c : clients) Join(*c, "bodies");
+    auto& a = *clients[0];
+    auto& b = *clients[1];
+    engine::GameObject* body = a.views->Instantiate("Body", {0, 5, 0});
+    body->GetComponent<engine::Rigidbody>()->SetKinematic(true);  // the owner holds it up
+    int bodyId = body->GetComponent<net::NetworkView>()->ViewId();
+    ASSERT_TRUE(StepUntil([&] { return b.views->Find(bodyId) != nullptr; }));
+    StepFor(1000);
+    // Gravity acts on b's dynamic copy, but what b shows is the owner's pose.
+    EXPECT_NEAR(b.views->Find(bodyId)->transform().position().y, 5.0f, 0.02f);
 }
 
 }  // namespace
