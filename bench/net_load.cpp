@@ -135,22 +135,34 @@ Result Run(const Scenario& s) {
         std::vector<std::unique_ptr<LoadClient>> mine;
         for (int i = t; i < total; i += threads)
             mine.push_back(std::make_unique<LoadClient>(i, samples[size_t(t)], window));
-        // Connect and join, a few at a time so the server's queues stay short.
-        for (auto& c : mine) c->client.ConnectUsingSettings(settings);
-        auto deadline = Clock::now() + std::chrono::seconds(60);
+        // Connect and join a few at a time (a storm of thousands of handshakes
+        // only measures the kernel); a client whose attempt failed tries again.
+        auto deadline = Clock::now() + std::chrono::seconds(90);
         std::vector<bool> asked(mine.size(), false), counted(mine.size(), false);
-        int done = 0;
+        size_t next = 0;
+        int inFlight = 0, done = 0;
         while (done < int(mine.size()) && Clock::now() < deadline) {
-            for (size_t k = 0; k < mine.size(); ++k) {
+            while (inFlight < 16 && next < mine.size()) {
+                mine[next++]->client.ConnectUsingSettings(settings);
+                ++inFlight;
+            }
+            for (size_t k = 0; k < next; ++k) {
+                if (counted[k]) {
+                    mine[k]->client.Service();
+                    continue;
+                }
                 auto& c = mine[k]->client;
                 c.Service();
                 int index = t + int(k) * threads;
-                if (!asked[k] && c.State() == net::ClientState::ConnectedToMaster) {
+                if (c.State() == net::ClientState::Disconnected) {
+                    c.ConnectUsingSettings(settings);
+                    asked[k] = false;
+                } else if (!asked[k] && c.State() == net::ClientState::ConnectedToMaster) {
                     c.JoinOrCreateRoom("room-" + std::to_string(index / s.players), net::RoomOptions{});
                     asked[k] = true;
-                }
-                if (!counted[k] && c.InRoom()) {
+                } else if (c.InRoom()) {
                     counted[k] = true;
+                    --inFlight;
                     ++done;
                     inRoom.fetch_add(1);
                 }
@@ -201,7 +213,7 @@ Result Run(const Scenario& s) {
 
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t) pool.emplace_back(worker, t);
-    auto setupDeadline = Clock::now() + std::chrono::seconds(70);
+    auto setupDeadline = Clock::now() + std::chrono::seconds(100);
     while (inRoom.load() < total && !failed && Clock::now() < setupDeadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (inRoom.load() < total) {

@@ -17,12 +17,12 @@ namespace {
 std::atomic<bool> g_stop{false};
 void OnSignal(int) { g_stop = true; }
 
-bool ParseRegion(const std::string& spec, net::RegionConfig& out) {
-    auto colon = spec.find(':');
+bool ParseRegion(const std::string& text, net::RegionConfig& out) {
+    auto colon = text.find(':');
     if (colon == std::string::npos || colon == 0) return false;
-    out.code = spec.substr(0, colon);
+    out.code = text.substr(0, colon);
     try {
-        int port = std::stoi(spec.substr(colon + 1));
+        int port = std::stoi(text.substr(colon + 1));
         if (port < 0 || port > 65535) return false;
         out.port = uint16_t(port);
     } catch (...) {

@@ -9,16 +9,10 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/primitives.h"
 
 namespace engine::physics_detail {
 namespace {
-
-const Link& LinkOf(const btCollisionObject* o) { return *static_cast<const Link*>(o->getUserPointer()); }
-
-std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
-    if (a > b) std::swap(a, b);
-    return (std::uint64_t(a) << 32) | b;
-}
 
 class FilterCallback : public btOverlapFilterCallback {
 public:
@@ -32,8 +26,12 @@ private:
     const Space& m_space;
 };
 
-// Solid pairs are processed inside the solver step; trigger pairs in a pass of
-// their own after the bodies have moved, so their reports match the new poses.
+float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
+
+}  // namespace
+
+// Only solid pairs go through Bullet's narrow phase inside the solver step;
+// trigger pairs are tested after the bodies have moved (FindTriggerPairs).
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
     const Space& s = static_cast<Dispatcher&>(d).space();
     const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
@@ -43,19 +41,6 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDisp
     if (!s.ShouldPair(a, b)) return;
     btCollisionDispatcher::defaultNearCallback(pair, d, info);
 }
-
-Rigidbody* AttachedOf(const Link& l) { return l.body ? l.body : l.collider->physicsState().attached; }
-int LayerOf(const Link& l) { return l.body ? l.body->physicsState().layer : l.collider->physicsState().layer; }
-
-bool Passes(const btCollisionObject* o, LayerMask mask, bool triggers) {
-    const Link& l = LinkOf(o);
-    if (!(mask & LayerBit(LayerOf(l)))) return false;
-    return triggers || !Space::IsTrigger(l);
-}
-
-float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
-
-}  // namespace
 
 glm::quat PlanarRotation(const glm::quat& q) {
     return glm::angleAxis(PlanarAngle(q), glm::vec3(0, 0, 1));
@@ -73,8 +58,8 @@ Space::Space(PhysicsWorld& world, bool planar) : m_owner(world), m_planar(planar
     m_dispatcher->setNearCallback(NearCallback);
     m_broadphase = std::make_unique<btDbvtBroadphase>();
     m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    m_world = std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(),
-                                                        m_config.get());
+    m_world = std::make_unique<btDiscreteDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(),
+                                                        m_solver.get(), m_config.get());
     m_filter = std::make_unique<FilterCallback>(*this);
     m_world->getPairCache()->setOverlapFilterCallback(m_filter.get());
     // Static colliders update their boxes only when they move (SyncStandalone).
@@ -147,6 +132,9 @@ void Space::RemoveCollider(Collider& c, bool report) {
         std::erase_if(m_pairs, [id](std::uint64_t k) {
             return std::uint32_t(k >> 32) == id || std::uint32_t(k & 0xFFFFFFFFu) == id;
         });
+        std::erase_if(m_contacts, [id](std::uint64_t k) {
+            return std::uint32_t(k >> 32) == id || std::uint32_t(k & 0xFFFFFFFFu) == id;
+        });
     }
 }
 
@@ -164,9 +152,11 @@ void Space::ForgetCollider(Collider& c) {
     st.partOf = nullptr;
     st.space = nullptr;
     const std::uint32_t id = st.id;
-    std::erase_if(m_pairs, [id](std::uint64_t k) {
+    auto involves = [id](std::uint64_t k) {
         return std::uint32_t(k >> 32) == id || std::uint32_t(k & 0xFFFFFFFFu) == id;
-    });
+    };
+    std::erase_if(m_pairs, involves);
+    std::erase_if(m_contacts, involves);
 }
 
 void Space::ForgetBody(Rigidbody& rb) {
@@ -213,9 +203,11 @@ void Space::Reconcile(GameObject& obj) {
     Rigidbody* rb = nullptr;
     std::vector<Collider*> cols;
     for (const auto& comp : obj.components()) {
-        if (auto* r = dynamic_cast<Rigidbody*>(comp.get()); r && r->m_state->registered && r->m_state->space == this)
+        if (auto* r = dynamic_cast<Rigidbody*>(comp.get());
+            r && r->m_state->registered && r->m_state->space == this)
             rb = r;
-        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->m_state->registered && c->m_state->space == this)
+        if (auto* c = dynamic_cast<Collider*>(comp.get());
+            c && c->m_state->registered && c->m_state->space == this)
             cols.push_back(c);
     }
     // Tear down first so no Bullet object refers to a shape being rebuilt.
@@ -249,7 +241,8 @@ void Space::RefreshSubtree(GameObject& root) {
         stack.pop_back();
         for (const auto& comp : o->components()) {
             auto* c = dynamic_cast<Collider*>(comp.get());
-            if (!c || !c->m_state->registered || c->m_state->space != this || c->m_state->partOf) continue;
+            if (!c || !c->m_state->registered || c->m_state->space != this || c->m_state->partOf)
+                continue;
             Rigidbody* before = c->m_state->attached;
             ResolveAttachment(*c);
             if (before != c->m_state->attached && c->m_state->inWorld) {
@@ -296,7 +289,8 @@ void Space::BuildShape(Collider& c) {
         }
         case ColliderShape::Sphere: {
             const float k = m_planar ? MaxAbs(s.x, s.y) : std::max(MaxAbs(s.x, s.y), s.z);
-            st.shape = std::make_unique<btSphereShape>(std::max(kMin, static_cast<SphereCollider&>(c).radius() * k));
+            st.shape = std::make_unique<btSphereShape>(
+                std::max(kMin, static_cast<SphereCollider&>(c).radius() * k));
             break;
         }
         case ColliderShape::Capsule: {
@@ -327,19 +321,23 @@ void Space::BuildShape(Collider& c) {
             }
             st.meshIndices.assign(mesh.indices().begin(), mesh.indices().end());
             const bool dynamicPart = st.partOf && !st.partOf->isKinematic();
-            if (mesh.vertices().empty() || (!mesh.convex() && !dynamicPart && mesh.indices().empty())) {
+            if (mesh.vertices().empty() ||
+                (!mesh.convex() && !dynamicPart && mesh.indices().empty())) {
                 st.shape = std::make_unique<btCompoundShape>();  // nothing to collide with
             } else if (mesh.convex() || dynamicPart || m_planar) {
                 auto hull = std::make_unique<btConvexHullShape>();
                 for (size_t i = 0; i + 2 < st.meshVerts.size(); i += 3)
-                    hull->addPoint(btVector3(st.meshVerts[i], st.meshVerts[i + 1], st.meshVerts[i + 2]), false);
+                    hull->addPoint(
+                        btVector3(st.meshVerts[i], st.meshVerts[i + 1], st.meshVerts[i + 2]),
+                        false);
                 hull->recalcLocalAabb();
                 st.shape = std::move(hull);
             } else {
                 st.meshInterface = std::make_unique<btTriangleIndexVertexArray>(
                     int(st.meshIndices.size() / 3), st.meshIndices.data(), int(3 * sizeof(int)),
                     int(st.meshVerts.size() / 3), st.meshVerts.data(), int(3 * sizeof(btScalar)));
-                st.shape = std::make_unique<btBvhTriangleMeshShape>(st.meshInterface.get(), true, true);
+                st.shape =
+                    std::make_unique<btBvhTriangleMeshShape>(st.meshInterface.get(), true, true);
             }
             break;
         }
@@ -370,8 +368,8 @@ void Space::UpdateMesh(Collider& c) {
     if (st.inWorld) {
         m_world->updateSingleAabb(st.object.get());
         // Cached contacts describe the old surface.
-        m_broadphase->getOverlappingPairCache()->cleanProxyFromPairs(st.object->getBroadphaseHandle(),
-                                                                     m_dispatcher.get());
+        m_broadphase->getOverlappingPairCache()->cleanProxyFromPairs(
+            st.object->getBroadphaseHandle(), m_dispatcher.get());
     } else if (st.partOf && st.partOf->m_state->inWorld) {
         Reconcile(c.gameObject());
     }
@@ -410,7 +408,8 @@ void Space::AddStandalone(Collider& c) {
     o.setCollisionShape(st.shape.get());
     int flags = 0;
     if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    flags |= st.attached ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    flags |=
+        st.attached ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     o.setCollisionFlags(flags);
     o.forceActivationState(st.attached ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     o.setFriction(c.friction());
@@ -467,7 +466,8 @@ void Space::BuildBody(Rigidbody& rb) {
     btRigidBody& b = *st.body;
     st.link = Link{nullptr, &rb};
     b.setUserPointer(&st.link);
-    if (kinematic) b.setCollisionFlags(b.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (kinematic)
+        b.setCollisionFlags(b.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     b.forceActivationState(DISABLE_DEACTIVATION);
     const btTransform pose = BodyPose(rb);
@@ -477,8 +477,10 @@ void Space::BuildBody(Rigidbody& rb) {
     st.lastRot = rb.transform().rotation();
     st.builtScale = rb.transform().lossyScale();
     const std::uint32_t k = rb.constraints();
-    btVector3 lin(k & kFreezePositionX ? 0 : 1, k & kFreezePositionY ? 0 : 1, k & kFreezePositionZ ? 0 : 1);
-    btVector3 ang(k & kFreezeRotationX ? 0 : 1, k & kFreezeRotationY ? 0 : 1, k & kFreezeRotationZ ? 0 : 1);
+    btVector3 lin(k & kFreezePositionX ? 0 : 1, k & kFreezePositionY ? 0 : 1,
+                  k & kFreezePositionZ ? 0 : 1);
+    btVector3 ang(k & kFreezeRotationX ? 0 : 1, k & kFreezeRotationY ? 0 : 1,
+                  k & kFreezeRotationZ ? 0 : 1);
     if (m_planar) {
         lin.setZ(0);
         ang.setX(0);
@@ -522,432 +524,6 @@ void Space::RemoveBodyObject(Rigidbody& rb) {
     st.body.reset();
     st.compound.reset();
     st.inWorld = false;
-}
-
-// ---- stepping --------------------------------------------------------------
-
-void Space::SyncStandalone(Collider& c) {
-    ColliderState& st = *c.m_state;
-    const Transform& t = c.transform();
-    const glm::vec3 pos = t.position();
-    const glm::quat rot = t.rotation();
-    if (st.poseKnown && pos == st.lastPos && rot == st.lastRot) return;
-    const btTransform pose = ColliderPose(c);
-    st.object->setWorldTransform(pose);
-    if (!st.attached) st.object->setInterpolationWorldTransform(pose);
-    m_world->updateSingleAabb(st.object.get());
-    st.lastPos = pos;
-    st.lastRot = rot;
-    st.poseKnown = true;
-}
-
-void Space::SyncTransforms() {
-    for (Collider* c : m_colliders)
-        if (c->m_state->inWorld) SyncStandalone(*c);
-    for (Rigidbody* rb : m_bodies) {
-        BodyState& st = *rb->m_state;
-        if (!st.inWorld) continue;
-        const glm::vec3 pos = rb->transform().position();
-        const glm::quat rot = rb->transform().rotation();
-        if (pos == st.lastPos && rot == st.lastRot) continue;
-        const btTransform pose = BodyPose(*rb);
-        st.body->setWorldTransform(pose);
-        st.body->setInterpolationWorldTransform(pose);
-        m_world->updateSingleAabb(st.body.get());
-        st.lastPos = pos;
-        st.lastRot = rot;
-    }
-}
-
-void Space::PreStep(float dt) {
-    // Structural changes the components cannot see: layer, parent, scale.
-    for (size_t i = 0; i < m_colliders.size(); ++i) {
-        Collider& c = *m_colliders[i];
-        ColliderState& st = *c.m_state;
-        GameObject& obj = c.gameObject();
-        const bool layerChanged = obj.layer() != st.layer;
-        st.layer = obj.layer();
-        if (obj.transform().lossyScale() != st.builtScale) {
-            Reconcile(obj);
-        } else if (obj.parent() != st.cachedParent && !st.partOf) {
-            ResolveAttachment(c);
-            RemoveStandalone(c);
-            AddStandalone(c);
-        } else if (layerChanged && st.inWorld) {
-            RemoveStandalone(c);  // re-adding refilters its pairs
-            AddStandalone(c);
-        }
-        if (st.inWorld) SyncStandalone(c);
-    }
-    const btVector3 g = m_world->getGravity();
-    for (size_t i = 0; i < m_bodies.size(); ++i) {
-        Rigidbody& rb = *m_bodies[i];
-        BodyState& st = *rb.m_state;
-        GameObject& obj = rb.gameObject();
-        if (st.dirty || obj.layer() != st.layer || obj.transform().lossyScale() != st.builtScale) {
-            st.dirty = false;
-            st.layer = obj.layer();
-            Reconcile(obj);
-        }
-        if (!st.inWorld) continue;
-        btRigidBody& b = *st.body;
-        Transform& t = rb.transform();
-        const glm::vec3 pos = t.position();
-        const glm::quat rot = t.rotation();
-        const bool teleported = pos != st.lastPos || rot != st.lastRot;
-        if (teleported) {
-            const btTransform pose = BodyPose(rb);
-            b.setWorldTransform(pose);
-            b.setInterpolationWorldTransform(pose);
-        }
-        st.moved = false;
-        if (rb.isKinematic()) {
-            if (st.hasMove || st.hasRotMove) {
-                btTransform target = b.getWorldTransform();
-                if (st.hasMove) target.setOrigin(ToBt(Project(st.moveTarget)));
-                if (st.hasRotMove) target.setRotation(ToBt(m_planar ? PlanarRotation(st.rotTarget) : st.rotTarget));
-                // The interpolation pose stays behind so Bullet derives the push velocity.
-                b.setWorldTransform(target);
-                if (st.hasMove) t.SetPosition(m_planar ? glm::vec3(st.moveTarget.x, st.moveTarget.y, pos.z) : st.moveTarget);
-                if (st.hasRotMove) t.SetRotation(st.rotTarget);
-                st.lastPos = t.position();
-                st.lastRot = t.rotation();
-            } else if (teleported) {
-                st.lastPos = pos;
-                st.lastRot = rot;
-            }
-        } else {
-            if (teleported) {
-                st.lastPos = pos;
-                st.lastRot = rot;
-            }
-            b.setGravity(rb.useGravity() ? g : btVector3(0, 0, 0));
-            btVector3 v = b.getLinearVelocity() + ToBt(st.pendingDv) * b.getLinearFactor();
-            if (st.hasRotMove) {
-                btTransform pose = b.getWorldTransform();
-                pose.setRotation(ToBt(m_planar ? PlanarRotation(st.rotTarget) : st.rotTarget));
-                b.setWorldTransform(pose);
-                b.setInterpolationWorldTransform(pose);
-            }
-            if (st.hasMove) {
-                const btVector3 from = b.getWorldTransform().getOrigin();
-                const btVector3 vm = (ToBt(Project(st.moveTarget)) - from) / dt * b.getLinearFactor();
-                st.preMoveVelocity = ToGlm(v);
-                st.injected = ToGlm(vm);
-                st.moved = true;
-                v += vm;
-                // Friction would eat into the walk; it comes back after the step.
-                b.setFriction(0);
-            }
-            b.setLinearVelocity(v);
-        }
-        st.hasMove = st.hasRotMove = false;
-        st.pendingDv = glm::vec3(0);
-    }
-}
-
-void Space::ClampMoveVelocities() {
-    // A move is not momentum: take the injected velocity back out, and do not let
-    // the contact that stopped the move bounce the body off the wall.
-    for (Rigidbody* rb : m_bodies) {
-        BodyState& st = *rb->m_state;
-        if (!st.moved || !st.inWorld) continue;
-        st.body->setLinearVelocity(st.body->getLinearVelocity() - ToBt(st.injected));
-        st.body->setFriction(st.friction);
-    }
-    const int n = m_dispatcher->getNumManifolds();
-    for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m = m_dispatcher->getManifoldByIndexInternal(i);
-        if (m->getNumContacts() == 0) continue;
-        const Link& l0 = LinkOf(m->getBody0());
-        const Link& l1 = LinkOf(m->getBody1());
-        if (IsTrigger(l0) || IsTrigger(l1)) continue;
-        for (int side = 0; side < 2; ++side) {
-            Rigidbody* rb = side == 0 ? l0.body : l1.body;
-            if (!rb || !rb->m_state->moved) continue;
-            BodyState& st = *rb->m_state;
-            btVector3 v = st.body->getLinearVelocity();
-            const btVector3 v0 = ToBt(st.preMoveVelocity);
-            for (int j = 0; j < m->getNumContacts(); ++j) {
-                const btManifoldPoint& pt = m->getContactPoint(j);
-                if (pt.getDistance() > 0.02f) continue;
-                const btVector3 normal = side == 0 ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB;
-                const float excess = v.dot(normal) - std::max(0.0f, v0.dot(normal));
-                if (excess > 0) v -= normal * excess;
-            }
-            st.body->setLinearVelocity(v);
-        }
-    }
-}
-
-void Space::PostStep(float) {
-    ClampMoveVelocities();
-    for (Rigidbody* rb : m_bodies) {
-        BodyState& st = *rb->m_state;
-        st.moved = false;
-        if (!st.inWorld || rb->isKinematic()) continue;
-        Transform& t = rb->transform();
-        const btTransform& pose = st.body->getWorldTransform();
-        if (m_planar) {
-            const glm::vec3 p = ToGlm(pose.getOrigin());
-            t.SetPosition(glm::vec3(p.x, p.y, t.position().z));
-            const glm::quat old = t.rotation();
-            const float delta = PlanarAngle(ToGlm(pose.getRotation())) - PlanarAngle(old);
-            if (delta != 0) t.SetRotation(glm::angleAxis(delta, glm::vec3(0, 0, 1)) * old);
-        } else {
-            t.SetPosition(ToGlm(pose.getOrigin()));
-            t.SetRotation(ToGlm(pose.getRotation()));
-        }
-        st.lastPos = t.position();
-        st.lastRot = t.rotation();
-    }
-    // Colliders carried by bodies follow them before triggers are evaluated.
-    for (Collider* c : m_colliders)
-        if (c->m_state->inWorld && c->m_state->attached) SyncStandalone(*c);
-}
-
-void Space::Step(float dt) {
-    if (dt <= 0) return;
-    if (m_colliders.empty() && m_bodies.empty() && m_pairs.empty()) return;
-    PreStep(dt);
-    m_mode = Mode::Solids;
-    m_world->stepSimulation(dt, 0, dt);
-    PostStep(dt);
-    m_mode = Mode::Triggers;
-    m_world->performDiscreteCollisionDetection();
-    m_mode = Mode::Solids;
-
-    std::vector<std::uint64_t> now;
-    FindTriggerPairs(now);
-    std::vector<std::uint64_t> exits, enters;
-    std::set_difference(m_pairs.begin(), m_pairs.end(), now.begin(), now.end(), std::back_inserter(exits));
-    std::set_difference(now.begin(), now.end(), m_pairs.begin(), m_pairs.end(), std::back_inserter(enters));
-    m_pairs = std::move(now);
-    for (std::uint64_t k : exits) ReportPair(k, false);
-    for (std::uint64_t k : enters) ReportPair(k, true);
-}
-
-void Space::FindTriggerPairs(std::vector<std::uint64_t>& out) {
-    btBroadphasePairArray& pairs = m_world->getPairCache()->getOverlappingPairArray();
-    btManifoldArray manifolds;
-    for (int i = 0; i < pairs.size(); ++i) {
-        btBroadphasePair& pair = pairs[i];
-        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-        if (!IsTrigger(LinkOf(a)) && !IsTrigger(LinkOf(b))) continue;
-        if (!pair.m_algorithm || !ShouldPair(a, b)) continue;
-        manifolds.resize(0);
-        pair.m_algorithm->getAllContactManifolds(manifolds);
-        for (int m = 0; m < manifolds.size(); ++m) {
-            const btPersistentManifold* man = manifolds[m];
-            for (int j = 0; j < man->getNumContacts(); ++j) {
-                const btManifoldPoint& pt = man->getContactPoint(j);
-                if (pt.getDistance() > 0) continue;
-                Collider* c0 = Resolve(man->getBody0(), pt.m_index0);
-                Collider* c1 = Resolve(man->getBody1(), pt.m_index1);
-                if (c0 && c1 && c0 != c1) out.push_back(PairKey(c0->m_state->id, c1->m_state->id));
-            }
-        }
-    }
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-}
-
-namespace {
-// Every component of the collider's object and of its body's object hears it;
-// disabled components too, so they can re-enable themselves on contact.
-void Deliver(const Space& s, std::uint32_t selfId, std::uint32_t otherId, bool enter) {
-    Collider* self = s.ColliderById(selfId);
-    if (!self) return;
-    GameObject* objects[2] = {&self->gameObject(), nullptr};
-    if (Rigidbody* rb = self->attachedRigidbody(); rb && &rb->gameObject() != objects[0])
-        objects[1] = &rb->gameObject();
-    for (GameObject* o : objects) {
-        if (!o) continue;
-        for (size_t i = 0; i < o->components().size(); ++i) {
-            Collider* other = s.ColliderById(otherId);
-            if (!other || !s.ColliderById(selfId)) return;
-            Component* comp = o->components()[i].get();
-            if (comp->destroyed()) continue;
-            if (enter)
-                comp->OnTriggerEnter(*other);
-            else
-                comp->OnTriggerExit(*other);
-        }
-    }
-}
-}  // namespace
-
-void Space::ReportPair(std::uint64_t key, bool enter) {
-    const auto lo = std::uint32_t(key >> 32);
-    const auto hi = std::uint32_t(key & 0xFFFFFFFFu);
-    // A pair dropped by an earlier callback of this step does not enter any more.
-    if (enter && !std::binary_search(m_pairs.begin(), m_pairs.end(), key)) return;
-    Deliver(*this, lo, hi, enter);
-    if (enter && !std::binary_search(m_pairs.begin(), m_pairs.end(), key)) return;
-    Deliver(*this, hi, lo, enter);
-}
-
-void Space::ClearPairsOf(Collider& c) {
-    const std::uint32_t id = c.m_state->id;
-    std::vector<std::uint64_t> gone;
-    std::erase_if(m_pairs, [&](std::uint64_t k) {
-        if (std::uint32_t(k >> 32) == id || std::uint32_t(k & 0xFFFFFFFFu) == id) {
-            gone.push_back(k);
-            return true;
-        }
-        return false;
-    });
-    for (std::uint64_t k : gone) ReportPair(k, false);
-}
-
-std::vector<Collider*> Space::PartnersOf(const Collider& c) const {
-    std::vector<Collider*> out;
-    const std::uint32_t id = c.m_state->id;
-    for (std::uint64_t k : m_pairs) {
-        const auto lo = std::uint32_t(k >> 32);
-        const auto hi = std::uint32_t(k & 0xFFFFFFFFu);
-        if (lo == id || hi == id)
-            if (Collider* o = ColliderById(lo == id ? hi : lo)) out.push_back(o);
-    }
-    return out;
-}
-
-// ---- queries -----------------------------------------------------------------
-
-namespace {
-struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
-    ClosestRay(const btVector3& f, const btVector3& t, LayerMask m, bool trig)
-        : ClosestRayResultCallback(f, t), mask(m), triggers(trig) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return Passes(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
-    }
-    LayerMask mask;
-    bool triggers;
-    int child = -1;
-};
-
-struct AllRay : btCollisionWorld::AllHitsRayResultCallback {
-    AllRay(const btVector3& f, const btVector3& t, LayerMask m, bool trig)
-        : AllHitsRayResultCallback(f, t), mask(m), triggers(trig) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return Passes(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-        children.push_back(r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
-        return AllHitsRayResultCallback::addSingleResult(r, normalInWorld);
-    }
-    LayerMask mask;
-    bool triggers;
-    std::vector<int> children;
-};
-
-struct ClosestSweep : btCollisionWorld::ClosestConvexResultCallback {
-    ClosestSweep(const btVector3& f, const btVector3& t, LayerMask m, bool trig)
-        : ClosestConvexResultCallback(f, t), mask(m), triggers(trig) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return Passes(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
-        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
-    }
-    LayerMask mask;
-    bool triggers;
-    int child = -1;
-};
-
-struct Overlaps : btCollisionWorld::ContactResultCallback {
-    Overlaps(const Space& s, const btCollisionObject* self, LayerMask m, bool trig)
-        : space(s), query(self), mask(m), triggers(trig) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return o != query && Passes(o, mask, triggers);
-    }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
-                             const btCollisionObjectWrapper* w1, int, int i1) override {
-        if (cp.getDistance() > 0) return 0;
-        const bool firstIsQuery = w0->getCollisionObject() == query;
-        const btCollisionObject* other = firstIsQuery ? w1->getCollisionObject() : w0->getCollisionObject();
-        if (Collider* c = space.Resolve(other, firstIsQuery ? i1 : i0)) found.push_back(c);
-        return 0;
-    }
-    const Space& space;
-    const btCollisionObject* query;
-    LayerMask mask;
-    bool triggers;
-    std::vector<Collider*> found;
-};
-
-RaycastHit MakeHit(Collider* c, const btVector3& point, const btVector3& normal, float distance) {
-    RaycastHit h;
-    h.point = ToGlm(point);
-    h.normal = ToGlm(normal.fuzzyZero() ? normal : normal.normalized());
-    h.distance = distance;
-    h.collider = c;
-    h.rigidbody = c ? c->attachedRigidbody() : nullptr;
-    return h;
-}
-}  // namespace
-
-std::optional<RaycastHit> Space::Raycast(const glm::vec3& from, const glm::vec3& to, LayerMask mask,
-                                         bool triggers) const {
-    ClosestRay cb(ToBt(from), ToBt(to), mask, triggers);
-    m_world->rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
-    if (!cb.hasHit()) return std::nullopt;
-    Collider* c = Resolve(cb.m_collisionObject, cb.child);
-    if (!c) return std::nullopt;
-    return MakeHit(c, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * glm::length(to - from));
-}
-
-std::vector<RaycastHit> Space::RaycastAll(const glm::vec3& from, const glm::vec3& to, LayerMask mask,
-                                          bool triggers) const {
-    AllRay cb(ToBt(from), ToBt(to), mask, triggers);
-    m_world->rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
-    std::vector<RaycastHit> out;
-    const float len = glm::length(to - from);
-    for (int i = 0; i < cb.m_collisionObjects.size(); ++i) {
-        Collider* c = Resolve(cb.m_collisionObjects[i], cb.children[size_t(i)]);
-        if (c) out.push_back(MakeHit(c, cb.m_hitPointWorld[i], cb.m_hitNormalWorld[i], cb.m_hitFractions[i] * len));
-    }
-    std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
-    return out;
-}
-
-std::optional<RaycastHit> Space::SphereCast(const glm::vec3& from, const glm::vec3& to, float radius,
-                                            LayerMask mask, bool triggers) const {
-    btSphereShape sphere(std::max(radius, 1e-3f));
-    btTransform a, b;
-    a.setIdentity();
-    b.setIdentity();
-    a.setOrigin(ToBt(from));
-    b.setOrigin(ToBt(to));
-    ClosestSweep cb(a.getOrigin(), b.getOrigin(), mask, triggers);
-    m_world->convexSweepTest(&sphere, a, b, cb);
-    if (!cb.hasHit()) return std::nullopt;
-    Collider* c = Resolve(cb.m_hitCollisionObject, cb.child);
-    if (!c) return std::nullopt;
-    return MakeHit(c, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * glm::length(to - from));
-}
-
-std::vector<Collider*> Space::OverlapSphere(const glm::vec3& center, float radius, LayerMask mask,
-                                            bool triggers) const {
-    btSphereShape sphere(std::max(radius, 1e-3f));
-    btCollisionObject probe;
-    probe.setCollisionShape(&sphere);
-    btTransform t;
-    t.setIdentity();
-    t.setOrigin(ToBt(center));
-    probe.setWorldTransform(t);
-    Overlaps cb(*this, &probe, mask, triggers);
-    const_cast<btDiscreteDynamicsWorld&>(*m_world).contactTest(&probe, cb);
-    std::sort(cb.found.begin(), cb.found.end());
-    cb.found.erase(std::unique(cb.found.begin(), cb.found.end()), cb.found.end());
-    return cb.found;
 }
 
 }  // namespace engine::physics_detail

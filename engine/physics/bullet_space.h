@@ -6,15 +6,16 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-
 #include "engine/physics/collider.h"
+#include "engine/physics/contact_receiver.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/rigidbody.h"
 
@@ -54,6 +55,20 @@ struct ColliderState {
     glm::vec3 lastPos{0};
     glm::quat lastRot{1, 0, 0, 0};
     bool poseKnown = false;
+    // ContactReceivers on its object and its body's object, refreshed when their component lists
+    // change.
+    std::vector<std::pair<Component*, ContactReceiver*>> receivers;
+    GameObject* seenObject[2] = {nullptr, nullptr};
+    size_t seenCount[2] = {0, 0};
+    const Component* seenLast[2] = {nullptr, nullptr};
+    bool receiversKnown = false;
+};
+
+/// Where two solid colliders touched (for OnCollisionEnter/Exit).
+struct ContactInfo {
+    std::uint32_t firstId = 0;  // the collider on the side the normal points to
+    glm::vec3 point{0};
+    glm::vec3 normal{0};
 };
 
 struct BodyState {
@@ -84,13 +99,17 @@ struct BodyState {
     glm::vec3 injected{0};
     glm::vec3 preMoveVelocity{0};
     float friction = 0.5f;
+    // Ground under a moved body this step (friction < 0: none).
+    btVector3 groundNormal{0, 1, 0};
+    float groundFriction = -1;
 };
 
 class Space;
 
 class Dispatcher : public btCollisionDispatcher {
 public:
-    Dispatcher(btCollisionConfiguration* cfg, Space& space) : btCollisionDispatcher(cfg), m_space(space) {}
+    Dispatcher(btCollisionConfiguration* cfg, Space& space)
+        : btCollisionDispatcher(cfg), m_space(space) {}
     Space& space() const { return m_space; }
 
 private:
@@ -161,7 +180,11 @@ private:
     void SyncStandalone(Collider& c);
     void FindTriggerPairs(std::vector<std::uint64_t>& out);
     void ReportPair(std::uint64_t key, bool enter);
-    void ClampMoveVelocities();
+    const std::vector<std::pair<Component*, ContactReceiver*>>& ReceiversOf(Collider& c);
+    void DispatchStay();
+    void UpdateContacts();
+    void ReportContact(std::uint64_t key, const ContactInfo& info, bool enter);
+    void ClampMoveVelocities(float dt);
 
     btTransform ColliderPose(const Collider& c) const;
     btTransform BodyPose(const Rigidbody& rb) const;
@@ -180,7 +203,32 @@ private:
     std::vector<Collider*> m_colliders;  // registered, in registration order
     std::vector<Rigidbody*> m_bodies;
     std::vector<std::uint64_t> m_pairs;  // sorted trigger pairs (low id << 32 | high id)
+    std::vector<std::uint64_t>
+        m_contacts;  // sorted touching solid pairs, kept while receivers exist
+    std::unordered_map<std::uint64_t, ContactInfo> m_contactInfo;
 };
+
+inline const Link& LinkOf(const btCollisionObject* o) {
+    return *static_cast<const Link*>(o->getUserPointer());
+}
+inline std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
+    if (a > b) std::swap(a, b);
+    return (std::uint64_t(a) << 32) | b;
+}
+inline Rigidbody* AttachedOf(const Link& l) {
+    return l.body ? l.body : l.collider->physicsState().attached;
+}
+inline int LayerOf(const Link& l) {
+    return l.body ? l.body->physicsState().layer : l.collider->physicsState().layer;
+}
+/// Whether a query with this mask and trigger choice sees the object.
+inline bool Passes(const btCollisionObject* o, LayerMask mask, bool triggers) {
+    const Link& l = LinkOf(o);
+    if (!(mask & LayerBit(LayerOf(l)))) return false;
+    return triggers || !Space::IsTrigger(l);
+}
+/// The dispatcher's near callback: solid pairs inside the solver step, trigger pairs on request.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
 
 inline btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }

@@ -10,7 +10,8 @@ namespace engine {
 
 using physics_detail::ColliderState;
 
-Collider::Collider(ColliderShape shape) : m_shape(shape), m_state(std::make_unique<ColliderState>()) {}
+Collider::Collider(ColliderShape shape)
+    : m_shape(shape), m_state(std::make_unique<ColliderState>()) {}
 
 Collider::~Collider() {
     if (m_world) {
@@ -138,15 +139,17 @@ void MeshCollider::SetMesh(std::vector<glm::vec3> vertices, std::vector<std::uin
     kept.reserve(whole);
     size_t dropped = indices.size() - whole;
     for (size_t i = 0; i < whole; i += 3) {
-        if (indices[i] < vertices.size() && indices[i + 1] < vertices.size() && indices[i + 2] < vertices.size()) {
+        if (indices[i] < vertices.size() && indices[i + 1] < vertices.size() &&
+            indices[i + 2] < vertices.size()) {
             kept.insert(kept.end(), {indices[i], indices[i + 1], indices[i + 2]});
         } else {
             dropped += 3;
         }
     }
     if (dropped)
-        log::Error("mesh collider on '{}': {} indices out of range or incomplete; those triangles dropped",
-                   gameObject().name(), dropped);
+        log::Error(
+            "mesh collider on '{}': {} indices out of range or incomplete; those triangles dropped",
+            gameObject().name(), dropped);
     m_vertices = std::move(vertices);
     m_indices = std::move(kept);
     ShapeChanged();
@@ -154,8 +157,10 @@ void MeshCollider::SetMesh(std::vector<glm::vec3> vertices, std::vector<std::uin
 
 void MeshCollider::UpdateVertices(const std::vector<glm::vec3>& vertices) {
     if (vertices.size() != m_vertices.size()) {
-        log::Error("mesh collider on '{}': {} vertices given for a mesh of {}; use SetMesh to change its topology",
-                   gameObject().name(), vertices.size(), m_vertices.size());
+        log::Error(
+            "mesh collider on '{}': {} vertices given for a mesh of {}; use SetMesh to change its "
+            "topology",
+            gameObject().name(), vertices.size(), m_vertices.size());
         return;
     }
     m_vertices = vertices;

@@ -10,10 +10,9 @@
 // Colliders marked planar live in the separate 2D world (x/y only, z ignored).
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/component.h"
 #include "engine/physics/physics_types.h"
@@ -91,7 +90,8 @@ private:
 /// Axis-aligned box in the object's local frame.
 class BoxCollider : public Collider {
 public:
-    explicit BoxCollider(const glm::vec3& size = glm::vec3(1)) : Collider(ColliderShape::Box), m_size(size) {}
+    explicit BoxCollider(const glm::vec3& size = glm::vec3(1))
+        : Collider(ColliderShape::Box), m_size(size) {}
     const glm::vec3& size() const { return m_size; }
     void SetSize(const glm::vec3& size);
 
@@ -101,7 +101,8 @@ private:
 
 class SphereCollider : public Collider {
 public:
-    explicit SphereCollider(float radius = 0.5f) : Collider(ColliderShape::Sphere), m_radius(radius) {}
+    explicit SphereCollider(float radius = 0.5f)
+        : Collider(ColliderShape::Sphere), m_radius(radius) {}
     float radius() const { return m_radius; }
     void SetRadius(float r);
 
@@ -113,7 +114,10 @@ private:
 class CapsuleCollider : public Collider {
 public:
     explicit CapsuleCollider(float radius = 0.5f, float height = 2.0f, int direction = 1)
-        : Collider(ColliderShape::Capsule), m_radius(radius), m_height(height), m_direction(direction) {}
+        : Collider(ColliderShape::Capsule),
+          m_radius(radius),
+          m_height(height),
+          m_direction(direction) {}
     float radius() const { return m_radius; }
     float height() const { return m_height; }
     int direction() const { return m_direction; }

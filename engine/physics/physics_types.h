@@ -2,7 +2,6 @@
 // Plain types shared by the physics components and queries.
 
 #include <cstdint>
-
 #include <glm/glm.hpp>
 
 namespace engine {

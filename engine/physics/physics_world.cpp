@@ -34,7 +34,9 @@ Space& PhysicsWorld::SpaceFor(bool planar) const { return planar ? *m_space2d : 
 
 void PhysicsWorld::SetGravity(const glm::vec3& g) { m_space3d->bt().setGravity(ToBt(g)); }
 glm::vec3 PhysicsWorld::gravity() const { return ToGlm(m_space3d->bt().getGravity()); }
-void PhysicsWorld::SetGravity2D(const glm::vec2& g) { m_space2d->bt().setGravity(btVector3(g.x, g.y, 0)); }
+void PhysicsWorld::SetGravity2D(const glm::vec2& g) {
+    m_space2d->bt().setGravity(btVector3(g.x, g.y, 0));
+}
 glm::vec2 PhysicsWorld::gravity2D() const {
     const btVector3 g = m_space2d->bt().getGravity();
     return {g.x(), g.y()};
@@ -102,55 +104,77 @@ bool Ray(const glm::vec3& dir, float maxDistance, glm::vec3& unit, float& length
 }  // namespace
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
-                                                float maxDistance, LayerMask mask, TriggerQuery triggers) const {
+                                                float maxDistance, LayerMask mask,
+                                                TriggerQuery triggers) const {
     glm::vec3 d;
     float len;
     if (!Ray(direction, maxDistance, d, len)) return std::nullopt;
     return m_space3d->Raycast(origin, origin + d * len, mask, HitsTriggers(triggers));
 }
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
-                                                 float maxDistance, LayerMask mask, TriggerQuery triggers) const {
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin,
+                                                 const glm::vec3& direction, float maxDistance,
+                                                 LayerMask mask, TriggerQuery triggers) const {
     glm::vec3 d;
     float len;
     if (!Ray(direction, maxDistance, d, len)) return {};
     return m_space3d->RaycastAll(origin, origin + d * len, mask, HitsTriggers(triggers));
 }
 
-std::optional<RaycastHit> PhysicsWorld::Linecast(const glm::vec3& start, const glm::vec3& end, LayerMask mask,
-                                                 TriggerQuery triggers) const {
+std::optional<RaycastHit> PhysicsWorld::Linecast(const glm::vec3& start, const glm::vec3& end,
+                                                 LayerMask mask, TriggerQuery triggers) const {
     return Raycast(start, end - start, glm::length(end - start), mask, triggers);
 }
 
-std::optional<RaycastHit> PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
-                                                   float maxDistance, LayerMask mask, TriggerQuery triggers) const {
+std::optional<RaycastHit> PhysicsWorld::SphereCast(const glm::vec3& origin, float radius,
+                                                   const glm::vec3& direction, float maxDistance,
+                                                   LayerMask mask, TriggerQuery triggers) const {
     glm::vec3 d;
     float len;
     if (!Ray(direction, maxDistance, d, len)) return std::nullopt;
     return m_space3d->SphereCast(origin, origin + d * len, radius, mask, HitsTriggers(triggers));
 }
 
-std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, LayerMask mask,
-                                                   TriggerQuery triggers) const {
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius,
+                                                   LayerMask mask, TriggerQuery triggers) const {
     return m_space3d->OverlapSphere(center, radius, mask, HitsTriggers(triggers));
 }
 
-std::optional<RaycastHit> PhysicsWorld::Raycast2D(const glm::vec2& origin, const glm::vec2& direction,
-                                                  float maxDistance, LayerMask mask, TriggerQuery triggers) const {
+std::optional<RaycastHit> PhysicsWorld::Raycast2D(const glm::vec2& origin,
+                                                  const glm::vec2& direction, float maxDistance,
+                                                  LayerMask mask, TriggerQuery triggers) const {
+    const glm::vec3 o(origin, 0);
+    if (m_queriesStartInColliders2D) {
+        // A collider under the origin is hit at distance 0; with no direction at
+        // all this is the "what is under the pointer" test.
+        std::vector<Collider*> under =
+            m_space2d->OverlapSphere(o, 1e-4f, mask, HitsTriggers(triggers));
+        if (!under.empty()) {
+            Collider* c =
+                *std::min_element(under.begin(), under.end(), [](Collider* a, Collider* b) {
+                    return a->physicsState().id < b->physicsState().id;
+                });
+            RaycastHit h;
+            h.point = o;
+            h.collider = c;
+            h.rigidbody = c->attachedRigidbody();
+            if (glm::length(direction) > 0) h.normal = glm::vec3(-glm::normalize(direction), 0);
+            return h;
+        }
+    }
     glm::vec3 d;
     float len;
     if (!Ray(glm::vec3(direction, 0), maxDistance, d, len)) return std::nullopt;
-    const glm::vec3 o(origin, 0);
     return m_space2d->Raycast(o, o + d * len, mask, HitsTriggers(triggers));
 }
 
-std::optional<RaycastHit> PhysicsWorld::Linecast2D(const glm::vec2& start, const glm::vec2& end, LayerMask mask,
-                                                   TriggerQuery triggers) const {
+std::optional<RaycastHit> PhysicsWorld::Linecast2D(const glm::vec2& start, const glm::vec2& end,
+                                                   LayerMask mask, TriggerQuery triggers) const {
     return Raycast2D(start, end - start, glm::length(end - start), mask, triggers);
 }
 
-std::vector<Collider*> PhysicsWorld::OverlapCircle2D(const glm::vec2& center, float radius, LayerMask mask,
-                                                     TriggerQuery triggers) const {
+std::vector<Collider*> PhysicsWorld::OverlapCircle2D(const glm::vec2& center, float radius,
+                                                     LayerMask mask, TriggerQuery triggers) const {
     return m_space2d->OverlapSphere(glm::vec3(center, 0), radius, mask, HitsTriggers(triggers));
 }
 
@@ -170,28 +194,38 @@ void PhysicsWorld::Step(float dt) {
     m_stepping = false;
 }
 
-size_t PhysicsWorld::TriggerPairCount() const { return m_space3d->pairCount() + m_space2d->pairCount(); }
+size_t PhysicsWorld::TriggerPairCount() const {
+    return m_space3d->pairCount() + m_space2d->pairCount();
+}
 
 PhysicsWorld& Physics::world() { return PhysicsWorld::Of(App::Current()); }
 
-std::optional<RaycastHit> Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                                           LayerMask mask, TriggerQuery triggers) {
+std::optional<RaycastHit> Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                           float maxDistance, LayerMask mask,
+                                           TriggerQuery triggers) {
     return world().Raycast(origin, direction, maxDistance, mask, triggers);
 }
 
-std::optional<RaycastHit> Physics::Linecast(const glm::vec3& start, const glm::vec3& end, LayerMask mask,
-                                            TriggerQuery triggers) {
+std::optional<RaycastHit> Physics::Linecast(const glm::vec3& start, const glm::vec3& end,
+                                            LayerMask mask, TriggerQuery triggers) {
     return world().Linecast(start, end, mask, triggers);
 }
 
-std::optional<RaycastHit> Physics::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
-                                              float maxDistance, LayerMask mask, TriggerQuery triggers) {
+std::optional<RaycastHit> Physics::SphereCast(const glm::vec3& origin, float radius,
+                                              const glm::vec3& direction, float maxDistance,
+                                              LayerMask mask, TriggerQuery triggers) {
     return world().SphereCast(origin, radius, direction, maxDistance, mask, triggers);
 }
 
-std::optional<RaycastHit> Physics::Raycast2D(const glm::vec2& origin, const glm::vec2& direction, float maxDistance,
-                                             LayerMask mask, TriggerQuery triggers) {
+std::optional<RaycastHit> Physics::Raycast2D(const glm::vec2& origin, const glm::vec2& direction,
+                                             float maxDistance, LayerMask mask,
+                                             TriggerQuery triggers) {
     return world().Raycast2D(origin, direction, maxDistance, mask, triggers);
+}
+
+std::vector<Collider*> Physics::OverlapSphere(const glm::vec3& center, float radius, LayerMask mask,
+                                              TriggerQuery triggers) {
+    return world().OverlapSphere(center, radius, mask, triggers);
 }
 
 }  // namespace engine

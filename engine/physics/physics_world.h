@@ -11,14 +11,13 @@
 // Queries see the poses of the last step (call SyncTransforms after moving
 // objects by hand when a query must see them before the next step).
 
+#include <glm/glm.hpp>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/system.h"
 #include "engine/physics/physics_types.h"
@@ -63,30 +62,40 @@ public:
 
     // 3D queries.
     std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction,
-                                      float maxDistance = kInfinity, LayerMask mask = kDefaultRaycastLayers,
+                                      float maxDistance = kInfinity,
+                                      LayerMask mask = kDefaultRaycastLayers,
                                       TriggerQuery triggers = TriggerQuery::UseGlobal) const;
     /// Every hit along the ray, nearest first.
     std::vector<RaycastHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
-                                       float maxDistance = kInfinity, LayerMask mask = kDefaultRaycastLayers,
+                                       float maxDistance = kInfinity,
+                                       LayerMask mask = kDefaultRaycastLayers,
                                        TriggerQuery triggers = TriggerQuery::UseGlobal) const;
     std::optional<RaycastHit> Linecast(const glm::vec3& start, const glm::vec3& end,
                                        LayerMask mask = kDefaultRaycastLayers,
                                        TriggerQuery triggers = TriggerQuery::UseGlobal) const;
     /// Sweeps a sphere; colliders already overlapping the start sphere may be missed.
-    std::optional<RaycastHit> SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
-                                         float maxDistance = kInfinity, LayerMask mask = kDefaultRaycastLayers,
+    std::optional<RaycastHit> SphereCast(const glm::vec3& origin, float radius,
+                                         const glm::vec3& direction, float maxDistance = kInfinity,
+                                         LayerMask mask = kDefaultRaycastLayers,
                                          TriggerQuery triggers = TriggerQuery::UseGlobal) const;
-    std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius, LayerMask mask = kAllLayers,
+    std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius,
+                                         LayerMask mask = kAllLayers,
                                          TriggerQuery triggers = TriggerQuery::UseGlobal) const;
 
-    // 2D queries in the planar world (z ignored; the hit point's z is 0).
+    /// 2D queries starting inside a collider hit it at distance 0 (default true).
+    void SetQueriesStartInColliders2D(bool on) { m_queriesStartInColliders2D = on; }
+
+    // 2D queries in the planar world (z ignored; the hit point's z is 0). A zero
+    // direction tests the origin point only.
     std::optional<RaycastHit> Raycast2D(const glm::vec2& origin, const glm::vec2& direction,
-                                        float maxDistance = kInfinity, LayerMask mask = kDefaultRaycastLayers,
+                                        float maxDistance = kInfinity,
+                                        LayerMask mask = kDefaultRaycastLayers,
                                         TriggerQuery triggers = TriggerQuery::UseGlobal) const;
     std::optional<RaycastHit> Linecast2D(const glm::vec2& start, const glm::vec2& end,
                                          LayerMask mask = kDefaultRaycastLayers,
                                          TriggerQuery triggers = TriggerQuery::UseGlobal) const;
-    std::vector<Collider*> OverlapCircle2D(const glm::vec2& center, float radius, LayerMask mask = kAllLayers,
+    std::vector<Collider*> OverlapCircle2D(const glm::vec2& center, float radius,
+                                           LayerMask mask = kAllLayers,
                                            TriggerQuery triggers = TriggerQuery::UseGlobal) const;
 
     /// Pushes every transform pose into the simulation now.
@@ -116,6 +125,7 @@ private:
     std::unique_ptr<physics_detail::Space> m_space2d;
     std::uint32_t m_layerCollision[32];
     bool m_queriesHitTriggers = true;
+    bool m_queriesStartInColliders2D = true;
     std::string m_layerNames[32];
     bool m_stepping = false;
     std::unordered_map<std::uint32_t, Collider*> m_colliderIds;
@@ -131,7 +141,8 @@ struct Physics {
     static std::optional<RaycastHit> Linecast(const glm::vec3& start, const glm::vec3& end,
                                               LayerMask mask = kDefaultRaycastLayers,
                                               TriggerQuery triggers = TriggerQuery::UseGlobal);
-    static std::optional<RaycastHit> SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
+    static std::optional<RaycastHit> SphereCast(const glm::vec3& origin, float radius,
+                                                const glm::vec3& direction,
                                                 float maxDistance = PhysicsWorld::kInfinity,
                                                 LayerMask mask = kDefaultRaycastLayers,
                                                 TriggerQuery triggers = TriggerQuery::UseGlobal);
@@ -139,6 +150,9 @@ struct Physics {
                                                float maxDistance = PhysicsWorld::kInfinity,
                                                LayerMask mask = kDefaultRaycastLayers,
                                                TriggerQuery triggers = TriggerQuery::UseGlobal);
+    static std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius,
+                                                LayerMask mask = kAllLayers,
+                                                TriggerQuery triggers = TriggerQuery::UseGlobal);
     static PhysicsWorld& world();
 };
 

@@ -129,7 +129,8 @@ glm::vec3 Rigidbody::position() const {
 }
 
 glm::quat Rigidbody::rotation() const {
-    if (m_state->inWorld && !m_planar) return ToGlm(m_state->body->getWorldTransform().getRotation());
+    if (m_state->inWorld && !m_planar)
+        return ToGlm(m_state->body->getWorldTransform().getRotation());
     return transform().rotation();
 }
 
@@ -147,10 +148,18 @@ void Rigidbody::AddForce(const glm::vec3& v, ForceMode mode) {
     if (m_kinematic) return;
     const float dt = app().time().fixedDeltaTime();
     switch (mode) {
-        case ForceMode::Force: m_state->pendingDv += v / m_mass * dt; break;
-        case ForceMode::Acceleration: m_state->pendingDv += v * dt; break;
-        case ForceMode::Impulse: m_state->pendingDv += v / m_mass; break;
-        case ForceMode::VelocityChange: m_state->pendingDv += v; break;
+        case ForceMode::Force:
+            m_state->pendingDv += v / m_mass * dt;
+            break;
+        case ForceMode::Acceleration:
+            m_state->pendingDv += v * dt;
+            break;
+        case ForceMode::Impulse:
+            m_state->pendingDv += v / m_mass;
+            break;
+        case ForceMode::VelocityChange:
+            m_state->pendingDv += v;
+            break;
     }
 }
 

@@ -5,10 +5,9 @@
 // The body's shape is the set of solid colliders on its own object.
 
 #include <cstdint>
-#include <memory>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <memory>
 
 #include "engine/core/component.h"
 #include "engine/physics/physics_types.h"

@@ -36,7 +36,7 @@ void AdaptiveManager::SetLandscapeMode(bool landscape) {
 }
 
 void AdaptiveManager::Check() {
-    const engine::ScreenOrientation now = engine::Screen::Of(app()).orientation;
+    const engine::ScreenOrientation now = engine::Screen::Of(app()).orientation();
     if (now == orientation) return;
     orientation = now;
     SetLandscapeMode(!IsPortrait(now));

@@ -4,7 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
-#include "engine/core/screen.h"
+#include "engine/scene/screen.h"
 
 class AdaptiveManager : public engine::Component {
 public:

@@ -97,7 +97,11 @@ const Player* Client::LocalPlayer() const {
     return InRoom() ? m_room.GetPlayer(m_localActor) : nullptr;
 }
 
-int Client::Ping() const { return m_transport ? m_transport->RoundTripMs() : 0; }
+int Client::Ping() const {
+    if (m_rttMs >= 0) return m_rttMs;
+    return m_transport ? m_transport->RoundTripMs() : 0;
+}
+
 
 bool Client::Ready(const char* what) const {
     if (m_state == ClientState::ConnectedToMaster || m_state == ClientState::InLobby) return true;
@@ -158,10 +162,10 @@ void Client::SetNetworkConditions(const NetworkConditions& conditions) {
 int64_t Client::ServerTimeMs() const { return NowMs() + (m_timeSynced ? m_serverOffsetMs : 0); }
 
 void Client::SendPing() {
-    m_lastPingMs = NowMs();
+    m_lastPingSentMs = NowMs();
     ++m_pings;
     Params p;
-    p.Set(Param::Timestamp, Value(int64_t(m_lastPingMs)));
+    p.Set(Param::Timestamp, Value(int64_t(m_lastPingSentMs)));
     SendRequest(OpCode::Ping, std::move(p));
 }
 
@@ -171,6 +175,7 @@ void Client::OnPingResponse(const Response& r) {
     if (!r.Ok() || !sent || !server) return;
     int64_t now = NowMs();
     int rtt = int(std::max<int64_t>(0, now - *sent));
+    m_rttMs = m_rttMs < 0 ? rtt : (m_rttMs * 3 + rtt) / 4;
     int64_t offset = *server + rtt / 2 - now;
     // The fastest round trip gives the best estimate; slower ones only nudge it.
     if (!m_timeSynced || rtt <= m_bestRttMs + 2) {
@@ -309,6 +314,8 @@ void Client::HandleDisconnected(uint32_t data) {
         cause = DisconnectCause::Timeout;
     m_cause = cause;
     m_transport.reset();
+    m_rttMs = -1;
+    m_lastPingSentMs = 0;
     m_authenticated = false;
     m_disconnectRequested = false;
     m_rejoinOnConnect = false;
@@ -348,9 +355,8 @@ void Client::Service() {
     }
     TransportEvent ev;
     for (int n = 0; n < 10000 && m_transport && m_transport->Poll(ev); ++n) OnTransportEvent(ev);
-    // Keep the server clock estimate fresh: quickly at first, then rarely.
-    if (m_authenticated && !m_onNameServer && IsConnectedAndReady() &&
-        NowMs() - m_lastPingMs >= (m_pings < 5 ? 500 : 10000))
+    // Keep the ping and the server clock estimate fresh: quickly at first.
+    if (m_authenticated && !m_onNameServer && NowMs() - m_lastPingSentMs >= (m_pings < 5 ? 500 : 2000))
         SendPing();
     if (m_transport) m_transport->Flush();
 }

@@ -185,7 +185,8 @@ public:
     const Player* LocalPlayer() const;
     int LocalActor() const { return m_localActor; }
     bool IsMasterClient() const { return InRoom() && m_room.masterClientId == m_localActor; }
-    /// Round trip to the connected server in milliseconds.
+    /// Round trip to the connected server in milliseconds, measured every two
+    /// seconds while connected (ENet's own estimate before the first answer).
     int Ping() const;
     /// Traffic of the current connection (zero when none).
     TransportStats LinkStats() const {
@@ -257,11 +258,15 @@ private:
     Room m_room;
     int m_localActor = 0;
     std::map<std::string, RoomInfo> m_roomList;
+    std::map<std::string, int64_t> m_seatTokens;  ///< per room: the secret that lets us rejoin
     int m_playersOnline = 0, m_roomCount = 0;
     RpcHandler* m_rpcHandler = nullptr;
     std::function<void(int)> m_sceneLoad;
     std::function<int()> m_sceneActive;
     int m_loadedScene = -1;
+    int64_t m_lastPingSentMs = 0;
+    int m_rttMs = -1;
+    int64_t m_serverOffsetMs = 0;
     std::deque<std::function<void()>> m_deferred;
     std::vector<ConnectionCallbacks*> m_connection;
     std::vector<LobbyCallbacks*> m_lobby;
@@ -271,9 +276,7 @@ private:
     std::string m_lastRoom;
     bool m_rejoinOnConnect = false;
     bool m_timeSynced = false;
-    int64_t m_serverOffsetMs = 0;
     int m_bestRttMs = 0;
-    int64_t m_lastPingMs = 0;
     int m_pings = 0;
 };
 

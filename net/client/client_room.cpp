@@ -94,6 +94,8 @@ bool Client::RejoinRoom(const std::string& name) {
     Params p;
     p.Set(Param::RoomName, Value(name));
     p.Set(Param::Rejoin, Value(true));
+    if (auto it = m_seatTokens.find(name); it != m_seatTokens.end())
+        p.Set(Param::SeatToken, Value(it->second));
     return SendRequest(OpCode::JoinRoom, std::move(p));
 }
 
@@ -214,6 +216,7 @@ void Client::OnJoinResponse(const Response& r) {
         m_room.objectViews = *views;
     m_lastRoom = m_room.name;
     bool rejoined = r.params.Bool(Param::Rejoin);
+    if (auto token = r.params.Integer(Param::SeatToken)) m_seatTokens[m_room.name] = *token;
     bool created = pending == Pending::Create ||
                    (!rejoined && m_localActor == 1 && m_room.players.size() == 1);
     SetState(ClientState::InRoom);

@@ -91,9 +91,10 @@ enum class Param : uint8_t {
     InstantiationData = 57,  ///< object[] handed to the new object
     RoomObject = 58,         ///< owned by the room, controlled by the master client
     Views = 59,              ///< int[] view ids of the room's networked objects (join response)
-    DestroyAll = 62,
     Timestamp = 60,
     ServerTime = 61,
+    SeatToken = 62,       ///< secret of a seat; required to rejoin it
+    DestroyAll = 63,
 };
 
 /// Return codes of responses. 0 is success.
@@ -114,6 +115,7 @@ enum class ErrorCode : int16_t {
     FoundInactiveSeat = 32748,
     ExpectedValuesMismatch = 32740,
     ServerFull = 32730,
+    SeatTokenMismatch = 32729,
 };
 
 /// Keys of the room options table.

@@ -34,16 +34,18 @@ public:
     /// Copies every entry of `other` into this table; null values remove the key.
     void Merge(const Table& other);
 
-    size_t Size() const { return m_entries.size(); }
-    bool Empty() const { return m_entries.empty(); }
-    auto begin() const { return m_entries.begin(); }
-    auto end() const { return m_entries.end(); }
-    const std::vector<std::pair<TableKey, Value>>& Entries() const { return m_entries; }
+    using Entry = std::pair<TableKey, Value>;
+    using const_iterator = std::vector<Entry>::const_iterator;
+    size_t Size() const;
+    bool Empty() const;
+    const_iterator begin() const;
+    const_iterator end() const;
+    const std::vector<Entry>& Entries() const { return m_entries; }
 
     bool operator==(const Table& other) const;
 
 private:
-    std::vector<std::pair<TableKey, Value>> m_entries;
+    std::vector<Entry> m_entries;
 };
 
 /// A value of a registered custom type: a one-byte code and its serialised bytes.
@@ -124,6 +126,12 @@ public:
 private:
     Storage m_v;
 };
+
+// Defined here, where Value is complete.
+inline size_t Table::Size() const { return m_entries.size(); }
+inline bool Table::Empty() const { return m_entries.empty(); }
+inline Table::const_iterator Table::begin() const { return m_entries.begin(); }
+inline Table::const_iterator Table::end() const { return m_entries.end(); }
 
 std::string_view TypeName(ValueType t);
 

@@ -192,6 +192,10 @@ void RoomServer::OnJoinRoom(PeerState& p, const Request& req) {
                                 fmt::format("No seat held for you in room '{}'", name));
         if (seat->Active())
             return Reply(p, req.op, ErrorCode::AlreadyInRoom, "Your user id is already in that room");
+        auto token = req.params.Integer(Param::SeatToken);
+        if (!token || uint64_t(*token) != seat->seatToken)
+            return Reply(p, req.op, ErrorCode::SeatTokenMismatch,
+                         fmt::format("Cannot rejoin room '{}': this client did not hold the seat", name));
         return EnterRoom(p, req.op, room, seat);
     }
     if (seat && seat->Active())
@@ -243,6 +247,7 @@ void RoomServer::EnterRoom(PeerState& p, OpCode op, GameRoom& room, Actor* seat)
         a.number = room.nextActor++;
         a.userId = p.userId;
         a.nickname = p.nickname;
+        a.seatToken = m_random() | 1;
         seat = &room.actors.emplace(a.number, std::move(a)).first->second;
     }
     seat->peer = &p;
@@ -269,6 +274,7 @@ void RoomServer::EnterRoom(PeerState& p, OpCode op, GameRoom& room, Actor* seat)
     std::vector<int32_t> views;
     for (const auto& [v, o] : room.objects) views.push_back(v);
     out.Set(Param::Views, Value(std::move(views)));
+    out.Set(Param::SeatToken, Value(int64_t(seat->seatToken)));
     Reply(p, op, ErrorCode::Ok, "", std::move(out));
 
     EventMessage joined;

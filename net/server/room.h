@@ -36,6 +36,9 @@ struct Actor {
     Table properties;
     PeerState* peer = nullptr;  ///< null while inactive
     int64_t inactiveSinceMs = 0;
+    /// Given to the seat holder when the seat is taken; a rejoin must present
+    /// it, so a user id alone cannot claim somebody else's seat.
+    uint64_t seatToken = 0;
     bool Active() const { return peer != nullptr; }
 };
 

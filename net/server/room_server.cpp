@@ -201,6 +201,7 @@ void RoomServer::Step(int64_t nowMs, int timeoutMs) {
     m_now = nowMs + (NowMs() - entryWallMs);
     FlushStreams(m_now, false);
     RunRoomTimers(nowMs);
+    DropIdlePeers(nowMs);
     SendLobbyUpdates(nowMs);
     for (auto& [h, r] : hosts) enet_host_flush(h);
 }
@@ -221,6 +222,7 @@ void RoomServer::HandleConnect(ENetPeer* peer, int region, uint32_t data) {
     st->region = region;
     st->tokens = m_config.limits.messageBurst;
     st->lastRefillMs = m_now;
+    st->connectedMs = m_now;
     peer->data = st.get();
     auto timeout = uint32_t(std::max(200, m_config.peerTimeoutMs));
     enet_peer_timeout(peer, 0, timeout / 2, timeout);
@@ -240,6 +242,17 @@ void RoomServer::HandleDisconnect(ENetPeer* peer) {
         s.members.erase(p);
     }
     m_peers.erase(peer);
+}
+
+void RoomServer::DropIdlePeers(int64_t nowMs) {
+    if (nowMs - m_lastIdleCheckMs < 500) return;
+    m_lastIdleCheckMs = nowMs;
+    std::vector<PeerState*> idle;
+    for (auto& [peer, st] : m_peers)
+        if (!st->authenticated && nowMs - st->connectedMs >= m_config.limits.authenticateWithinMs)
+            idle.push_back(st.get());
+    for (PeerState* p : idle)
+        Drop(*p, DisconnectReason::AuthenticationTimeout, "no authentication in time");
 }
 
 void RoomServer::Drop(PeerState& p, DisconnectReason reason, std::string_view why) {

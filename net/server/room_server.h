@@ -36,6 +36,7 @@ enum class DisconnectReason : uint32_t {
     MessageTooLarge = 5,
     ServerFull = 6,
     ClientRequest = 7,
+    AuthenticationTimeout = 8,
 };
 
 struct PeerState {
@@ -50,6 +51,7 @@ struct PeerState {
     double tokens = 0;
     int64_t lastRefillMs = 0;
     int malformed = 0;
+    int64_t connectedMs = 0;
 };
 
 /// Counters for logs, tests and the benchmark.
@@ -148,6 +150,8 @@ private:
     void FlushStreams(GameRoom& room);
     void EnsureMaster(GameRoom& room);
     void RunRoomTimers(int64_t nowMs);
+    /// Drops connections that never authenticated: they would hold a slot for ever.
+    void DropIdlePeers(int64_t nowMs);
     /// Event frame of a relayed request: its parameters plus the stamped sender.
     static Bytes RelayFrame(EventCode code, std::span<const uint8_t> raw, int sender);
 
@@ -160,7 +164,7 @@ private:
     uint64_t m_nextPeerId = 1;
     uint64_t m_nextRoomSeq = 1;
     int64_t m_now = 0;
-    int64_t m_lastLobbyMs = 0, m_lastStatsMs = 0;
+    int64_t m_lastLobbyMs = 0, m_lastStatsMs = 0, m_lastIdleCheckMs = 0;
     std::mt19937_64 m_random;
     ServerStats m_stats;
     bool m_started = false;

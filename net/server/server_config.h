@@ -23,6 +23,7 @@ struct ServerLimits {
     int maxPlayersPerRoom = 255;
     uint32_t maxBufferedPerRoom = 8192;    ///< buffered RPCs kept per room
     uint32_t maxNameLength = 64;           ///< room names, nicknames, user ids, methods
+    int authenticateWithinMs = 10000;      ///< a connection must authenticate in time
 };
 
 enum class LogFormat { Text, Json };

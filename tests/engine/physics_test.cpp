@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/contact_receiver.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 
@@ -28,13 +29,20 @@ public:
         auto* rb = gameObject().GetComponent<Rigidbody>();
         rb->MovePosition(rb->position() + velocity * app().time().fixedDeltaTime());
     }
+    // Characters turn their body by hand every frame; that must not disturb the walk.
+    void LateUpdate() override {
+        if (glm::length(velocity) > 0)
+            transform().SetRotation(
+                LookRotation(velocity * glm::vec3(1, 0, 1) + glm::vec3(0, 0, 1e-4f)));
+    }
 };
 
 struct PhysicsFixture : ::testing::Test {
     App app{AppConfig{.name = "physics", .fixedDeltaTime = 0.02f}};
     App::Scope scope{app};
 
-    GameObject& Box(const std::string& name, glm::vec3 pos, glm::vec3 size, bool trigger = false, int layer = 0) {
+    GameObject& Box(const std::string& name, glm::vec3 pos, glm::vec3 size, bool trigger = false,
+                    int layer = 0) {
         GameObject& o = app.CreateObject(name);
         o.SetLayer(layer);
         o.transform().SetPosition(pos);
@@ -73,7 +81,9 @@ TEST_F(PhysicsFixture, CapsuleWalkingThroughTriggerReportsEnterAndExitOnceOnBoth
     EXPECT_EQ(zoneRec.enters["Walker"], 1);
     EXPECT_EQ(zoneRec.exits["Walker"], 0);
     Run(2.0f);
-    EXPECT_GT(ch.transform().position().x, 3.0f);
+    // The walk is exact over the floor: friction does not eat into MovePosition.
+    EXPECT_NEAR(ch.transform().position().x, -5 + 5 * 3.0f, 0.05f);
+    EXPECT_NEAR(ch.GetComponent<Rigidbody>()->velocity().x, 0, 0.01f);
     EXPECT_EQ(zoneRec.enters["Walker"], 1);
     EXPECT_EQ(zoneRec.exits["Walker"], 1);
     EXPECT_EQ(chRec.enters["Zone"], 2);  // its capsule and its reach volume, each once
@@ -172,7 +182,9 @@ TEST_F(PhysicsFixture, LayerMasksFilterRayAndSphereCasts) {
     glass.SetLayer(kWall);
     app.Step(0.02f);
     EXPECT_FALSE(world.Raycast(o, fwd, 100, LayerBit(kGlass)));
-    EXPECT_EQ(Physics::Raycast(o, fwd, 100, LayerBit(kWall), TriggerQuery::Ignore)->collider->gameObject().name(),
+    EXPECT_EQ(Physics::Raycast(o, fwd, 100, LayerBit(kWall), TriggerQuery::Ignore)
+                  ->collider->gameObject()
+                  .name(),
               "Glass");
     // Degenerate directions answer no hit.
     EXPECT_FALSE(world.Raycast(o, glm::vec3(0), 100));
@@ -270,6 +282,15 @@ TEST_F(PhysicsFixture, PlanarBodiesCollideInTheirPlaneWhateverTheirDepth) {
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider, &wc);
     EXPECT_NEAR(hit->distance, 2.5f, 1e-3f);
+    // Pointing at a piece: a zero direction tests the point under the pointer.
+    hit = world.Raycast2D({3, 1}, {0, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, &wc);
+    EXPECT_FLOAT_EQ(hit->distance, 0);
+    EXPECT_FALSE(world.Raycast2D({8, 1}, {0, 0}));
+    world.SetQueriesStartInColliders2D(false);
+    EXPECT_FALSE(world.Raycast2D({3, 1}, {0, 0}));
+    world.SetQueriesStartInColliders2D(true);
     // The 3D world does not see planar colliders.
     EXPECT_FALSE(world.Raycast({0, 3, 7}, {1, 0, 0}, 10));
 }
@@ -314,6 +335,191 @@ TEST_F(PhysicsFixture, DeformedMeshCollidesAsDrawn) {
     EXPECT_TRUE(capture.Contains("use SetMesh", log::Level::Error));
     mesh.SetMesh(verts, {0, 1, 99});
     EXPECT_TRUE(capture.Contains("out of range", log::Level::Error));
+}
+
+}  // namespace
+
+namespace {
+
+class ContactLog : public Component, public ContactReceiver {
+public:
+    void OnTriggerStay(Collider&) override { ++stays; }
+    void OnCollisionEnter(const Collision& c) override {
+        ++enters;
+        lastNormal = c.normal;
+        lastOther = c.collider->gameObject().name();
+    }
+    void OnCollisionExit(const Collision&) override { ++exits; }
+    int stays = 0, enters = 0, exits = 0;
+    glm::vec3 lastNormal{0};
+    std::string lastOther;
+};
+
+TEST_F(PhysicsFixture, ContactReceiversHearStaysAndSolidContacts) {
+    Floor();
+    GameObject& ball = app.CreateObject("Ball");
+    ball.transform().SetPosition({0, 2, 0});
+    ball.AddComponent<SphereCollider>(0.5f);
+    ball.AddComponent<Rigidbody>();
+    auto& log = ball.AddComponent<ContactLog>();
+    Run(2.0f);
+    EXPECT_EQ(log.enters, 1);
+    EXPECT_EQ(log.lastOther, "Floor");
+    EXPECT_NEAR(log.lastNormal.y, 1, 1e-3f);  // toward the ball
+    EXPECT_EQ(log.exits, 0);
+    ball.transform().SetPosition({0, 5, 0});
+    Run(0.1f);
+    EXPECT_EQ(log.exits, 1);
+
+    // A zone counts every step a body stays inside.
+    GameObject& zone = Box("Finish", {20, 1, 0}, {2, 2, 2}, true);
+    auto& zoneLog = zone.AddComponent<ContactLog>();
+    GameObject& block = Character("Block", {20, 0, 0}, true);
+    Run(0.5f);
+    EXPECT_NEAR(zoneLog.stays, 25, 1);
+    block.SetActive(false);
+    const int held = zoneLog.stays;
+    Run(0.5f);
+    EXPECT_EQ(zoneLog.stays, held);
+}
+
+}  // namespace
+
+namespace {
+
+// Removes whatever falls in, at once, from inside the report.
+class Sink : public Component {
+public:
+    void OnTriggerEnter(Collider& other) override {
+        ++swallowed;
+        app().DestroyImmediate(other.gameObject());
+    }
+    int swallowed = 0;
+};
+
+TEST_F(PhysicsFixture, ObjectsDestroyedInsideAReportAreSafe) {
+    GameObject& pit = Box("Pit", {0, 0, 0}, {10, 1, 10}, true);
+    auto& sink = pit.AddComponent<Sink>();
+    auto& rec = pit.AddComponent<Recorder>();
+    for (int i = 0; i < 5; ++i) {
+        GameObject& o = app.CreateObject("Object");
+        o.SetTag("Object");
+        o.transform().SetPosition({float(i) - 2, 2, 0});
+        o.AddComponent<SphereCollider>(0.3f);
+        o.AddComponent<Rigidbody>();
+        o.AddComponent<Recorder>();
+    }
+    Run(2.0f);
+    EXPECT_EQ(sink.swallowed, 5);
+    EXPECT_EQ(rec.exits["Object"], 5);  // each leaves as it is destroyed
+    EXPECT_EQ(app.FindObjectsWithTag("Object").size(), 0u);
+    EXPECT_EQ(PhysicsWorld::Of(app).TriggerPairCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicsFixture, KinematicMovesPushBodiesAndPlanarTriggersReport) {
+    // A kinematic paddle moved by MovePosition shoves a resting ball.
+    Floor();
+    GameObject& paddle = app.CreateObject("Paddle");
+    paddle.transform().SetPosition({-2, 0.5f, 0});
+    paddle.AddComponent<BoxCollider>(glm::vec3(0.5f, 1, 2));
+    paddle.AddComponent<Rigidbody>().SetKinematic(true);
+    paddle.AddComponent<Walker>().velocity = {3, 0, 0};
+    GameObject& ball = app.CreateObject("Ball");
+    ball.transform().SetPosition({0, 0.5f, 0});
+    ball.AddComponent<SphereCollider>(0.5f);
+    ball.AddComponent<Rigidbody>();
+    Run(1.5f);
+    EXPECT_NEAR(paddle.transform().position().x, 2.5f, 0.05f);
+    EXPECT_GT(ball.transform().position().x, 2.5f);
+
+    // A planar sponge sliding over planar tiles paints each once, whatever their depths.
+    PhysicsWorld::Of(app).SetGravity2D({0, 0});
+    std::vector<Recorder*> tiles;
+    for (int i = 0; i < 3; ++i) {
+        GameObject& tile = app.CreateObject("Tile");
+        tile.transform().SetPosition({float(i) + 1, 10, 3});
+        auto& c = tile.AddComponent<BoxCollider>(glm::vec3(0.9f, 0.9f, 0.1f));
+        c.SetPlanar(true);
+        c.SetTrigger(true);
+        tiles.push_back(&tile.AddComponent<Recorder>());
+    }
+    GameObject& sponge = app.CreateObject("Sponge");
+    sponge.transform().SetPosition({-1, 10, -1});
+    sponge.AddComponent<SphereCollider>(0.3f).SetPlanar(true);
+    auto& rb = sponge.AddComponent<Rigidbody>();
+    rb.SetPlanar(true);
+    sponge.AddComponent<Walker>().velocity = {5, 0, 0};
+    Run(1.5f);
+    for (Recorder* t : tiles) {
+        EXPECT_EQ(t->enters["Sponge"], 1);
+        EXPECT_EQ(t->exits["Sponge"], 1);
+    }
+    EXPECT_FLOAT_EQ(sponge.transform().position().z, -1);
+}
+
+}  // namespace
+
+namespace {
+
+// Two Apps fed the same scene and steps end in the same state, bit for bit:
+// matches must replay.
+TEST(PhysicsReplay, SameInputsGiveTheSameWorld) {
+    auto run = [] {
+        App app(AppConfig{.name = "replay", .seed = 5});
+        App::Scope scope(app);
+        GameObject& floor = app.CreateObject("Floor");
+        floor.transform().SetPosition({0, -0.5f, 0});
+        floor.AddComponent<BoxCollider>(glm::vec3(40, 1, 40));
+        std::vector<GameObject*> bodies;
+        for (int i = 0; i < 12; ++i) {
+            GameObject& o = app.CreateObject("Body");
+            o.transform().SetPosition({app.random().Range(-5.0f, 5.0f),
+                                       app.random().Range(0.5f, 4.0f),
+                                       app.random().Range(-5.0f, 5.0f)});
+            if (i % 2)
+                o.AddComponent<SphereCollider>(0.4f);
+            else
+                o.AddComponent<BoxCollider>(glm::vec3(0.7f));
+            o.AddComponent<Rigidbody>();
+            o.AddComponent<Walker>().velocity = {app.random().Range(-3.0f, 3.0f), 0,
+                                                 app.random().Range(-3.0f, 3.0f)};
+            bodies.push_back(&o);
+        }
+        app.RunFor(3.0f);
+        std::vector<float> out;
+        for (GameObject* o : bodies) {
+            const glm::vec3 p = o->transform().position();
+            const glm::quat q = o->transform().rotation();
+            out.insert(out.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+        }
+        return out;
+    };
+    const auto a = run();
+    const auto b = run();
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << i;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicsFixture, APushedCharacterThatWalksInPlaceSlidesToAStop) {
+    Floor();
+    GameObject& ch = Character("Bot", {0, 0, 0});
+    ch.AddComponent<Walker>();  // MovePosition to where it stands, every step
+    Run(0.2f);
+    auto* rb = ch.GetComponent<Rigidbody>();
+    rb->AddForce({2, 0, 0}, ForceMode::VelocityChange);  // bumped
+    Run(2.0f);
+    EXPECT_NEAR(glm::length(rb->velocity()), 0, 0.01f);
+    const float x = ch.transform().position().x;
+    EXPECT_GT(x, 0.3f);  // it did slide
+    EXPECT_LT(x, 1.5f);  // but friction stopped it
 }
 
 }  // namespace

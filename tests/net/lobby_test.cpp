@@ -1,4 +1,6 @@
 // Lobby lists and matchmaking against a real server on 127.0.0.1.
+#include <enet/enet.h>
+
 #include "net_fixture.h"
 
 using namespace net;
@@ -22,6 +24,9 @@ TEST_F(NetTest, ConnectPingsRegionsAndReachesTheBestMaster) {
     EXPECT_LT(a.rec.pinged[0].pingMs, kUnreachable);
     EXPECT_EQ(a.client.CurrentRegion(), "local");
     EXPECT_TRUE(a.client.IsConnectedAndReady());
+    // The client measures its own round trip and the server's clock.
+    ASSERT_TRUE(PumpUntil([&] { return a.client.ServerTimeMs() > 0; }));
+    EXPECT_LT(a.client.Ping(), 100);
     // A second request while connected has no effect.
     EXPECT_FALSE(a.client.ConnectUsingSettings(m_server->Settings()));
     a.client.Disconnect();
@@ -31,11 +36,19 @@ TEST_F(NetTest, ConnectPingsRegionsAndReachesTheBestMaster) {
 
 TEST_F(NetTest, UnreachableServerReportsConnectFailed) {
     auto& a = Add("a");
+    // A socket that holds a port and never answers.
+    ENetSocket silent = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+    ENetAddress addr{};
+    enet_address_set_host_ip(&addr, "127.0.0.1");
+    ASSERT_EQ(enet_socket_bind(silent, &addr), 0);
+    enet_socket_get_address(silent, &addr);
     ClientSettings s = m_server->Settings();
+    s.nameServerPort = addr.port;
     s.connectTimeoutMs = 500;
-    m_server->Stop();  // nothing listens on its port any more
     a.client.ConnectUsingSettings(s);
-    ASSERT_TRUE(PumpUntil([&] { return a.rec.Has("disconnected"); }, 3000));
+    bool reported = PumpUntil([&] { return a.rec.Has("disconnected"); }, 3000);
+    enet_socket_destroy(silent);
+    ASSERT_TRUE(reported);
     EXPECT_EQ(a.rec.cause, DisconnectCause::ConnectFailed);
 }
 
@@ -97,7 +110,7 @@ TEST_F(NetTest, CreateAndJoinRefusals) {
     a.client.CreateRoom("solo", one);
     ASSERT_TRUE(PumpUntil([&] { return a.client.InRoom(); }));
     EXPECT_TRUE(a.rec.Has("created"));
-    EXPECT_EQ(a.client.CurrentRoom()->masterClientId, a.client.LocalActor());
+    EXPECT_EQ(R(a).masterClientId, a.client.LocalActor());
 
     struct Case {
         std::function<void()> request;
@@ -132,8 +145,8 @@ TEST_F(NetTest, CreateAndJoinRefusals) {
     // An empty name gets a unique server-chosen one.
     b.client.CreateRoom("", {});
     ASSERT_TRUE(PumpUntil([&] { return b.client.InRoom(); }));
-    EXPECT_FALSE(b.client.CurrentRoom()->name.empty());
-    EXPECT_NE(b.client.CurrentRoom()->name, "solo");
+    EXPECT_FALSE(R(b).name.empty());
+    EXPECT_NE(R(b).name, "solo");
 }
 
 TEST_F(NetTest, JoinRandomFiltersByPropertiesAndMaxPlayersInFillOrder) {
@@ -154,7 +167,7 @@ TEST_F(NetTest, JoinRandomFiltersByPropertiesAndMaxPlayersInFillOrder) {
     auto& q = Lobby("q");
     q.client.JoinRandomRoom(Table{{"30mode", Value(true)}}, 30);
     ASSERT_TRUE(PumpUntil([&] { return q.client.InRoom(); }));
-    EXPECT_EQ(q.client.CurrentRoom()->name, "thirty-b") << "the fuller room comes first";
+    EXPECT_EQ(R(q).name, "thirty-b") << "the fuller room comes first";
     EXPECT_FALSE(q.rec.Has("created"));
 
     auto& r = Lobby("r");
@@ -166,19 +179,19 @@ TEST_F(NetTest, JoinRandomFiltersByPropertiesAndMaxPlayersInFillOrder) {
                                     Table{{"OnlineBots", Value(true)}});
     ASSERT_TRUE(PumpUntil([&] { return r.client.InRoom(); }));
     EXPECT_TRUE(r.rec.Has("created"));
-    EXPECT_EQ(r.client.CurrentRoom()->name, "Room123");
+    EXPECT_EQ(R(r).name, "Room123");
 
     auto& s = Lobby("s");
     s.client.JoinRandomOrCreateRoom(Table{{"OnlineBots", Value(true)}}, 0, "Room999", thirty);
     ASSERT_TRUE(PumpUntil([&] { return s.client.InRoom(); }));
-    EXPECT_EQ(s.client.CurrentRoom()->name, "Room123");
+    EXPECT_EQ(R(s).name, "Room123");
     EXPECT_FALSE(s.rec.Has("created"));
 
     auto& t = Lobby("t");
     t.client.JoinOrCreateRoom("ten", ten);
     ASSERT_TRUE(PumpUntil([&] { return t.client.InRoom(); }));
     EXPECT_FALSE(t.rec.Has("created"));
-    EXPECT_EQ(t.client.CurrentRoom()->PlayerCount(), 2);
+    EXPECT_EQ(R(t).PlayerCount(), 2);
 }
 
 TEST_F(NetTest, RejoinReturnsToTheInactiveSeat) {
@@ -190,23 +203,29 @@ TEST_F(NetTest, RejoinReturnsToTheInactiveSeat) {
     auto& b = InRoom("b", "keep", o);
     int seat = b.client.LocalActor();
     ASSERT_TRUE(PumpUntil([&] { return a.rec.Has("entered " + std::to_string(seat)); }));
-    EXPECT_EQ(a.client.CurrentRoom()->GetPlayer(seat)->userId, "b");
+    EXPECT_EQ(R(a).GetPlayer(seat)->userId, "b");
 
     b.client.LeaveRoom(true);
     ASSERT_TRUE(PumpUntil([&] { return a.rec.Has("inactive " + std::to_string(seat)); }));
-    EXPECT_TRUE(a.client.CurrentRoom()->GetPlayer(seat)->isInactive);
-    EXPECT_EQ(a.client.CurrentRoom()->PlayerCount(), 2) << "inactive players still count";
+    EXPECT_TRUE(R(a).GetPlayer(seat)->isInactive);
+    EXPECT_EQ(R(a).PlayerCount(), 2) << "inactive players still count";
     ASSERT_TRUE(PumpUntil([&] { return b.client.State() == ClientState::ConnectedToMaster; }));
 
     b.client.JoinRoom("keep");
     ASSERT_TRUE(PumpUntil([&] { return b.rec.Has("joinFailed"); }));
     EXPECT_EQ(b.rec.lastError, ErrorCode::FoundInactiveSeat);
 
+    // Another client claiming the same user id cannot take the seat.
+    auto& impostor = Lobby("b");
+    impostor.client.RejoinRoom("keep");
+    ASSERT_TRUE(PumpUntil([&] { return impostor.rec.Has("joinFailed"); }));
+    EXPECT_EQ(impostor.rec.lastError, ErrorCode::SeatTokenMismatch);
+
     b.client.RejoinRoom("keep");
     ASSERT_TRUE(PumpUntil([&] { return b.client.InRoom(); }));
     EXPECT_EQ(b.client.LocalActor(), seat);
     ASSERT_TRUE(PumpUntil([&] { return a.rec.Count("entered " + std::to_string(seat)) == 2; }));
-    EXPECT_FALSE(a.client.CurrentRoom()->GetPlayer(seat)->isInactive);
+    EXPECT_FALSE(R(a).GetPlayer(seat)->isInactive);
 }
 
 TEST_F(NetTest, InactiveSeatExpiresAfterPlayerTtl) {
@@ -218,7 +237,7 @@ TEST_F(NetTest, InactiveSeatExpiresAfterPlayerTtl) {
     b.client.Disconnect();
     ASSERT_TRUE(PumpUntil([&] { return a.rec.Has("inactive " + std::to_string(seat)); }));
     ASSERT_TRUE(PumpUntil([&] { return a.rec.Has("gone " + std::to_string(seat)); }));
-    EXPECT_EQ(a.client.CurrentRoom()->PlayerCount(), 1);
+    EXPECT_EQ(R(a).PlayerCount(), 1);
 }
 
 TEST_F(NetTest, ApplicationVersionsAreIsolated) {

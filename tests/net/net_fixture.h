@@ -140,6 +140,13 @@ protected:
         return c;
     }
 
+    /// The client's room, or an empty one when it is not in a room.
+    static const net::Room& R(const TestClient& c) {
+        static const net::Room kNone;
+        const net::Room* r = c.client.CurrentRoom();
+        return r ? *r : kNone;
+    }
+
     std::unique_ptr<net::EmbeddedServer> m_server;
     std::vector<std::unique_ptr<TestClient>> clients;
 };

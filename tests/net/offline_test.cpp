@@ -1,6 +1,8 @@
 // Offline mode: the same calls and callbacks with a local room and no server.
 #include <gtest/gtest.h>
 
+#include "engine/core/app.h"
+#include "net/client/client_system.h"
 #include "net_fixture.h"
 
 using namespace net;
@@ -78,6 +80,26 @@ TEST(Offline, MatchmakingCallsAllGiveTheLocalRoom) {
         EXPECT_TRUE(c.InRoom()) << kind;
         EXPECT_TRUE(t.rec.Has("joined")) << kind;
     }
+}
+
+}  // namespace
+
+namespace {
+
+struct AppProbe : net::ConnectionCallbacks {
+    engine::App* seen = nullptr;
+    void OnConnectedToMaster() override { seen = engine::App::CurrentOrNull(); }
+};
+
+TEST(ClientSystem, CallbacksRunInsideTheAppsFrame) {
+    engine::App app;
+    auto& sys = app.AddSystem<net::ClientSystem>(app);
+    AppProbe probe;
+    sys.client().AddCallbackTarget(&probe);
+    sys.client().SetOfflineMode(true);
+    EXPECT_EQ(probe.seen, nullptr) << "nothing is reported outside the frame";
+    app.Step(1.0f / 60.0f);
+    EXPECT_EQ(probe.seen, &app);
 }
 
 }  // namespace

@@ -173,3 +173,18 @@ TEST_F(NetTest, ServerShutdownIsReportedToClients) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NetTest, SilentConnectionsAreDroppedWhenTheyNeverAuthenticate) {
+    m_server->Stop();
+    ServerConfig cfg = FastConfig();
+    cfg.limits.authenticateWithinMs = 200;
+    StartServer(cfg);
+    RawPeer p(m_server->RegionPort(0));
+    ASSERT_TRUE(p.WaitConnected());
+    ASSERT_TRUE(p.WaitDisconnected(3000));
+    EXPECT_EQ(p.reason, uint32_t(DisconnectReason::AuthenticationTimeout));
+}
+
+}  // namespace

@@ -41,13 +41,13 @@ TEST_F(NetTest, PropertyReportsReachEveryMemberInOrder) {
                                             {"speed", Value(1.25f)}});
     ASSERT_TRUE(PumpUntil([&] { return a.rec.playerProps.size() == 1 && b.rec.playerProps.size() == 1; }));
     EXPECT_EQ(a.rec.playerProps[0].first, b.client.LocalActor());
-    const Player* seen = a.client.CurrentRoom()->GetPlayer(b.client.LocalActor());
+    const Player* seen = R(a).GetPlayer(b.client.LocalActor());
     ASSERT_NE(seen, nullptr);
     EXPECT_EQ(*seen->customProperties.Find("speed"), Value(1.25f));
     // A null removes the key.
     b.client.SetLocalPlayerProperties(Table{{"color", Value()}});
     ASSERT_TRUE(PumpUntil([&] { return a.rec.playerProps.size() == 2; }));
-    EXPECT_FALSE(a.client.CurrentRoom()->GetPlayer(b.client.LocalActor())->customProperties.Contains("color"));
+    EXPECT_FALSE(R(a).GetPlayer(b.client.LocalActor())->customProperties.Contains("color"));
 }
 
 TEST_F(NetTest, CheckAndSetRefusesAStaleWrite) {
@@ -55,7 +55,7 @@ TEST_F(NetTest, CheckAndSetRefusesAStaleWrite) {
     master.client.SetRoomProperties(Table{{"TaskProgress", Value(0)}});
     auto& b = InRoom("b", "cas");
     auto& c = InRoom("c", "cas");
-    ASSERT_TRUE(PumpUntil([&] { return c.client.CurrentRoom()->customProperties.Contains("TaskProgress"); }));
+    ASSERT_TRUE(PumpUntil([&] { return R(c).customProperties.Contains("TaskProgress"); }));
     // Both saw 0; b's raise lands first, c's raise from the same stale value is refused.
     b.client.SetRoomProperties(Table{{"TaskProgress", Value(1)}}, Table{{"TaskProgress", Value(0)}});
     ASSERT_TRUE(PumpUntil([&] { return !Sequence(c.rec.roomProps, "TaskProgress").empty(); }));
@@ -76,7 +76,7 @@ TEST_F(NetTest, OnlyTheMasterChangesRoomStateAndOthersPlayers) {
     auto& b = InRoom("b", "rights");
     auto& c = InRoom("c", "rights");
     m.client.SetRoomProperties(Table{{"TaskProgress", Value(5)}});
-    ASSERT_TRUE(PumpUntil([&] { return b.client.CurrentRoom()->customProperties.Contains("TaskProgress"); }));
+    ASSERT_TRUE(PumpUntil([&] { return R(b).customProperties.Contains("TaskProgress"); }));
 
     struct Case {
         const char* name;
@@ -104,8 +104,8 @@ TEST_F(NetTest, OnlyTheMasterChangesRoomStateAndOthersPlayers) {
     }
     PumpFor(50);
     EXPECT_TRUE(c.rec.playerProps.empty());
-    EXPECT_EQ(*c.client.CurrentRoom()->customProperties.Find("TaskProgress"), Value(5));
-    EXPECT_TRUE(c.client.CurrentRoom()->options.isOpen);
+    EXPECT_EQ(*R(c).customProperties.Find("TaskProgress"), Value(5));
+    EXPECT_TRUE(R(c).options.isOpen);
 
     // The master may write another player's table; the report names the target.
     m.client.SetPlayerProperties(c.client.LocalActor(), Table{{"MyStatus", Value(false)}});
@@ -131,11 +131,11 @@ TEST_F(NetTest, MasterIsHandedOnWhenItLeavesAndSetExplicitly) {
     ASSERT_TRUE(PumpUntil([&] { return a.client.State() == ClientState::ConnectedToMaster; }));
     a.client.RejoinRoom("masters");
     ASSERT_TRUE(PumpUntil([&] { return a.client.InRoom(); }));
-    EXPECT_EQ(a.client.CurrentRoom()->masterClientId, nc);
+    EXPECT_EQ(R(a).masterClientId, nc);
     // A dropped connection hands it on as well.
     c.client.Disconnect();
-    ASSERT_TRUE(PumpUntil([&] { return a.client.CurrentRoom()->masterClientId == a.client.LocalActor(); }));
-    EXPECT_EQ(b.client.CurrentRoom()->masterClientId, a.client.LocalActor());
+    ASSERT_TRUE(PumpUntil([&] { return R(a).masterClientId == a.client.LocalActor(); }));
+    EXPECT_EQ(R(b).masterClientId, a.client.LocalActor());
 }
 
 TEST_F(NetTest, RpcsCarryTheTrueSenderAndReachTheirTargets) {

@@ -7,7 +7,7 @@
 
 #include "engine/core/app.h"
 #include "engine/core/log.h"
-#include "engine/core/screen.h"
+#include "engine/scene/screen.h"
 #include "game/services/adaptive_manager.h"
 #include "game/services/monetization_manager.h"
 
@@ -99,7 +99,7 @@ TEST(AdaptiveManager, RaisesOncePerRealChangeAtMostOncePerSecond) {
     engine::App app;
     engine::App::Scope scope(app);
     auto& screen = engine::Screen::Of(app);
-    screen.orientation = engine::ScreenOrientation::LandscapeLeft;
+    screen.SetOrientation(engine::ScreenOrientation::LandscapeLeft);
     // Starting in landscape raises the event at creation, before anyone listens.
     auto& am = app.CreateObject("am").AddComponent<AdaptiveManager>();
     EXPECT_TRUE(am.LandscapeMode());
@@ -107,17 +107,27 @@ TEST(AdaptiveManager, RaisesOncePerRealChangeAtMostOncePerSecond) {
 
     std::vector<bool> seen;
     am.OnLandScapeModeChange.Subscribe([&](bool v) { seen.push_back(v); });
-    screen.orientation = engine::ScreenOrientation::Portrait;
+    screen.SetOrientation(engine::ScreenOrientation::Portrait);
     app.RunFor(0.5f, 0.1f);
     EXPECT_TRUE(seen.empty());  // not checked yet
     app.RunFor(0.6f, 0.1f);
     EXPECT_EQ(seen, std::vector<bool>{false});
-    screen.orientation = engine::ScreenOrientation::PortraitUpsideDown;
+    screen.SetOrientation(engine::ScreenOrientation::PortraitUpsideDown);
     app.RunFor(2.0f, 0.1f);
     EXPECT_EQ(seen.size(), 1u);
-    screen.orientation = engine::ScreenOrientation::AutoRotation;  // counts as landscape
+    screen.SetOrientation(engine::ScreenOrientation::AutoRotation);  // counts as landscape
     app.RunFor(1.1f, 0.1f);
     EXPECT_EQ(seen, (std::vector<bool>{false, true}));
     am.SetLandscapeMode(true);
     EXPECT_EQ(seen.size(), 2u);
+
+    // With no device report, a desktop window's aspect decides.
+    screen.SetOrientation(engine::ScreenOrientation::Unknown);
+    screen.Set(540, 960);
+    app.RunFor(1.1f, 0.1f);
+    EXPECT_EQ(seen.back(), false);
+    screen.Set(960, 540);
+    app.RunFor(1.1f, 0.1f);
+    EXPECT_EQ(seen.back(), true);
+    EXPECT_EQ(seen.size(), 4u);
 }

@@ -1,0 +1,48 @@
+// The desktop game. For now it opens the viewer scene; the menu and match
+// scenes plug into the same loop.
+
+#include <CLI/CLI.hpp>
+
+#include "engine/core/app.h"
+#include "engine/core/log.h"
+#include "engine/platform/desktop.h"
+#include "map_viewer_scene.h"
+#include "viewer_scene.h"
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Deep Station"};
+    engine::platform::DesktopOptions o;
+    std::string screenshot;
+    cli.add_option("--width", o.window.width, "window width in points")
+        ->check(CLI::Range(64, 16384));
+    cli.add_option("--height", o.window.height, "window height in points")
+        ->check(CLI::Range(64, 16384));
+    cli.add_flag("--fullscreen", o.window.fullscreen, "fill the screen");
+    bool noVsync = false;
+    cli.add_flag("--no-vsync", noVsync, "do not wait for the display's refresh");
+    cli.add_option("--fps", o.frameCap, "frame cap (0 for none)")->check(CLI::Range(0.0f, 1000.0f));
+    cli.add_option("--screenshot", screenshot,
+                   "draw, write this PNG after --after seconds, and exit");
+    cli.add_option("--after", o.screenshotAfter, "seconds of game time before the screenshot")
+        ->check(CLI::Range(0.0f, 3600.0f));
+    cli.add_flag("--headless", o.headless,
+                 "run without a window (a screenshot then uses an offscreen context)");
+    cli.add_option("--tap", o.taps, "tap these widgets by name after the first frame (repeatable)");
+    cli.add_option("--run-for", o.runFor, "headless: stop after this many seconds")
+        ->check(CLI::Range(0.0f, 1e6f));
+    std::string scene = "viewer";
+    cli.add_option("--scene", scene, "first scene: viewer (engine showcase) or map (map viewer)")
+        ->check(CLI::IsMember({"viewer", "map"}));
+    CLI11_PARSE(cli, argc, argv);
+    o.window.vsync = !noVsync;
+    o.screenshot = screenshot;
+
+    engine::AppConfig config;
+    config.name = "game";
+    engine::App app(config);
+    app.RegisterScene(kViewerScene, "viewer", BuildViewerScene);
+    app.RegisterScene(kMapViewerScene, "map viewer", BuildMapViewerScene);
+    const int first = scene == "map" ? kMapViewerScene : kViewerScene;
+    return engine::platform::RunDesktop(app, o,
+                                        [first](engine::App& a) { a.LoadSceneNow(first); });
+}

@@ -1,0 +1,145 @@
+#include "engine/platform/desktop.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "engine/audio/audio.h"
+#include "engine/core/app.h"
+#include "engine/core/log.h"
+#include "engine/platform/offscreen_gl.h"
+#include "engine/platform/sdl_audio.h"
+#include "engine/render/render_system.h"
+#include "engine/scene/screen.h"
+#include "engine/ui/ui_system.h"
+
+namespace engine::platform {
+namespace {
+std::atomic<bool> g_interrupted{false};
+
+void TapAll(App& app, const std::vector<std::string>& taps) {
+    ui::UiSystem* ui = ui::UiSystem::Of(app);
+    for (const std::string& name : taps)
+        if (!ui || !ui->PressWidget(name)) log::Warn("--tap {}: nothing to tap", name);
+}
+extern "C" void OnSignal(int) { g_interrupted = true; }
+
+// Screenshots step a fixed 1/60 s so the same command draws the same picture.
+constexpr float kShotStep = 1.0f / 60.0f;
+
+int RunHeadless(App& app, const DesktopOptions& o, const std::function<void(App&)>& start) {
+    OffscreenGl gl;
+    const bool wantShot = !o.screenshot.empty();
+    if (wantShot) {
+        std::string err;
+        if (!gl.Create(&err)) {
+            log::Error("--headless --screenshot needs an offscreen OpenGL context: {}", err);
+            return kExitNoDisplay;
+        }
+    }
+    ui::AddInputAndUi(app);
+    render::RenderSystem* rs = nullptr;
+    if (wantShot) {
+        rs = &app.AddSystem<render::RenderSystem>(app);
+        if (!rs->Init()) {
+            rs->Shutdown();
+            return kExitNoDisplay;
+        }
+        rs->SetPresentToWindow(false);
+    }
+    Screen::Of(app).Set(o.window.width, o.window.height);
+    start(app);
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    int result = kExitOk;
+    bool requested = false;
+    while (!app.quitRequested() && !g_interrupted) {
+        if (wantShot && !requested && app.time().unscaledTime() + 1e-6 >= o.screenshotAfter) {
+            requested = true;
+            rs->RequestScreenshot(o.screenshot, [&](bool ok) {
+                result = ok ? kExitOk : kExitScreenshotFailed;
+                app.RequestQuit();
+            });
+        }
+        app.Step(kShotStep);
+        if (app.time().frameCount() == 1) TapAll(app, o.taps);
+        if (!wantShot && o.runFor > 0 && app.time().unscaledTime() >= o.runFor) break;
+    }
+    app.Shutdown();
+    if (rs) rs->Shutdown();  // while the offscreen context is still current
+    return result;
+}
+}  // namespace
+
+int RunDesktop(App& app, const DesktopOptions& o, const std::function<void(App&)>& start) {
+    if (o.headless) return RunHeadless(app, o, start);
+
+    Window window;
+    std::string err;
+    if (!window.Open(o.window, &err)) {
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        log::Error(
+            "no display: {}. DISPLAY={} WAYLAND_DISPLAY={}. Run under a desktop session, under "
+            "`xvfb-run -a`, or pass --headless.",
+            err, display ? display : "(unset)", wayland ? wayland : "(unset)");
+        return kExitNoDisplay;
+    }
+    ui::UiSystem& ui = ui::AddInputAndUi(app);
+    auto& rs = app.AddSystem<render::RenderSystem>(app);
+    if (!rs.Init()) {
+        log::Error("OpenGL 3.3 is not usable on this display");
+        rs.Shutdown();
+        return kExitNoDisplay;
+    }
+    if (auto dev = SdlMixerBackend::Open()) Audio::Of(app).SetBackend(std::move(dev));
+    ui.focusChanged().Subscribe(
+        [&window](ui::InputField* f) { window.SetTextInput(f != nullptr); });
+
+    window.PumpEvents(app);
+    start(app);
+
+    const bool wantShot = !o.screenshot.empty();
+    int result = kExitOk;
+    bool requested = false;
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (!app.quitRequested()) {
+        const auto frameStart = Clock::now();
+        window.PumpEvents(app);
+        if (window.paused() && !wantShot) {
+            // Paused on focus loss: no game time passes, the CPU rests.
+            SDL_Delay(50);
+            last = Clock::now();
+            continue;
+        }
+        float dt = std::chrono::duration<float>(frameStart - last).count();
+        last = frameStart;
+        if (wantShot) {
+            dt = kShotStep;
+            if (!requested && app.time().unscaledTime() + kShotStep + 1e-6 >= o.screenshotAfter) {
+                requested = true;
+                rs.RequestScreenshot(o.screenshot, [&](bool ok) {
+                    result = ok ? kExitOk : kExitScreenshotFailed;
+                    app.RequestQuit();
+                });
+            }
+        }
+        app.Step(dt);
+        if (app.time().frameCount() == 1) TapAll(app, o.taps);
+        window.Swap();
+        if (o.frameCap > 0 && !wantShot) {
+            const auto budget = std::chrono::duration<float>(1.0f / o.frameCap);
+            const auto spent = Clock::now() - frameStart;
+            if (spent < budget) std::this_thread::sleep_for(budget - spent);
+        }
+    }
+    app.Shutdown();
+    rs.Shutdown();  // while the window's context is still current
+    return result;
+}
+
+}  // namespace engine::platform

@@ -1,0 +1,570 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <string_view>
+
+#include "engine/core/app.h"
+#include "engine/core/log.h"
+#include "engine/render/gl.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/renderers.h"
+#include "engine/scene/scene_registry.h"
+
+namespace engine::render {
+namespace {
+
+// Shader bodies; the version line is chosen for the context (desktop GL 3.3 or GLES 3.0).
+const char* kVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 iM0;
+layout(location = 5) in vec4 iM1;
+layout(location = 6) in vec4 iM2;
+layout(location = 7) in vec4 iM3;
+layout(location = 8) in vec4 iColor;
+layout(location = 9) in vec4 iN0;
+layout(location = 10) in vec4 iN1;
+layout(location = 11) in vec4 iN2;
+uniform mat4 uViewProj;
+uniform float uExtrude;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    vec3 p = aPos;
+    // Outline hull: push out from the object's centre, which keeps corners closed.
+    if (uExtrude > 0.0) p += normalize(aPos + vec3(1e-5)) * uExtrude;
+    vNormal = mat3(iN0.xyz, iN1.xyz, iN2.xyz) * aNormal;
+    vUV = aUV;
+    vColor = aColor * iColor;
+    gl_Position = uViewProj * (m * vec4(p, 1.0));
+}
+)";
+
+const char* kFragment = R"(
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform int uLit;
+uniform int uUseTex;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+    vec4 c = vColor;
+    if (uUseTex == 1) c *= texture(uTex, vUV);
+    if (uLit == 1) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        float d = dot(n, -uLightDir);
+        // Wrapped diffuse: soft, shadow-free, never black on the far side.
+        float wrap = clamp(d * 0.5 + 0.5, 0.0, 1.0);
+        c.rgb *= uAmbient + uLightColor * (0.75 * wrap * wrap + 0.25 * max(d, 0.0));
+    }
+    fragColor = c;
+}
+)";
+
+bool IsGles() {
+    const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return v && std::string_view(v).find("OpenGL ES") != std::string_view::npos;
+}
+
+unsigned Compile(unsigned type, const char* body) {
+    const char* header =
+        IsGles() ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+    const char* src[2] = {header, body};
+    const unsigned s = glCreateShader(type);
+    glShaderSource(s, 2, src, nullptr);
+    glCompileShader(s);
+    int ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[2048];
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        log::Error("shader compile failed: {}", buf);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+bool IsTransparentQueue(const Material& m) {
+    return m.transparent() || m.renderQueue >= render_queue::kTransparent;
+}
+
+// Geometry masked by the vision shape must draw after the shape has written the stencil.
+int EffectiveQueue(const Material& m) {
+    if (m.GetInt(kStencilComp, 0) != 0 && m.renderQueue <= render_queue::kMask)
+        return render_queue::kMask + 1;
+    return m.renderQueue;
+}
+
+void CollectRenderers(GameObject& o, std::vector<MeshRenderer*>& out) {
+    if (!o.activeInHierarchy()) return;
+    for (MeshRenderer* r : o.GetComponents<MeshRenderer>())
+        if (r->enabled()) out.push_back(r);
+    for (GameObject* c : o.children()) CollectRenderers(*c, out);
+}
+}  // namespace
+
+DrawInstance DrawInstance::Make(const glm::mat4& m, const glm::vec4& c) {
+    DrawInstance d;
+    d.model = m;
+    d.color = c;
+    const glm::mat3 m3(m);
+    const float det = glm::determinant(m3);
+    const glm::mat3 n = std::abs(det) > 1e-12f ? glm::transpose(glm::inverse(m3)) : m3;
+    for (int i = 0; i < 3; ++i) d.normal[i] = glm::vec4(n[i], 0);
+    return d;
+}
+
+Renderer::Renderer() {
+    m_quad = meshes::Quad();
+    m_plainSprite = Material::Transparent("sprite", glm::vec4(1), false);
+    m_plainSprite->cull = Cull::Off;
+    m_particleMaterial = Material::Transparent("particles", glm::vec4(1), false);
+    m_particleMaterial->blend = Blend::Additive;
+    m_particleMaterial->cull = Cull::Off;
+    m_particleMaterial->texture = Texture::Circle(32);
+    m_outlineMaterial = Material::Unlit("outline", glm::vec4(1));
+}
+
+Renderer::~Renderer() { Shutdown(); }
+
+bool Renderer::Init() {
+    if (m_program) return true;
+    const unsigned vs = Compile(GL_VERTEX_SHADER, kVertex),
+                   fs = Compile(GL_FRAGMENT_SHADER, kFragment);
+    if (!vs || !fs) return false;
+    m_program = glCreateProgram();
+    glAttachShader(m_program, vs);
+    glAttachShader(m_program, fs);
+    glLinkProgram(m_program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    int ok = 0;
+    glGetProgramiv(m_program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buf[2048];
+        glGetProgramInfoLog(m_program, sizeof buf, nullptr, buf);
+        log::Error("shader link failed: {}", buf);
+        glDeleteProgram(m_program);
+        m_program = 0;
+        return false;
+    }
+    m_uViewProj = glGetUniformLocation(m_program, "uViewProj");
+    m_uLightDir = glGetUniformLocation(m_program, "uLightDir");
+    m_uLightColor = glGetUniformLocation(m_program, "uLightColor");
+    m_uAmbient = glGetUniformLocation(m_program, "uAmbient");
+    m_uLit = glGetUniformLocation(m_program, "uLit");
+    m_uUseTex = glGetUniformLocation(m_program, "uUseTex");
+    m_uTex = glGetUniformLocation(m_program, "uTex");
+    m_uExtrude = glGetUniformLocation(m_program, "uExtrude");
+    glGenBuffers(1, &m_instanceVbo);
+    return true;
+}
+
+void Renderer::Shutdown() {
+    if (!m_program) return;
+    for (auto& [id, g] : m_meshes) {
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ebo);
+    }
+    for (auto& [id, t] : m_textures) glDeleteTextures(1, &t.tex);
+    m_meshes.clear();
+    m_textures.clear();
+    m_targets.clear();
+    glDeleteBuffers(1, &m_instanceVbo);
+    glDeleteProgram(m_program);
+    m_program = 0;
+}
+
+Renderer::GpuMesh* Renderer::Upload(const Mesh& mesh) {
+    GpuMesh& g = m_meshes[mesh.id()];
+    g.lastUsed = m_frame;
+    if (g.vao && g.version == mesh.version()) return &g;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ebo);
+    }
+    const auto& v = mesh.vertices();
+    std::vector<float> data;
+    data.reserve(v.size() * 12);
+    for (size_t i = 0; i < v.size(); ++i) {
+        const glm::vec3 n = i < mesh.normals().size() ? mesh.normals()[i] : glm::vec3(0, 1, 0);
+        const glm::vec2 uv = i < mesh.uv().size() ? mesh.uv()[i] : glm::vec2(0);
+        const glm::vec4 c = i < mesh.colors().size() ? mesh.colors()[i] : glm::vec4(1);
+        data.insert(data.end(),
+                    {v[i].x, v[i].y, v[i].z, n.x, n.y, n.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                 GL_STATIC_DRAW);
+    constexpr GLsizei stride = 12 * sizeof(float);
+    const GLint sizes[4] = {3, 3, 2, 4};
+    size_t offset = 0;
+    for (GLuint a = 0; a < 4; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offset));
+        offset += static_cast<size_t>(sizes[a]) * sizeof(float);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    const auto& t = mesh.triangles();
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(t.size() * sizeof(std::uint32_t)),
+                 t.data(), GL_STATIC_DRAW);
+    for (GLuint a = 4; a <= 11; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    g.indexCount = static_cast<int>(t.size());
+    g.version = mesh.version();
+    return &g;
+}
+
+unsigned Renderer::TextureFor(const Texture& t) {
+    GpuTexture& g = m_textures[t.id()];
+    g.lastUsed = m_frame;
+    if (g.tex && g.version == t.version()) return g.tex;
+    if (!g.tex) glGenTextures(1, &g.tex);
+    glBindTexture(GL_TEXTURE_2D, g.tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 t.pixels().data());
+    const GLint filter = t.pointFilter ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    g.version = t.version();
+    return g.tex;
+}
+
+const Material* Renderer::SpriteMaterial(const TexturePtr& tex) {
+    if (!tex) return m_plainSprite.get();
+    auto& m = m_spriteMaterials[tex->id()];
+    if (!m) {
+        m = Material::Transparent("sprite " + tex->name(), glm::vec4(1), false);
+        m->cull = Cull::Off;
+        m->texture = tex;
+    }
+    return m.get();
+}
+
+void Renderer::BuildFrame(App& app, Camera& camera, FrameData& out) {
+    out.Clear();
+    m_items.clear();
+    SceneRegistry& reg = SceneRegistry::Of(app);
+    out.viewProj = camera.ViewProjection();
+    const Transform& ct = camera.transform();
+    out.cameraPos = ct.position();
+    out.cameraRot = glm::mat3_cast(ct.rotation());
+    const glm::vec3 fwd = ct.forward();
+    auto depthOf = [&](const glm::mat4& m) {
+        return glm::dot(glm::vec3(m[3]) - out.cameraPos, fwd);
+    };
+
+    for (MeshRenderer* r : reg.meshRenderers) {
+        if (!r->isActiveAndEnabled() || !r->mesh || !r->sharedMaterial ||
+            r->mesh->triangles().empty())
+            continue;
+        if (!camera.layerVisible(r->gameObject().layer())) continue;
+        const glm::mat4 m = r->transform().LocalToWorld();
+        const Material& mat = *r->sharedMaterial;
+        m_items.push_back({r->sortingOrder, depthOf(m), r->mesh.get(), &mat,
+                           DrawInstance::Make(m, r->color()), mat.cull == Cull::Off});
+    }
+    for (SpriteRenderer* s : reg.spriteRenderers) {
+        if (!s->isActiveAndEnabled() || !camera.layerVisible(s->gameObject().layer())) continue;
+        glm::mat4 m = s->transform().LocalToWorld();
+        m = glm::scale(m, glm::vec3(s->size.x * (s->flipX ? -1.0f : 1.0f),
+                                    s->size.y * (s->flipY ? -1.0f : 1.0f), 1));
+        m_items.push_back({s->sortingOrder, depthOf(m), m_quad.get(), SpriteMaterial(s->sprite),
+                           DrawInstance::Make(m, s->color), true});
+    }
+    for (ParticleBurst* p : reg.particles) {
+        if (!p->isActiveAndEnabled() || !camera.layerVisible(p->gameObject().layer())) continue;
+        const glm::mat4 local = p->worldSpace ? glm::mat4(1) : p->transform().LocalToWorld();
+        for (const auto& q : p->particles()) {
+            glm::mat4 m = glm::translate(glm::mat4(1), glm::vec3(local * glm::vec4(q.position, 1)));
+            m = m * glm::mat4(out.cameraRot);
+            m = glm::scale(m, glm::vec3(q.size));
+            m_items.push_back({std::int64_t{1} << 40, depthOf(m), m_quad.get(),
+                               m_particleMaterial.get(), DrawInstance::Make(m, q.color), true});
+        }
+    }
+
+    std::stable_sort(m_items.begin(), m_items.end(), [](const SortItem& a, const SortItem& b) {
+        const int qa = EffectiveQueue(*a.material), qb = EffectiveQueue(*b.material);
+        if (qa != qb) return qa < qb;
+        const bool ta = IsTransparentQueue(*a.material), tb = IsTransparentQueue(*b.material);
+        if (ta != tb) return tb;
+        if (ta) {
+            if (a.key != b.key) return a.key < b.key;
+            return a.depth > b.depth;  // far first
+        }
+        if (a.key != b.key) return a.key < b.key;
+        if (a.material != b.material) return a.material < b.material;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.depth < b.depth;  // near first saves fill
+    });
+
+    bool outlinesDone = reg.outlines.empty();
+    auto addOutlines = [&] {
+        outlinesDone = true;
+        std::vector<MeshRenderer*> rs;
+        for (Outline* o : reg.outlines) {
+            if (!o->isActiveAndEnabled()) continue;
+            rs.clear();
+            CollectRenderers(o->gameObject(), rs);
+            for (MeshRenderer* r : rs) {
+                if (!r->mesh || r->mesh->triangles().empty() ||
+                    !camera.layerVisible(r->gameObject().layer()))
+                    continue;
+                const glm::mat4 m = r->transform().LocalToWorld();
+                const glm::vec3 s = r->transform().lossyScale();
+                const float maxScale =
+                    std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z), 1e-4f});
+                const auto first = static_cast<std::uint32_t>(out.instances.size());
+                out.instances.push_back(DrawInstance::Make(m, glm::vec4(1)));
+                out.instances.push_back(DrawInstance::Make(m, o->color));
+                out.batches.push_back(
+                    {r->mesh.get(), m_outlineMaterial.get(), first, 1, 0, true, false, false});
+                out.batches.push_back({r->mesh.get(), m_outlineMaterial.get(), first + 1, 1,
+                                       o->width / maxScale, false, true, false});
+            }
+        }
+    };
+    for (const SortItem& it : m_items) {
+        if (!outlinesDone && IsTransparentQueue(*it.material)) addOutlines();
+        DrawBatch* last = out.batches.empty() ? nullptr : &out.batches.back();
+        const auto index = static_cast<std::uint32_t>(out.instances.size());
+        out.instances.push_back(it.inst);
+        if (last && last->mesh == it.mesh && last->material == it.material &&
+            last->noCull == it.noCull && !last->outlineMask && !last->outlineHull &&
+            last->first + last->count == index) {
+            ++last->count;
+        } else {
+            out.batches.push_back({it.mesh, it.material, index, 1, 0, false, false, it.noCull});
+        }
+    }
+    if (!outlinesDone) addOutlines();
+}
+
+void Renderer::Submit(const FrameData& frame, App& app) {
+    if (frame.batches.empty()) return;
+    SceneRegistry& reg = SceneRegistry::Of(app);
+    glm::vec3 lightDir = glm::normalize(glm::vec3(0.35f, -1.0f, 0.45f));
+    glm::vec3 lightColor(0.9f);
+    float best = -1;
+    for (Light* l : reg.lights) {
+        if (!l->isActiveAndEnabled() || l->intensity <= best) continue;
+        best = l->intensity;
+        lightDir = l->transform().forward();
+        lightColor = l->color * l->intensity;
+    }
+
+    glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
+    const size_t bytes = frame.instances.size() * sizeof(DrawInstance);
+    if (bytes > m_instanceCapacity) m_instanceCapacity = std::max(bytes, m_instanceCapacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instanceCapacity), nullptr,
+                 GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), frame.instances.data());
+
+    glUseProgram(m_program);
+    glUniformMatrix4fv(m_uViewProj, 1, GL_FALSE, glm::value_ptr(frame.viewProj));
+    glUniform3fv(m_uLightDir, 1, glm::value_ptr(lightDir));
+    glUniform3fv(m_uLightColor, 1, glm::value_ptr(lightColor));
+    glUniform3fv(m_uAmbient, 1, glm::value_ptr(reg.settings.ambientColor));
+    glUniform1i(m_uTex, 0);
+    glFrontFace(GL_CW);
+    glEnable(GL_STENCIL_TEST);
+
+    for (const DrawBatch& b : frame.batches) {
+        GpuMesh* g = Upload(*b.mesh);
+        if (!g || g->indexCount == 0) continue;
+        const Material& m = *b.material;
+        glBindVertexArray(g->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
+        const size_t base = static_cast<size_t>(b.first) * sizeof(DrawInstance);
+        for (GLuint c = 0; c < 8; ++c)
+            glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
+                                  reinterpret_cast<const void*>(base + c * sizeof(glm::vec4)));
+
+        // Blending and depth.
+        if (m.blend == Blend::Opaque) {
+            glDisable(GL_BLEND);
+        } else {
+            glEnable(GL_BLEND);
+            if (m.blend == Blend::Additive)
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                    GL_ONE_MINUS_SRC_ALPHA);
+        }
+        if (m.depthTest) {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+        } else {
+            glDisable(GL_DEPTH_TEST);
+        }
+        glDepthMask(m.depthWrite && !b.outlineMask ? GL_TRUE : GL_FALSE);
+        const Cull cull = b.noCull ? Cull::Off : m.cull;
+        if (cull == Cull::Off) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+            glCullFace(cull == Cull::Back ? GL_BACK : GL_FRONT);
+        }
+        const bool colour = m.colorWrite && !b.outlineMask;
+        glColorMask(colour, colour, colour, colour);
+
+        // Stencil: the vision mask in the low bits, the outline in the top bit.
+        const int ref = std::clamp(m.GetInt(kStencilRef, 1), 0, 127);
+        if (b.outlineMask) {
+            glStencilMask(0x80);
+            glStencilFunc(GL_ALWAYS, 0x80, 0x80);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        } else if (b.outlineHull) {
+            glStencilMask(0x00);
+            glStencilFunc(GL_NOTEQUAL, 0x80, 0x80);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        } else if (m.stencilWrite) {
+            glStencilMask(0x7f);
+            glStencilFunc(GL_ALWAYS, ref, 0x7f);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        } else if (const int comp = m.GetInt(kStencilComp, 0); comp != 0) {
+            glStencilMask(0x00);
+            glStencilFunc(comp == 2 ? GL_NOTEQUAL : GL_EQUAL, ref, 0x7f);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        } else {
+            glStencilMask(0x00);
+            glStencilFunc(GL_ALWAYS, 0, 0);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        }
+
+        glUniform1i(m_uLit, m.shading == Shading::Lit && !b.outlineHull ? 1 : 0);
+        glUniform1f(m_uExtrude, b.extrude);
+        if (m.texture) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, TextureFor(*m.texture));
+            glUniform1i(m_uUseTex, 1);
+        } else {
+            glUniform1i(m_uUseTex, 0);
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b.count));
+        ++m_stats.drawCalls;
+        m_stats.instances += static_cast<int>(b.count);
+        m_stats.triangles += g->indexCount / 3 * static_cast<int>(b.count);
+    }
+    glBindVertexArray(0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xff);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
+}
+
+unsigned Renderer::RenderTextureGl(std::uint64_t id) const {
+    auto it = m_targets.find(id);
+    return it == m_targets.end() ? 0 : it->second.fbo->colorTexture();
+}
+
+void Renderer::DrawCamera(App& app, Camera& cam) {
+    const glm::ivec4 r = cam.pixelRect();
+    glViewport(r.x, r.y, r.z, r.w);
+    glScissor(r.x, r.y, r.z, r.w);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xff);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (cam.clearFlags == ClearFlags::SolidColor) {
+        const glm::vec4 c = cam.backgroundColor;
+        glClearColor(c.r, c.g, c.b, c.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    } else if (cam.clearFlags == ClearFlags::Depth) {
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+    BuildFrame(app, cam, m_scratch);
+    Submit(m_scratch, app);
+    ++m_stats.cameras;
+}
+
+void Renderer::RenderScene(App& app, int width, int height) {
+    m_stats = {};
+    ++m_frame;
+    if (!m_program) return;
+    GLint screenFbo = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screenFbo);
+    std::vector<Camera*> cams;
+    for (Camera* c : SceneRegistry::Of(app).cameras)
+        if (c->isActiveAndEnabled()) cams.push_back(c);
+    std::stable_sort(cams.begin(), cams.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    glEnable(GL_SCISSOR_TEST);
+
+    // Cameras that draw into textures go first, so the screen's interface can show them.
+    for (Camera* cam : cams) {
+        if (!cam->targetTexture) continue;
+        Target& t = m_targets[cam->targetTexture->id()];
+        if (!t.fbo) t.fbo = std::make_unique<Framebuffer>();
+        t.lastUsed = m_frame;
+        if (!t.fbo->Ensure(cam->targetTexture->width(), cam->targetTexture->height(), true))
+            continue;
+        t.fbo->Bind();
+        DrawCamera(app, *cam);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFbo));
+
+    bool any = false;
+    for (Camera* cam : cams) any = any || !cam->targetTexture;
+    if (!any) {
+        glViewport(0, 0, width, height);
+        glScissor(0, 0, width, height);
+        const glm::vec4 c = SceneRegistry::Of(app).settings.fogColor;
+        glClearColor(c.r, c.g, c.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+    for (Camera* cam : cams)
+        if (!cam->targetTexture) DrawCamera(app, *cam);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    if (m_frame % 120 == 0) Purge();
+}
+
+void Renderer::Purge() {
+    // GPU copies of meshes and textures nobody drew for a while belong to dead objects.
+    for (auto it = m_meshes.begin(); it != m_meshes.end();) {
+        if (m_frame - it->second.lastUsed > 240) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ebo);
+            it = m_meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::erase_if(m_targets, [&](const auto& kv) { return m_frame - kv.second.lastUsed > 240; });
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (m_frame - it->second.lastUsed > 240) {
+            glDeleteTextures(1, &it->second.tex);
+            it = m_textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine::render

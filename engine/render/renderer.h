@@ -1,0 +1,137 @@
+#pragma once
+// The forward renderer: draws every enabled camera of an App, in depth order,
+// into the bound framebuffer. Renderers that share a mesh and a material are
+// drawn as one instanced call; transparent ones are sorted back to front.
+// Stencil: bits 0-6 hold the vision mask ("_StencilComp"/"_StencilRef"),
+// bit 7 the outline highlight.
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/render/screenshot.h"
+#include "engine/scene/material.h"
+#include "engine/scene/mesh.h"
+
+namespace engine {
+class App;
+class Camera;
+}  // namespace engine
+
+namespace engine::render {
+
+struct RenderStats {
+    int cameras = 0;
+    int drawCalls = 0;
+    int instances = 0;
+    int triangles = 0;
+};
+
+/// One renderer's contribution to a camera's frame.
+struct DrawInstance {
+    glm::mat4 model;
+    glm::vec4 color;
+    /// Normal matrix columns (inverse transpose of the model's 3x3), computed
+    /// here once per instance rather than per vertex on the GPU.
+    glm::vec4 normal[3];
+    static DrawInstance Make(const glm::mat4& m, const glm::vec4& c);
+};
+
+/// Consecutive instances that share mesh, material and state.
+struct DrawBatch {
+    const Mesh* mesh;
+    const Material* material;
+    std::uint32_t first;  ///< into FrameData::instances
+    std::uint32_t count;
+    float extrude;     ///< outline hull width in object units (outline pass only)
+    bool outlineMask;  ///< writes the outline stencil bit, no colour
+    bool outlineHull;  ///< draws only outside the outline stencil bit
+    bool noCull;
+};
+
+/// Everything one camera draws, built without touching GL (benchmarks time it alone).
+struct FrameData {
+    std::vector<DrawInstance> instances;
+    std::vector<DrawBatch> batches;
+    glm::mat4 viewProj{1};
+    glm::vec3 cameraPos{0};
+    glm::mat3 cameraRot{1};
+    void Clear() {
+        instances.clear();
+        batches.clear();
+    }
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Compiles shaders; needs a current GL 3.3 context. False (logged) on failure.
+    bool Init();
+    void Shutdown();
+    bool ready() const { return m_program != 0; }
+
+    /// Draws every camera of `app` into the bound framebuffer of `width` x `height` pixels.
+    void RenderScene(App& app, int width, int height);
+    /// Collects what `camera` draws (no GL).
+    void BuildFrame(App& app, Camera& camera, FrameData& out);
+    const RenderStats& stats() const { return m_stats; }
+    /// GL texture holding what was drawn into a render texture (0 before its first frame).
+    unsigned RenderTextureGl(std::uint64_t id) const;
+
+private:
+    struct GpuMesh {
+        unsigned vao = 0, vbo = 0, ebo = 0;
+        int indexCount = 0;
+        std::uint64_t version = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    struct GpuTexture {
+        unsigned tex = 0;
+        std::uint64_t version = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    GpuMesh* Upload(const Mesh& mesh);
+    unsigned TextureFor(const Texture& t);
+    void Submit(const FrameData& frame, App& app);
+    void Purge();
+    void DrawCamera(App& app, Camera& cam);
+    const Material* SpriteMaterial(const TexturePtr& tex);
+
+    unsigned m_program = 0;
+    unsigned m_instanceVbo = 0;
+    size_t m_instanceCapacity = 0;
+    int m_uViewProj = -1, m_uLightDir = -1, m_uLightColor = -1, m_uAmbient = -1, m_uLit = -1,
+        m_uUseTex = -1, m_uTex = -1, m_uExtrude = -1;
+    std::map<std::uint64_t, GpuMesh> m_meshes;
+    std::map<std::uint64_t, GpuTexture> m_textures;
+    struct Target {
+        std::unique_ptr<Framebuffer> fbo;
+        std::uint64_t lastUsed = 0;
+    };
+    std::map<std::uint64_t, Target> m_targets;
+    std::map<std::uint64_t, std::shared_ptr<Material>> m_spriteMaterials;
+    std::shared_ptr<Material> m_plainSprite;
+    std::shared_ptr<Material> m_particleMaterial;
+    std::shared_ptr<Material> m_outlineMaterial;
+    MeshPtr m_quad;
+    std::uint64_t m_frame = 0;
+    RenderStats m_stats;
+    FrameData m_scratch;
+    struct SortItem {
+        std::int64_t key;
+        float depth;
+        const Mesh* mesh;
+        const Material* material;
+        DrawInstance inst;
+        bool noCull;
+    };
+    std::vector<SortItem> m_items;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,111 @@
+// Fuzzes the room-service decoders: frames (requests, responses, events) and
+// single values, including a registered custom type. Anything that decodes
+// must encode back to bytes that decode to the same thing.
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <span>
+#include <vector>
+#include <algorithm>
+
+#include "net/protocol/codec.h"
+#include "net/protocol/custom_types.h"
+#include "net/protocol/message.h"
+#include "net/protocol/stream_batch.h"
+
+namespace {
+
+struct Record {
+    int32_t v[4];
+};
+
+bool Registered() {
+    net::CustomTypes::Register<Record>(
+        10,
+        [](const Record& r) {
+            net::Bytes out;
+            net::Writer w(out);
+            for (int32_t x : r.v) w.U32(uint32_t(x));
+            return out;
+        },
+        [](std::span<const uint8_t> b) -> std::optional<Record> {
+            if (b.size() != 16) return std::nullopt;
+            net::Reader r(b);
+            Record rec{};
+            for (auto& x : rec.v) {
+                uint32_t u = 0;
+                r.U32(u);
+                x = int32_t(u);
+            }
+            return rec;
+        });
+    return true;
+}
+
+void Check(bool ok) {
+    if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool registered = Registered();
+    (void)registered;
+    std::span<const uint8_t> in(data, size);
+
+    if (auto f = net::DecodeFrame(in)) {
+        net::Bytes again;
+        switch (f->kind) {
+            case net::FrameKind::Request: again = net::Encode(f->request); break;
+            case net::FrameKind::Response: again = net::Encode(f->response); break;
+            case net::FrameKind::Event: again = net::Encode(f->event); break;
+        }
+        auto g = net::DecodeFrame(again);
+        Check(g.ok());
+        Check(net::Encode(g->request) == net::Encode(f->request));
+        Check(net::Encode(g->response) == net::Encode(f->response));
+        Check(net::Encode(g->event) == net::Encode(f->event));
+    }
+
+    // State-stream batches, both forms: the entries read must write back to
+    // bytes that read as the same entries.
+    for (bool eventForm : {false, true}) {
+        net::StreamBatchReader r(in, eventForm);
+        if (r.Failed()) continue;
+        uint16_t base = size >= 2 ? uint16_t(data[0] | (data[1] << 8)) : 0;
+        net::Bytes again;
+        if (eventForm) net::BeginEventBatch(again, base);
+        std::vector<net::StreamEntry> first;
+        net::StreamEntry e;
+        while (r.Next(e)) {
+            Check(e.viewId > 0 && e.data.size() <= net::kMaxStreamEntryBytes);
+            first.push_back(e);
+            if (eventForm)
+                net::AppendEventEntry(again, e, base);
+            else
+                net::AppendStreamEntry(again, e);
+        }
+        net::StreamBatchReader back(again, eventForm);
+        for (const auto& f : first) {
+            Check(back.Next(e));
+            Check(e.sender == f.sender && e.viewId == f.viewId && e.stamp == f.stamp &&
+                  std::equal(e.data.begin(), e.data.end(), f.data.begin(), f.data.end()));
+        }
+        Check(!back.Next(e) && !back.Failed());
+    }
+
+    net::DecodeLimits tight;
+    tight.maxDepth = 4;
+    tight.maxTableEntries = 8;
+    tight.maxCollectionCount = 16;
+    tight.maxStringBytes = 64;
+    for (const auto& lim : {net::DecodeLimits{}, tight}) {
+        if (auto v = net::DecodeValue(in, lim)) {
+            auto bytes = net::EncodeValue(*v);
+            auto back = net::DecodeValue(bytes, lim);
+            Check(back.ok());
+            Check(*back == *v || v->ToString() == back->ToString());  // NaN floats compare unequal
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,213 @@
+// What the renderer actually draws, read back from an offscreen framebuffer.
+
+#include <filesystem>
+
+#include "engine/scene/camera.h"
+#include "engine/scene/character_model.h"
+#include "engine/scene/renderers.h"
+#include "engine/ui/factory.h"
+#include "gl_fixture.h"
+
+namespace rendertest {
+namespace {
+using namespace engine;
+
+class Render : public GlFixture {
+protected:
+    Camera& TopCamera() {
+        GameObject& o = app.CreateObject("Cam");
+        o.transform().SetPosition({0, 10, 0});
+        o.transform().SetEulerAngles({90, 0, 0});  // straight down, +Z up on screen
+        auto& c = o.AddComponent<Camera>();
+        c.orthographic = true;
+        c.orthographicSize = 3;
+        c.backgroundColor = {0, 0, 0, 1};
+        return c;
+    }
+    MeshRenderer& Quad(glm::vec3 pos, glm::vec2 size, MaterialPtr mat) {
+        GameObject& o = app.CreateObject("Quad");
+        o.transform().SetPosition(pos);
+        return o.AddComponent<MeshRenderer>(meshes::Plane(size), std::move(mat));
+    }
+};
+
+TEST_F(Render, SharedMaterialColourAndPerRendererOverride) {
+    TopCamera();
+    auto mat = Material::Unlit("m", {1, 0, 0, 1});
+    auto& left = Quad({-1.5f, 0, 0}, {1, 1}, mat);
+    auto& right = Quad({1.5f, 0, 0}, {1, 1}, mat);
+    right.mesh = left.mesh;
+    right.SetColor({0, 0, 1, 1});
+    const render::Image img = render->Capture();
+    // 160 x 120 shows 8 x 6 units; x = -1.5 lands at pixel 50, +1.5 at 110.
+    EXPECT_EQ(Px(img, 50, 60), glm::ivec4(255, 0, 0, 255));
+    EXPECT_EQ(Px(img, 110, 60), glm::ivec4(0, 0, 255, 255));
+    EXPECT_EQ(Px(img, 80, 60), glm::ivec4(0, 0, 0, 255));
+    EXPECT_EQ(render->renderer().stats().drawCalls, 1)
+        << "one mesh, one material: one instanced draw";
+}
+
+TEST_F(Render, StencilCompHidesMaskedGeometryOutsideTheVisionShape) {
+    TopCamera();
+    auto skin = Material::Unlit("skin", {0, 1, 0, 1});
+    Quad({-2, 0.5f, 0}, {1, 1}, skin);
+    Quad({2, 0.5f, 0}, {1, 1}, skin);
+    // The vision shape covers only the left quad.
+    auto mask = Material::Unlit("mask", glm::vec4(1));
+    mask->stencilWrite = true;
+    mask->colorWrite = false;
+    mask->depthTest = false;
+    mask->renderQueue = render_queue::kMask;
+    GameObject& m = app.CreateObject("Mask");
+    m.transform().SetPosition({-2, 0, 0});
+    m.AddComponent<MeshRenderer>(meshes::Fan(1.2f, 360, 32), mask);
+
+    render::Image img = render->Capture();
+    EXPECT_EQ(Px(img, 40, 60).g, 255);
+    EXPECT_EQ(Px(img, 120, 60).g, 255) << "no stencil test while _StencilComp is 0";
+    skin->SetInt(kStencilComp, 1);
+    img = render->Capture();
+    EXPECT_EQ(Px(img, 40, 60).g, 255);
+    EXPECT_EQ(Px(img, 120, 60).g, 0) << "outside the vision shape";
+    skin->SetInt(kStencilComp, 2);
+    img = render->Capture();
+    EXPECT_EQ(Px(img, 40, 60).g, 0);
+    EXPECT_EQ(Px(img, 120, 60).g, 255);
+}
+
+TEST_F(Render, CamerasDrawTheirLayersIntoTheirViewportsAndTextures) {
+    Camera& main = TopCamera();
+    main.cullingMask = 1u << 0;
+    GameObject& o = app.CreateObject("Panel Cam");
+    o.transform().SetPosition({100, 10, 0});
+    o.transform().SetEulerAngles({90, 0, 0});
+    auto& panel = o.AddComponent<Camera>();
+    panel.orthographic = true;
+    panel.orthographicSize = 1;
+    panel.cullingMask = 1u << 8;
+    panel.depth = 1;
+    panel.rect = {0.75f, 0.75f, 0.25f, 0.25f};
+    panel.backgroundColor = {0, 0, 1, 1};
+    auto& q = Quad({100, 0, 0}, {4, 4}, Material::Unlit("p", {1, 1, 0, 1}));
+    q.gameObject().SetLayer(8);
+    auto& hidden = Quad({0, 0, 0}, {8, 8}, Material::Unlit("h", {1, 0, 1, 1}));
+    hidden.gameObject().SetLayer(8);
+
+    render::Image img = render->Capture();
+    EXPECT_EQ(Px(img, 80, 60), glm::ivec4(0, 0, 0, 255)) << "the main camera skips layer 8";
+    EXPECT_EQ(Px(img, 150, 10), glm::ivec4(255, 255, 0, 255))
+        << "the panel camera's viewport, top right";
+    EXPECT_EQ(render->renderer().stats().cameras, 2);
+
+    // Into a texture shown by an interface image instead.
+    panel.rect = {0, 0, 1, 1};
+    panel.targetTexture = std::make_shared<RenderTexture>(32, 32);
+    ui::Canvas& c = ui::MakeCanvas(app, "HUD", {160, 120});
+    GameObject& pic = ui::CreateUiObject(app, "Picture", &c.gameObject());
+    pic.GetComponent<ui::RectTransform>()->Place({0, 0}, {0, 0}, {40, 40}, {0, 0});
+    pic.AddComponent<ui::Image>().renderTexture = panel.targetTexture;
+    img = render->Capture();
+    EXPECT_EQ(Px(img, 20, 100), glm::ivec4(255, 255, 0, 255))
+        << "bottom-left image shows the panel camera";
+    EXPECT_EQ(Px(img, 150, 10), glm::ivec4(0, 0, 0, 255)) << "no longer drawn on the screen";
+}
+
+TEST_F(Render, OutlineDrawsAroundTheMeshInItsColour) {
+    TopCamera();
+    auto& q = Quad({0, 0, 0}, {2, 2}, Material::Unlit("q", {0.5f, 0.5f, 0.5f, 1}));
+    auto& o = q.gameObject().AddComponent<Outline>();
+    o.color = {1, 1, 0, 1};
+    o.width = 0.25f;
+    const render::Image img = render->Capture();
+    EXPECT_EQ(Px(img, 80, 60), glm::ivec4(128, 128, 128, 255)) << "the mesh itself is untouched";
+    EXPECT_EQ(Px(img, 80 + 21, 60), glm::ivec4(255, 255, 0, 255)) << "just outside its edge";
+    EXPECT_EQ(Px(img, 80 + 30, 60), glm::ivec4(0, 0, 0, 255));
+}
+
+TEST_F(Render, InterfaceDrawsOverTheSceneAndScreenshotsAreRepeatable) {
+    Camera& cam = TopCamera();
+    cam.orthographic = false;
+    GameObject& ch = app.CreateObject("Character");
+    ch.AddComponent<CharacterModel>().Build(AvatarShape::Round, {1, 0, 0, 1});
+    ui::Canvas& c = ui::MakeCanvas(app, "HUD", {160, 120});
+    ui::Button& b = ui::MakeButton(c.gameObject(), "B", "Go", {40, 20}, {0, 1, 0, 1});
+    b.gameObject().GetComponent<ui::RectTransform>()->Place({1, 0}, {-2, 2}, {40, 20}, {1, 0});
+    app.Step(1 / 60.0f);
+    const render::Image a = render->Capture();
+    const render::Image again = render->Capture();
+    EXPECT_EQ(a.rgba, again.rgba);
+    EXPECT_EQ(Px(a, 140, 115).g, 255) << "the button, bottom right";
+    EXPECT_GT(Px(a, 80, 60).r, 100) << "the character in the middle";
+
+    const auto path = std::filesystem::temp_directory_path() / "render_test_shot.png";
+    std::filesystem::remove(path);
+    bool written = false;
+    render->RequestScreenshot(path, [&](bool ok) { written = ok; });
+    app.Step(1 / 60.0f);
+    EXPECT_TRUE(written);
+    EXPECT_GT(std::filesystem::file_size(path), 100u);
+    std::filesystem::remove(path);
+    EXPECT_FALSE(render::WritePng("/proc/no/such/dir/x.png", a));
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(GlFixture, MissingFontFallsBackToTheBuiltInOneWithAnError) {
+    engine::render::UiRenderer ui;
+    engine::log::LogCapture logs;
+    ASSERT_TRUE(ui.Init("/no/such/font.ttf", "/no/such/bold.ttf"));
+    EXPECT_TRUE(ui.usingFallbackFont());
+    EXPECT_TRUE(logs.Contains("fonts-dejavu-core", engine::log::Level::Error));
+    engine::ui::Canvas& c = engine::ui::MakeCanvas(app, "HUD", {160, 120});
+    engine::ui::MakeText(c.gameObject(), "Label", "Still readable", 20);
+    engine::ui::UiSystem::Of(app)->Refresh();
+    ui.Render(engine::ui::UiSystem::Of(app)->drawList(), 160, 120, 0);
+    EXPECT_FALSE(render->uiRenderer().usingFallbackFont())
+        << "the real font is installed for the game";
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+// Phones run OpenGL ES 3.0: the same shaders must build and draw there.
+TEST(RenderGles, SceneDrawsOnAnEs3Context) {
+    engine::platform::OffscreenGl es;
+    std::string why;
+    if (!es.Create(&why, true)) GTEST_SKIP() << "no OpenGL ES 3 context: " << why;
+    {
+        engine::App app;
+        engine::App::Scope scope(app);
+        engine::Screen::Of(app).Set(64, 64);
+        GameObject& cam = app.CreateObject("Cam");
+        cam.transform().SetPosition({0, 10, 0});
+        cam.transform().SetEulerAngles({90, 0, 0});
+        auto& c = cam.AddComponent<Camera>();
+        c.orthographic = true;
+        c.backgroundColor = {0, 0, 0, 1};
+        app.CreateObject("Q").AddComponent<MeshRenderer>(meshes::Plane({4, 4}),
+                                                         Material::Lit("q", {1, 1, 1, 1}));
+        engine::render::Renderer r;
+        ASSERT_TRUE(r.Init());
+        engine::render::Framebuffer fb;
+        ASSERT_TRUE(fb.Ensure(64, 64));
+        fb.Bind();
+        r.RenderScene(app, 64, 64);
+        const engine::render::Image img = engine::render::ReadFramebuffer(64, 64);
+        EXPECT_GT(img.rgba[(32 * 64 + 32) * 4], 100) << "the lit quad";
+        EXPECT_EQ(img.rgba[0], 0) << "the clear colour in the corner";
+        r.Shutdown();
+        fb.Release();
+    }
+    es.Destroy();
+    if (auto* gl = SharedGl(nullptr)) gl->MakeCurrent();
+}
+
+}  // namespace
+}  // namespace rendertest
