@@ -93,7 +93,11 @@ public:
     void OnConnectedToMaster() override;
     void OnJoinedRoom() override;
     void OnLeftRoom() override;
-    void OnJoinRoomFailed(ErrorCode, const std::string&) override { DropStaleObjects(); }
+    /// A rejoin that came before the server noticed the old link died is refused
+    /// as AlreadyInRoom and retried: the kept copies stay for it.
+    void OnJoinRoomFailed(ErrorCode code, const std::string&) override {
+        if (code != ErrorCode::AlreadyInRoom) DropStaleObjects();
+    }
     void OnJoinRandomFailed(ErrorCode, const std::string&) override { DropStaleObjects(); }
     void OnCreateRoomFailed(ErrorCode, const std::string&) override { DropStaleObjects(); }
     void OnMasterClientSwitched(const Player& newMaster) override {

@@ -158,6 +158,34 @@ TEST_F(ReconnectTest, PastTheTtlTheSeatAndItsObjectsAreGoneAndTheMasterRoleSkips
         StepUntil([&] { return a.client().State() == net::ClientState::ConnectedToMaster; }));
 }
 
+TEST_F(ReconnectTest, ARejoinBeforeTheServerNoticedTheDropIsRetriedAndKeepsTheObjects) {
+    Restart(2000);
+    clientTimeoutMs = 500;  // the client gives up on the link long before the server does
+    auto& a = Add("a");
+    auto& b = Add("b");
+    Join(a, "early", Ttl(10000));
+    Join(b, "early", Ttl(10000));
+    const int seat = b.client().LocalActor();
+    engine::GameObject* obj = b.views->Instantiate("Probe");
+    const int id = obj->GetComponent<net::NetworkView>()->ViewId();
+    ASSERT_TRUE(StepUntil([&] { return a.views->Find(id) != nullptr; }));
+    b.client().SetNetworkConditions({.cut = true});
+    ASSERT_TRUE(StepUntil([&] { return b.client().State() == net::ClientState::Disconnected; }));
+    b.client().SetNetworkConditions({});
+    bool refusedOnce = false;
+    ASSERT_TRUE(RetryUntil(
+        b,
+        [&] {
+            refusedOnce = refusedOnce || b.client().State() == net::ClientState::ConnectedToMaster;
+            return b.client().InRoom();
+        },
+        6000));
+    EXPECT_TRUE(refusedOnce) << "the server still held the old link at first";
+    EXPECT_EQ(b.client().LocalActor(), seat);
+    EXPECT_EQ(b.views->Find(id), obj->GetComponent<net::NetworkView>())
+        << "the kept copy survived the refusals";
+}
+
 // --- the conditioned transport on a fake link ------------------------------------------
 
 struct FakeLink final : net::Transport {
