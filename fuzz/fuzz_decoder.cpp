@@ -5,10 +5,13 @@
 #include <cstdlib>
 #include <optional>
 #include <span>
+#include <vector>
+#include <algorithm>
 
 #include "net/protocol/codec.h"
 #include "net/protocol/custom_types.h"
 #include "net/protocol/message.h"
+#include "net/protocol/stream_batch.h"
 
 namespace {
 
@@ -62,6 +65,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(net::Encode(g->request) == net::Encode(f->request));
         Check(net::Encode(g->response) == net::Encode(f->response));
         Check(net::Encode(g->event) == net::Encode(f->event));
+    }
+
+    // State-stream batches, both forms: the entries read must write back to
+    // bytes that read as the same entries.
+    for (bool eventForm : {false, true}) {
+        net::StreamBatchReader r(in, eventForm);
+        if (r.Failed()) continue;
+        uint16_t base = size >= 2 ? uint16_t(data[0] | (data[1] << 8)) : 0;
+        net::Bytes again;
+        if (eventForm) net::BeginEventBatch(again, base);
+        std::vector<net::StreamEntry> first;
+        net::StreamEntry e;
+        while (r.Next(e)) {
+            Check(e.viewId > 0 && e.data.size() <= net::kMaxStreamEntryBytes);
+            first.push_back(e);
+            if (eventForm)
+                net::AppendEventEntry(again, e, base);
+            else
+                net::AppendStreamEntry(again, e);
+        }
+        net::StreamBatchReader back(again, eventForm);
+        for (const auto& f : first) {
+            Check(back.Next(e));
+            Check(e.sender == f.sender && e.viewId == f.viewId && e.stamp == f.stamp &&
+                  std::equal(e.data.begin(), e.data.end(), f.data.begin(), f.data.end()));
+        }
+        Check(!back.Next(e) && !back.Failed());
     }
 
     net::DecodeLimits tight;

@@ -3,12 +3,14 @@
 // them with Client::AddCallbackTarget; every callback runs inside
 // Client::Service(), i.e. on the loop of the App that services the client.
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "net/client/region_pinger.h"
 #include "net/client/room_types.h"
 #include "net/protocol/codes.h"
+#include "net/protocol/stream_batch.h"
 
 namespace net {
 
@@ -85,12 +87,39 @@ struct RpcCall {
     std::vector<Value> args;
 };
 
-/// Receives RPCs and state streams (the networked-view layer implements it).
+/// A networked object to create, as delivered to a client.
+struct InstantiateCall {
+    int sender = 0;
+    int viewId = 0;
+    std::string templateName;
+    std::array<float, 3> position{0, 0, 0};
+    std::array<float, 4> rotation{1, 0, 0, 0};  ///< w, x, y, z
+    bool roomObject = false;
+    std::vector<Value> data;
+};
+
+/// Objects to remove: one view, every object of an actor, or all of them.
+struct DestroyCall {
+    int sender = 0;
+    int viewId = 0;
+    int actor = 0;
+    bool all = false;
+};
+
+/// Receives RPCs, state streams and object life (the networked-view layer implements it).
 class RpcHandler {
 public:
     virtual ~RpcHandler() = default;
     virtual void OnRpc(const RpcCall& call) = 0;
+    /// One view's state from a stream batch; by default handed to OnStream.
+    virtual void OnStreamEntry(const StreamEntry& e) {
+        OnStream(e.sender, e.viewId, Bytes(e.data.begin(), e.data.end()));
+    }
     virtual void OnStream(int /*sender*/, int /*viewId*/, const Bytes& /*data*/) {}
+    virtual void OnInstantiate(const InstantiateCall& /*call*/) {}
+    virtual void OnDestroyObjects(const DestroyCall& /*call*/) {}
+    /// The server refused an instantiation of this client (a view id clash).
+    virtual void OnInstantiateRefused(int /*viewId*/, const std::string& /*why*/) {}
 };
 
 }  // namespace net

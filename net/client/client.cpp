@@ -102,7 +102,6 @@ int Client::Ping() const {
     return m_transport ? m_transport->RoundTripMs() : 0;
 }
 
-int64_t Client::ServerTimeMs() const { return m_rttMs >= 0 ? NowMs() + m_serverOffsetMs : 0; }
 
 bool Client::Ready(const char* what) const {
     if (m_state == ClientState::ConnectedToMaster || m_state == ClientState::InLobby) return true;
@@ -145,8 +144,69 @@ void Client::SetNickname(std::string nick) {
 
 // --- connection -----------------------------------------------------------
 
+void Client::SetNetworkConditions(const NetworkConditions& conditions) {
+    if (!m_conditions) {
+        m_conditions = std::make_shared<NetworkConditions>(conditions);
+        // The running link is wrapped as it is.
+        if (m_transport) {
+            auto wrapped =
+                std::make_unique<ConditionedTransport>(std::move(m_transport), m_conditions);
+            wrapped->SetTimeoutMs(m_settings.connectTimeoutMs);
+            m_transport = std::move(wrapped);
+        }
+        return;
+    }
+    *m_conditions = conditions;
+}
+
+int64_t Client::ServerTimeMs() const { return NowMs() + (m_timeSynced ? m_serverOffsetMs : 0); }
+
+void Client::SendPing() {
+    m_lastPingSentMs = NowMs();
+    ++m_pings;
+    Params p;
+    p.Set(Param::Timestamp, Value(int64_t(m_lastPingSentMs)));
+    SendRequest(OpCode::Ping, std::move(p));
+}
+
+void Client::OnPingResponse(const Response& r) {
+    auto sent = r.params.Integer(Param::Timestamp);
+    auto server = r.params.Integer(Param::ServerTime);
+    if (!r.Ok() || !sent || !server) return;
+    int64_t now = NowMs();
+    int rtt = int(std::max<int64_t>(0, now - *sent));
+    m_rttMs = m_rttMs < 0 ? rtt : (m_rttMs * 3 + rtt) / 4;
+    int64_t offset = *server + rtt / 2 - now;
+    // The fastest round trip gives the best estimate; slower ones only nudge it.
+    if (!m_timeSynced || rtt <= m_bestRttMs + 2) {
+        m_serverOffsetMs = offset;
+        m_bestRttMs = m_timeSynced ? std::min(m_bestRttMs, rtt) : rtt;
+        m_timeSynced = true;
+    } else {
+        m_serverOffsetMs += (offset - m_serverOffsetMs) / 8;
+        m_bestRttMs += 1;  // let an old best sample age out
+    }
+}
+
+bool Client::ReconnectToMaster() {
+    if (m_offline || m_state != ClientState::Disconnected || m_region.empty()) return false;
+    return ConnectToRegion(m_region);
+}
+
+bool Client::ReconnectAndRejoin() {
+    if (m_offline || m_lastRoom.empty()) return false;
+    if (m_state == ClientState::ConnectedToMaster || m_state == ClientState::InLobby)
+        return RejoinRoom(m_lastRoom);
+    if (m_state != ClientState::Disconnected) return false;
+    if (!ReconnectToMaster()) return false;
+    m_rejoinOnConnect = true;
+    return true;
+}
+
 void Client::ConnectTo(const std::string& host, uint16_t port, bool nameServer) {
     m_transport = m_transportFactory();
+    if (m_transport && m_conditions)
+        m_transport = std::make_unique<ConditionedTransport>(std::move(m_transport), m_conditions);
     m_onNameServer = nameServer;
     m_authenticated = false;
     if (!m_transport || !m_transport->Connect(host, port, kProtocolVersion, m_settings.connectTimeoutMs)) {
@@ -258,6 +318,7 @@ void Client::HandleDisconnected(uint32_t data) {
     m_lastPingSentMs = 0;
     m_authenticated = false;
     m_disconnectRequested = false;
+    m_rejoinOnConnect = false;
     m_pinging = false;
     m_pending = Pending::None;
     m_room = Room{};
@@ -294,12 +355,9 @@ void Client::Service() {
     }
     TransportEvent ev;
     for (int n = 0; n < 10000 && m_transport && m_transport->Poll(ev); ++n) OnTransportEvent(ev);
-    if (m_authenticated && !m_onNameServer && NowMs() - m_lastPingSentMs >= 2000) {
-        m_lastPingSentMs = NowMs();
-        Params p;
-        p.Set(Param::Timestamp, Value(int64_t(m_lastPingSentMs)));
-        SendRequest(OpCode::Ping, std::move(p));
-    }
+    // Keep the ping and the server clock estimate fresh: quickly at first.
+    if (m_authenticated && !m_onNameServer && NowMs() - m_lastPingSentMs >= (m_pings < 5 ? 500 : 2000))
+        SendPing();
     if (m_transport) m_transport->Flush();
 }
 
@@ -351,6 +409,14 @@ void Client::OnAuthenticated(const Response& r) {
     m_playersOnline = int(r.params.Integer(Param::PlayersOnline).value_or(0));
     SetState(ClientState::ConnectedToMaster);
     engine::log::Info("net: connected to region {} as {}", m_region, m_userId);
+    m_pings = 0;
+    SendPing();
+    if (m_rejoinOnConnect) {
+        // Straight back into the room; the master server is only a step on the way.
+        m_rejoinOnConnect = false;
+        RejoinRoom(m_lastRoom);
+        return;
+    }
     Notify(m_connection, [](ConnectionCallbacks& c) { c.OnConnectedToMaster(); });
 }
 
@@ -406,16 +472,16 @@ void Client::OnFrameResponse(const Response& r) {
             Notify(m_matchmaking, [](MatchmakingCallbacks& c) { c.OnLeftRoom(); });
             Notify(m_connection, [](ConnectionCallbacks& c) { c.OnConnectedToMaster(); });
             return;
-        case OpCode::Ping: {
-            auto sent = r.params.Integer(Param::Timestamp);
-            auto server = r.params.Integer(Param::ServerTime);
-            if (!sent || !server) return;
-            int64_t now = NowMs();
-            int rtt = int(std::max<int64_t>(0, now - *sent));
-            m_rttMs = m_rttMs < 0 ? rtt : (m_rttMs * 3 + rtt) / 4;
-            m_serverOffsetMs = *server + rtt / 2 - now;
+        case OpCode::Ping: return OnPingResponse(r);
+        case OpCode::Instantiate:
+            if (!r.Ok()) {
+                int view = int(r.params.Integer(Param::ViewId).value_or(0));
+                engine::log::Warn("net: instantiation of view {} refused: {}", view, r.message);
+                if (m_rpcHandler) m_rpcHandler->OnInstantiateRefused(view, r.message);
+                Notify(m_inRoom,
+                       [&](InRoomCallbacks& c) { c.OnOperationFailed(r.op, r.code, r.message); });
+            }
             return;
-        }
         default:
             if (!r.Ok()) {
                 engine::log::Warn("net: operation {} refused ({}): {}", int(r.op), int(r.code), r.message);

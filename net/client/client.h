@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "net/client/callbacks.h"
+#include "net/client/conditioned_transport.h"
 #include "net/client/region_pinger.h"
 #include "net/client/room_types.h"
 #include "net/client/transport.h"
@@ -88,6 +89,17 @@ public:
     /// Connects to a region's master server (from the name server or when disconnected).
     bool ConnectToRegion(const std::string& code);
     void Disconnect();
+    /// After losing the connection in a room: connects to the same region again
+    /// and returns to the seat held there (same actor number, properties and
+    /// objects). Also works when already back on the master server. Answers
+    /// false when there is nothing to rejoin or the client is busy; a refused
+    /// rejoin (the seat expired) is reported by OnJoinRoomFailed and leaves the
+    /// client on the master server.
+    bool ReconnectAndRejoin();
+    /// After losing the connection: connects to the last region's master server.
+    bool ReconnectToMaster();
+    /// The room ReconnectAndRejoin returns to (the last one joined).
+    const std::string& LastRoomName() const { return m_lastRoom; }
     /// Pumps the connection and delivers callbacks. Call once per frame.
     void Service();
     /// Sends everything queued now instead of at the next Service().
@@ -138,6 +150,29 @@ public:
     bool RemoveBufferedRpcs(int actor = 0, int viewId = 0);
     /// Unreliable, sequenced state of a view for the other members.
     bool SendStream(int viewId, const Bytes& data);
+    /// Several views' states in one message: request-form entries (see stream_batch.h).
+    bool SendStreamBatch(const Bytes& entries);
+    /// Asks the room to create a networked object on every other member, now and
+    /// for later joiners. The caller creates its own copy. `call.sender` is ignored.
+    bool Instantiate(const InstantiateCall& call);
+    /// Removes one object, every object of `actor`, or (master client) every object
+    /// on the other members. The caller removes its own copies.
+    bool DestroyObject(int viewId);
+    bool DestroyPlayerObjects(int actor);
+    bool DestroyAllObjects();
+
+    // Time.
+    /// The server's clock in milliseconds, estimated from pings (the local
+    /// clock until the first answer, and offline).
+    int64_t ServerTimeMs() const;
+    bool ServerTimeSynced() const { return m_timeSynced; }
+
+    // Test conditions.
+    /// Drops, delays, reorders or cuts traffic of this and later connections.
+    void SetNetworkConditions(const NetworkConditions& conditions);
+    NetworkConditions CurrentNetworkConditions() const {
+        return m_conditions ? *m_conditions : NetworkConditions{};
+    }
 
     // Queries.
     ClientState State() const { return m_state; }
@@ -153,8 +188,10 @@ public:
     /// Round trip to the connected server in milliseconds, measured every two
     /// seconds while connected (ENet's own estimate before the first answer).
     int Ping() const;
-    /// The server's clock in milliseconds, estimated from the last ping; 0 before it.
-    int64_t ServerTimeMs() const;
+    /// Traffic of the current connection (zero when none).
+    TransportStats LinkStats() const {
+        return m_transport ? m_transport->Stats() : TransportStats{};
+    }
     /// The lobby's current room list by name (kept up to date from the deltas).
     const std::map<std::string, RoomInfo>& RoomList() const { return m_roomList; }
     int PlayersOnline() const { return m_playersOnline; }
@@ -191,6 +228,9 @@ private:
     void ApplyPlayerTable(const Table& t, Player& p);
     void SyncScene();
     void RunRpcLocally(int viewId, const std::string& method, const std::vector<Value>& args);
+    void OnObjectEvent(const EventMessage& e, int sender);
+    void SendPing();
+    void OnPingResponse(const Response& r);
     bool SetRoomOption(RoomOptionKey key, Value v);
 
     // Offline (client_offline.cpp).
@@ -232,6 +272,12 @@ private:
     std::vector<LobbyCallbacks*> m_lobby;
     std::vector<MatchmakingCallbacks*> m_matchmaking;
     std::vector<InRoomCallbacks*> m_inRoom;
+    std::shared_ptr<NetworkConditions> m_conditions;
+    std::string m_lastRoom;
+    bool m_rejoinOnConnect = false;
+    bool m_timeSynced = false;
+    int m_bestRttMs = 0;
+    int m_pings = 0;
 };
 
 }  // namespace net

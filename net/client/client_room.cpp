@@ -1,5 +1,7 @@
 // Lobby, matchmaking and in-room operations of the client, and the events
 // the server sends about rooms.
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "net/client/client.h"
 
@@ -210,6 +212,9 @@ void Client::OnJoinResponse(const Response& r) {
             if (p.actorNumber > 0) m_room.players[p.actorNumber] = std::move(p);
         }
     }
+    if (const auto* views = r.params.Get<std::vector<int32_t>>(Param::Views))
+        m_room.objectViews = *views;
+    m_lastRoom = m_room.name;
     bool rejoined = r.params.Bool(Param::Rejoin);
     if (auto token = r.params.Integer(Param::SeatToken)) m_seatTokens[m_room.name] = *token;
     bool created = pending == Pending::Create ||
@@ -340,10 +345,17 @@ void Client::OnFrameEvent(const EventMessage& e) {
         }
         case EventCode::Stream: {
             const auto* data = e.params.Get<Bytes>(Param::Data);
-            if (m_rpcHandler && data)
-                m_rpcHandler->OnStream(sender, int(e.params.Integer(Param::ViewId).value_or(0)), *data);
+            if (!m_rpcHandler || !data) return;
+            StreamBatchReader reader(*data, true);
+            StreamEntry entry;
+            while (reader.Next(entry)) m_rpcHandler->OnStreamEntry(entry);
+            if (reader.Failed())
+                engine::log::Warn("net: dropped the rest of a stream batch: {}", reader.Error());
             return;
         }
+        case EventCode::Instantiate:
+        case EventCode::Destroy:
+            return OnObjectEvent(e, sender);
         default:
             engine::log::Debug("net: unknown event {}", int(e.code));
             return;
@@ -458,11 +470,100 @@ bool Client::RemoveBufferedRpcs(int actor, int viewId) {
 }
 
 bool Client::SendStream(int viewId, const Bytes& data) {
-    if (!InRoom() || m_offline) return false;
+    if (data.size() > kMaxStreamEntryBytes) return false;
+    Bytes batch;
+    StreamEntry e;
+    e.viewId = viewId;
+    e.stamp = uint16_t(ServerTimeMs() / kStreamStampMs);
+    e.data = data;
+    AppendStreamEntry(batch, e);
+    return SendStreamBatch(batch);
+}
+
+bool Client::SendStreamBatch(const Bytes& entries) {
+    if (!InRoom() || m_offline || entries.empty()) return false;
+    Params p;
+    p.Set(Param::Data, Value(entries));
+    return SendRequest(OpCode::Stream, std::move(p), kChannelStream, false);
+}
+
+bool Client::Instantiate(const InstantiateCall& call) {
+    if (!RequireRoom("Instantiate")) return false;
+    if (m_offline) return true;
+    Params p;
+    p.Set(Param::Template, Value(call.templateName));
+    p.Set(Param::ViewId, Value(int32_t(call.viewId)));
+    std::vector<Value> pose;
+    for (float f : call.position) pose.emplace_back(f);
+    for (float f : call.rotation) pose.emplace_back(f);
+    p.Set(Param::Pose, Value(std::move(pose)));
+    if (call.roomObject) p.Set(Param::RoomObject, Value(true));
+    if (!call.data.empty()) p.Set(Param::InstantiationData, Value(call.data));
+    return SendRequest(OpCode::Instantiate, std::move(p));
+}
+
+bool Client::DestroyObject(int viewId) {
+    if (!RequireRoom("DestroyObject")) return false;
+    if (m_offline) return true;
     Params p;
     p.Set(Param::ViewId, Value(int32_t(viewId)));
-    p.Set(Param::Data, Value(data));
-    return SendRequest(OpCode::Stream, std::move(p), kChannelStream, false);
+    return SendRequest(OpCode::Destroy, std::move(p));
+}
+
+bool Client::DestroyPlayerObjects(int actor) {
+    if (!RequireRoom("DestroyPlayerObjects")) return false;
+    if (m_offline) return true;
+    Params p;
+    p.Set(Param::ActorNr, Value(int32_t(actor)));
+    return SendRequest(OpCode::Destroy, std::move(p));
+}
+
+bool Client::DestroyAllObjects() {
+    if (!RequireRoom("DestroyAllObjects")) return false;
+    if (!IsMasterClient()) {
+        engine::log::Warn("net: only the master client destroys every object");
+        return false;
+    }
+    if (m_offline) return true;
+    Params p;
+    p.Set(Param::DestroyAll, Value(true));
+    return SendRequest(OpCode::Destroy, std::move(p));
+}
+
+void Client::OnObjectEvent(const EventMessage& e, int sender) {
+    if (!m_rpcHandler) return;
+    if (e.code == EventCode::Destroy) {
+        DestroyCall d;
+        d.sender = sender;
+        d.viewId = int(e.params.Integer(Param::ViewId).value_or(0));
+        d.actor = int(e.params.Integer(Param::ActorNr).value_or(0));
+        d.all = e.params.Bool(Param::DestroyAll);
+        m_rpcHandler->OnDestroyObjects(d);
+        return;
+    }
+    InstantiateCall call;
+    call.sender = sender;
+    call.viewId = int(e.params.Integer(Param::ViewId).value_or(0));
+    call.templateName = e.params.String(Param::Template);
+    call.roomObject = e.params.Bool(Param::RoomObject);
+    if (const auto* pose = e.params.Get<std::vector<Value>>(Param::Pose);
+        pose && pose->size() == 7) {
+        for (size_t i = 0; i < 7; ++i) {
+            const float* f = (*pose)[i].Get<float>();
+            float v = f && std::isfinite(*f) ? *f : 0.0f;
+            if (i < 3)
+                call.position[i] = v;
+            else
+                call.rotation[i - 3] = v;
+        }
+    }
+    if (const auto* data = e.params.Get<std::vector<Value>>(Param::InstantiationData))
+        call.data = *data;
+    if (call.viewId <= 0 || call.templateName.empty()) {
+        engine::log::Warn("net: dropped an instantiation without view or template");
+        return;
+    }
+    m_rpcHandler->OnInstantiate(call);
 }
 
 }  // namespace net

@@ -52,6 +52,8 @@ struct Room {
     std::map<int, Player> players;  ///< active and inactive, by actor number
     int masterClientId = 0;
     int sceneIndex = -1;
+    /// View ids of the room's networked objects when this client joined.
+    std::vector<int32_t> objectViews;
 
     /// Every participant, inactive ones included.
     int PlayerCount() const { return int(players.size()); }

@@ -24,7 +24,10 @@ EnetTransport::EnetTransport() {
 }
 
 EnetTransport::~EnetTransport() {
-    Reset();
+    if (m_connected)
+        Reset();
+    else
+        Abandon();
     if (m_host) enet_host_destroy(m_host);
 }
 
@@ -92,6 +95,20 @@ void EnetTransport::Reset() {
         m_peer = nullptr;
     }
     m_connected = false;
+}
+
+void EnetTransport::Abandon() {
+    if (m_peer) {
+        enet_peer_reset(m_peer);
+        m_peer = nullptr;
+    }
+    m_connected = false;
+}
+
+TransportStats EnetTransport::Stats() const {
+    if (!m_host) return {};
+    return {m_host->totalReceivedData, m_host->totalReceivedPackets, m_host->totalSentData,
+            m_host->totalSentPackets};
 }
 
 int EnetTransport::RoundTripMs() const { return m_peer ? int(m_peer->roundTripTime) : 0; }

@@ -21,6 +21,11 @@ struct TransportEvent {
     Bytes bytes;
 };
 
+/// Datagram-level traffic of a link (UDP payload, link headers included).
+struct TransportStats {
+    uint64_t bytesIn = 0, packetsIn = 0, bytesOut = 0, packetsOut = 0;
+};
+
 class Transport {
 public:
     virtual ~Transport() = default;
@@ -38,9 +43,13 @@ public:
     virtual void Disconnect(uint32_t data) = 0;
     /// Drops the link at once, no event.
     virtual void Reset() = 0;
+    /// Forgets the link without a word to the server (a cable pulled): the
+    /// server finds out by its timeout.
+    virtual void Abandon() { Reset(); }
     virtual bool IsConnected() const = 0;
     /// Smoothed round-trip time in milliseconds.
     virtual int RoundTripMs() const = 0;
+    virtual TransportStats Stats() const { return {}; }
 };
 
 /// ENet over UDP.
@@ -54,8 +63,10 @@ public:
     void Flush() override;
     void Disconnect(uint32_t data) override;
     void Reset() override;
+    void Abandon() override;
     bool IsConnected() const override { return m_connected; }
     int RoundTripMs() const override;
+    TransportStats Stats() const override;
 
 private:
     ENetHost* m_host = nullptr;

@@ -33,7 +33,9 @@ enum class OpCode : uint8_t {
     LoadScene = 24,         ///< master client only
     Rpc = 30,               ///< method call on a view, relayed to a target set
     RemoveBufferedRpcs = 31,
-    Stream = 32,            ///< unreliable state of a view, relayed to the others
+    Stream = 32,            ///< unreliable states of views (a stream batch), relayed to the others
+    Instantiate = 33,       ///< a networked object from a template; buffered for late joiners
+    Destroy = 34,           ///< one object, a player's objects or every object
     Ping = 40,              ///< echo with the client's timestamp
 };
 
@@ -49,6 +51,8 @@ enum class EventCode : uint8_t {
     LoadScene = 16,
     Rpc = 30,
     Stream = 32,
+    Instantiate = 33,
+    Destroy = 34,
 };
 
 /// Parameter keys of requests, responses and events.
@@ -82,9 +86,15 @@ enum class Param : uint8_t {
     Args = 52,
     Target = 53,
     Data = 54,
+    Template = 55,           ///< template name of an instantiation
+    Pose = 56,               ///< object[] of 7 floats: position x y z, rotation w x y z
+    InstantiationData = 57,  ///< object[] handed to the new object
+    RoomObject = 58,         ///< owned by the room, controlled by the master client
+    Views = 59,              ///< int[] view ids of the room's networked objects (join response)
     Timestamp = 60,
     ServerTime = 61,
     SeatToken = 62,       ///< secret of a seat; required to rejoin it
+    DestroyAll = 63,
 };
 
 /// Return codes of responses. 0 is success.

@@ -52,7 +52,9 @@ void RoomServer::Dispatch(PeerState& p, Request& req, std::span<const uint8_t> r
         case OpCode::LoadScene: return OnLoadScene(p, req);
         case OpCode::Rpc: return OnRpc(p, req, raw);
         case OpCode::RemoveBufferedRpcs: return OnRemoveBuffered(p, req);
-        case OpCode::Stream: return OnStream(p, req, raw);
+        case OpCode::Stream: return OnStream(p, req);
+        case OpCode::Instantiate: return OnInstantiate(p, req, raw);
+        case OpCode::Destroy: return OnDestroy(p, req);
         default:
             return Reply(p, req.op, ErrorCode::InvalidOperation,
                          fmt::format("unknown operation {}", int(req.op)));
@@ -267,6 +269,11 @@ void RoomServer::EnterRoom(PeerState& p, OpCode op, GameRoom& room, Actor* seat)
     out.Set(Param::MasterClient, Value(int32_t(room.master)));
     out.Set(Param::SceneIndex, Value(int32_t(room.sceneIndex)));
     out.Set(Param::Rejoin, Value(rejoined));
+    // The live objects, so that a rejoining client can drop copies of objects
+    // destroyed while it was away and keep the others.
+    std::vector<int32_t> views;
+    for (const auto& [v, o] : room.objects) views.push_back(v);
+    out.Set(Param::Views, Value(std::move(views)));
     out.Set(Param::SeatToken, Value(int64_t(seat->seatToken)));
     Reply(p, op, ErrorCode::Ok, "", std::move(out));
 

@@ -127,9 +127,31 @@ Table GameRoom::ActorTable(const Actor& a, bool forSelf) const {
 size_t GameRoom::RemoveBuffered(int sender, int viewId) {
     auto before = buffer.size();
     std::erase_if(buffer, [&](const BufferedCall& c) {
+        if (c.instantiation) return false;
         return viewId != 0 ? c.viewId == viewId : c.sender == sender;
     });
     return before - buffer.size();
+}
+
+void GameRoom::RemoveObject(int viewId) {
+    objects.erase(viewId);
+    std::erase_if(buffer, [&](const BufferedCall& c) { return c.viewId == viewId; });
+}
+
+std::vector<int> GameRoom::ObjectsOf(int actor) const {
+    std::vector<int> out;
+    for (const auto& [view, o] : objects)
+        if (o.owner == actor) out.push_back(view);
+    return out;
+}
+
+int GameRoom::ControllerOf(int viewId) const {
+    int owner = viewId / 1000;
+    if (owner != 0) {
+        // An inactive owner keeps its objects: nobody else drives them meanwhile.
+        if (actors.count(owner)) return owner;
+    }
+    return master;
 }
 
 }  // namespace net

@@ -42,11 +42,27 @@ struct Actor {
     bool Active() const { return peer != nullptr; }
 };
 
-/// A call kept for late joiners: the event frame as sent, its sender and view.
+/// A call or instantiation kept for late joiners: the event frame as sent,
+/// its sender and view. Replayed in the order they were sent.
 struct BufferedCall {
     int sender = 0;
     int viewId = 0;
     Bytes frame;
+    bool instantiation = false;
+};
+
+/// A networked object instantiated in the room.
+struct NetObject {
+    int owner = 0;    ///< actor number; 0 for a room object
+    int creator = 0;  ///< who sent the instantiation
+};
+
+/// A stream state waiting for the next batch.
+struct PendingStream {
+    int sender = 0;
+    int viewId = 0;
+    uint16_t stamp = 0;
+    Bytes data;
 };
 
 struct GameRoom {
@@ -59,6 +75,9 @@ struct GameRoom {
     int master = 0;
     int sceneIndex = -1;  ///< last scene the master loaded; -1 none
     std::vector<BufferedCall> buffer;
+    std::map<int, NetObject> objects;  ///< by view id
+    std::vector<PendingStream> pendingStreams;
+    int64_t streamsSinceMs = -1;  ///< when the oldest pending stream arrived; -1 none
     int64_t emptySinceMs = -1;
     bool listed = false;      ///< lobby members currently see it
     bool listDirty = true;    ///< listed fields changed since the last delta
@@ -78,7 +97,16 @@ struct GameRoom {
     /// An actor as seen by others (`forSelf` always shows the user id).
     Table ActorTable(const Actor& a, bool forSelf) const;
     /// Removes buffered calls of `sender` (or on `viewId` when non-zero).
+    /// Instantiations stay: they go only with their object.
     size_t RemoveBuffered(int sender, int viewId);
+    /// Forgets object `viewId` with its instantiation and every call buffered on it.
+    void RemoveObject(int viewId);
+    /// View ids of the objects owned by `actor`.
+    std::vector<int> ObjectsOf(int actor) const;
+    /// The actor allowed to drive view `viewId`: its owner while it holds a seat
+    /// (active or not); the master client for room objects, scene views and
+    /// objects whose owner left for good. View ids are owner * 1000 + n.
+    int ControllerOf(int viewId) const;
 };
 
 }  // namespace net

@@ -2,6 +2,7 @@
 // options, the master client, scene loading, RPC relay with buffering, streams.
 #include <algorithm>
 
+#include "net/protocol/stream_batch.h"
 #include "net/server/room_server.h"
 
 namespace net {
@@ -47,7 +48,15 @@ void RoomServer::LeaveRoom(PeerState& p, bool becomeInactive, int64_t nowMs) {
 
 void RoomServer::RemoveActor(GameRoom& room, int nr) {
     room.actors.erase(nr);
-    if (room.options.cleanupOnLeave) room.RemoveBuffered(nr, 0);
+    if (room.options.cleanupOnLeave) {
+        // The leaver's objects go with everything buffered on them, and so do its
+        // calls on its own view range. Calls it made on other objects (a master's
+        // "StartGame" on a scene view) stay with those objects.
+        DestroyObjectsOf(room, nr, 0);
+        std::erase_if(room.buffer, [&](const BufferedCall& c) {
+            return !c.instantiation && c.sender == nr && c.viewId / 1000 == nr;
+        });
+    }
     auto ev = Ev(EventCode::PlayerLeft);
     ev.params.Set(Param::ActorNr, Value(int32_t(nr)));
     ev.params.Set(Param::Inactive, Value(false));
@@ -88,6 +97,9 @@ void RoomServer::RunRoomTimers(int64_t nowMs) {
                     room.listDirty = true;
                     room.actors.clear();
                     room.buffer.clear();
+                    room.objects.clear();
+                    room.pendingStreams.clear();
+                    room.streamsSinceMs = -1;
                     Log(false, "room closed", fmt::format("'{}'", room.name), nullptr);
                 }
             }
@@ -287,12 +299,170 @@ void RoomServer::OnRemoveBuffered(PeerState& p, const Request& req) {
     room.RemoveBuffered(actor, view);
 }
 
-void RoomServer::OnStream(PeerState& p, const Request& req, std::span<const uint8_t> raw) {
+void RoomServer::OnInstantiate(PeerState& p, const Request& req, std::span<const uint8_t> raw) {
+    if (!p.room) return Reply(p, req.op, ErrorCode::InvalidOperation, "not in a room");
+    GameRoom& room = *p.room;
+    const std::string* name = req.params.Get<std::string>(Param::Template);
+    auto view = req.params.Integer(Param::ViewId);
+    bool roomObject = req.params.Bool(Param::RoomObject);
+    const Value* pose = req.params.Find(Param::Pose);
+    const Value* data = req.params.Find(Param::InstantiationData);
+    auto refuse = [&](ErrorCode code, std::string why) {
+        Params out;
+        if (view) out.Set(Param::ViewId, Value(int32_t(*view)));
+        Reply(p, req.op, code, std::move(why), std::move(out));
+    };
+    bool poseOk = !pose;
+    if (const auto* arr = pose ? pose->Get<std::vector<Value>>() : nullptr)
+        poseOk = arr->size() == 7 && std::all_of(arr->begin(), arr->end(), [](const Value& v) {
+                     return v.Get<float>() != nullptr;
+                 });
+    if (!name || name->empty() || name->size() > m_config.limits.maxNameLength || !view ||
+        !poseOk || (data && data->Type() != ValueType::ObjectArray) ||
+        req.params.Has(Param::Sender) || req.params.Entries().size() > 5)
+        return refuse(ErrorCode::InvalidRequest, "bad instantiation");
+    int owner = roomObject ? 0 : p.actor;
+    if (roomObject && room.master != p.actor)
+        return refuse(ErrorCode::NotAllowed, "Only the master client creates room objects");
+    if (*view <= 0 || *view / 1000 != owner || *view % 1000 == 0)
+        return refuse(ErrorCode::InvalidRequest,
+                      fmt::format("view id {} is outside the range of owner {}", *view, owner));
+    if (room.objects.count(int(*view)))
+        return refuse(ErrorCode::InvalidRequest, fmt::format("view id {} is in use", *view));
+    if (room.buffer.size() >= m_config.limits.maxBufferedPerRoom)
+        return refuse(ErrorCode::InvalidOperation, "the room holds too many buffered events");
+    Bytes frame = RelayFrame(EventCode::Instantiate, raw, p.actor);
+    room.objects[int(*view)] = NetObject{owner, p.actor};
+    room.buffer.push_back(BufferedCall{p.actor, int(*view), frame, true});
+    Broadcast(room, frame, p.actor);
+}
+
+void RoomServer::DestroyObjectsOf(GameRoom& room, int actor, int except) {
+    auto views = room.ObjectsOf(actor);
+    if (views.empty()) return;
+    for (int v : views) room.RemoveObject(v);
+    auto ev = Ev(EventCode::Destroy);
+    ev.params.Set(Param::ActorNr, Value(int32_t(actor)));
+    Broadcast(room, Encode(ev), except);
+}
+
+void RoomServer::OnDestroy(PeerState& p, const Request& req) {
+    if (!p.room) return Reply(p, req.op, ErrorCode::InvalidOperation, "not in a room");
+    GameRoom& room = *p.room;
+    bool isMaster = room.master == p.actor;
+    auto view = req.params.Integer(Param::ViewId);
+    auto actor = req.params.Integer(Param::ActorNr);
+    if (req.params.Bool(Param::DestroyAll)) {
+        if (!isMaster)
+            return Reply(p, req.op, ErrorCode::NotAllowed,
+                         "Only the master client destroys every object");
+        std::vector<int> all;
+        for (const auto& [v, o] : room.objects) all.push_back(v);
+        for (int v : all) room.RemoveObject(v);
+        auto ev = Ev(EventCode::Destroy);
+        ev.params.Set(Param::DestroyAll, Value(true));
+        ev.params.Set(Param::Sender, Value(int32_t(p.actor)));
+        Broadcast(room, Encode(ev), p.actor);
+        return;
+    }
+    if (view) {
+        auto it = room.objects.find(int(*view));
+        // Already gone is normal when two members destroy the same object.
+        if (it == room.objects.end()) return;
+        if (it->second.owner != p.actor && !isMaster)
+            return Reply(p, req.op, ErrorCode::NotAllowed,
+                         "Only the owner or the master client destroys an object");
+        room.RemoveObject(int(*view));
+        auto ev = Ev(EventCode::Destroy);
+        ev.params.Set(Param::ViewId, Value(int32_t(*view)));
+        ev.params.Set(Param::Sender, Value(int32_t(p.actor)));
+        Broadcast(room, Encode(ev), p.actor);
+        return;
+    }
+    if (actor) {
+        if (*actor != p.actor && !isMaster)
+            return Reply(p, req.op, ErrorCode::NotAllowed,
+                         "Only the master client destroys another player's objects");
+        DestroyObjectsOf(room, int(*actor), p.actor);
+        return;
+    }
+    Reply(p, req.op, ErrorCode::InvalidRequest, "nothing to destroy");
+}
+
+void RoomServer::OnStream(PeerState& p, const Request& req) {
     if (!p.room) return;  // a late stream after leaving is normal; drop it silently
-    if (!req.params.Integer(Param::ViewId) || !req.params.Get<Bytes>(Param::Data) ||
-        req.params.Has(Param::Sender) || req.params.Entries().size() > 2)
+    const Bytes* data = req.params.Get<Bytes>(Param::Data);
+    if (!data || req.params.Has(Param::Sender) || req.params.Entries().size() > 1)
         return Reply(p, req.op, ErrorCode::InvalidRequest, "bad stream message");
-    Broadcast(*p.room, RelayFrame(EventCode::Stream, raw, p.actor), p.actor, kChannelStream, false);
+    GameRoom& room = *p.room;
+    StreamBatchReader reader(*data, false);
+    StreamEntry e;
+    size_t added = 0;
+    int refused = 0;
+    while (reader.Next(e)) {
+        // Only the view's controller may drive it; a stale sender right after a
+        // master hand-over is the usual case, so this is not an offence.
+        if (room.ControllerOf(e.viewId) != p.actor) {
+            ++refused;
+            continue;
+        }
+        room.pendingStreams.push_back(
+            PendingStream{p.actor, e.viewId, e.stamp, Bytes(e.data.begin(), e.data.end())});
+        ++added;
+    }
+    if (reader.Failed()) {
+        ++m_stats.malformed;
+        if (++p.malformed >= m_config.limits.malformedBeforeDrop)
+            return Drop(p, DisconnectReason::Malformed, "malformed stream: " + reader.Error());
+        Log(true, "malformed", "stream: " + reader.Error(), &p);
+    }
+    if (refused > 0)
+        Log(false, "stream",
+            fmt::format("{} states for views the sender does not control dropped", refused), &p);
+    if (added == 0) return;
+    if (room.streamsSinceMs < 0) room.streamsSinceMs = m_now;
+    size_t bytes = 0;
+    for (const auto& ps : room.pendingStreams) bytes += ps.data.size() + 6;
+    if (bytes >= m_config.maxStreamBatchBytes) FlushStreams(room);
+}
+
+void RoomServer::FlushStreams(GameRoom& room) {
+    if (!room.pendingStreams.empty()) {
+        // Entries are relative to the newest stamp; they lie within a few ticks of it.
+        uint16_t base = room.pendingStreams.back().stamp;
+        for (auto& [nr, a] : room.actors) {
+            if (!a.peer) continue;
+            Bytes payload;
+            BeginEventBatch(payload, base);
+            for (const auto& ps : room.pendingStreams)
+                if (ps.sender != nr)
+                    AppendEventEntry(payload, StreamEntry{ps.sender, ps.viewId, ps.stamp, ps.data},
+                                     base);
+            if (payload.size() <= 2) continue;
+            auto ev = Ev(EventCode::Stream);
+            ev.params.Set(Param::Data, Value(std::move(payload)));
+            Send(*a.peer, Encode(ev), kChannelStream, false);
+        }
+    }
+    room.pendingStreams.clear();
+    room.streamsSinceMs = -1;
+}
+
+int64_t RoomServer::FlushStreams(int64_t nowMs, bool force) {
+    int64_t next = -1;
+    for (auto& region : m_regions)
+        for (auto& [version, s] : region.spaces)
+            for (auto& [name, roomPtr] : s.rooms) {
+                GameRoom& room = *roomPtr;
+                if (room.streamsSinceMs < 0) continue;
+                int64_t due = room.streamsSinceMs + m_config.streamBatchMs;
+                if (force || nowMs >= due) {
+                    FlushStreams(room);
+                } else if (next < 0 || due < next) {
+                    next = due;
+                }
+            }
+    return next;
 }
 
 }  // namespace net

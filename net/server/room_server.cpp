@@ -4,6 +4,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -158,10 +159,14 @@ void RoomServer::Run(const std::atomic<bool>& stop) {
 void RoomServer::Step(int64_t nowMs, int timeoutMs) {
     if (!m_started) return;
     m_now = nowMs;
+    const int64_t entryWallMs = NowMs();
     std::vector<std::pair<ENetHost*, int>> hosts;
     hosts.emplace_back(m_nameHost, -1);
     for (size_t i = 0; i < m_regions.size(); ++i) hosts.emplace_back(m_regions[i].host, int(i));
 
+    // A pending stream batch shortens the wait to its due time.
+    if (int64_t due = FlushStreams(nowMs, false); due >= 0)
+        timeoutMs = int(std::clamp<int64_t>(due - nowMs, 0, int64_t(timeoutMs)));
     if (timeoutMs > 0) {
         ENetSocketSet set;
         ENET_SOCKETSET_EMPTY(set);
@@ -192,6 +197,9 @@ void RoomServer::Step(int64_t nowMs, int timeoutMs) {
             } while (enet_host_check_events(h, &ev) > 0);
         }
     }
+    // The caller's clock, advanced by the time spent waiting and handling.
+    m_now = nowMs + (NowMs() - entryWallMs);
+    FlushStreams(m_now, false);
     RunRoomTimers(nowMs);
     DropIdlePeers(nowMs);
     SendLobbyUpdates(nowMs);
@@ -216,7 +224,8 @@ void RoomServer::HandleConnect(ENetPeer* peer, int region, uint32_t data) {
     st->lastRefillMs = m_now;
     st->connectedMs = m_now;
     peer->data = st.get();
-    enet_peer_timeout(peer, 0, 5000, 10000);
+    auto timeout = uint32_t(std::max(200, m_config.peerTimeoutMs));
+    enet_peer_timeout(peer, 0, timeout / 2, timeout);
     Log(false, "connected", region < 0 ? "name server" : m_regions[size_t(region)].code, st.get());
     m_peers[peer] = std::move(st);
 }

@@ -139,7 +139,15 @@ private:
     void OnLoadScene(PeerState& p, const Request& req);
     void OnRpc(PeerState& p, const Request& req, std::span<const uint8_t> raw);
     void OnRemoveBuffered(PeerState& p, const Request& req);
-    void OnStream(PeerState& p, const Request& req, std::span<const uint8_t> raw);
+    void OnStream(PeerState& p, const Request& req);
+    void OnInstantiate(PeerState& p, const Request& req, std::span<const uint8_t> raw);
+    void OnDestroy(PeerState& p, const Request& req);
+    /// Removes `actor`'s objects and tells the members other than `except`.
+    void DestroyObjectsOf(GameRoom& room, int actor, int except);
+    /// Sends the stream batches that are due (all of them with `force`);
+    /// answers the time the next one falls due, or -1.
+    int64_t FlushStreams(int64_t nowMs, bool force);
+    void FlushStreams(GameRoom& room);
     void EnsureMaster(GameRoom& room);
     void RunRoomTimers(int64_t nowMs);
     /// Drops connections that never authenticated: they would hold a slot for ever.

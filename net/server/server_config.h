@@ -43,6 +43,14 @@ struct ServerConfig {
     std::vector<std::string> sharedCounterKeys = {"TaskProgress"};
     int lobbyUpdateMs = 100;  ///< how often room-list deltas go out
     int statsUpdateMs = 1000; ///< how often the players-online count goes out
+    /// A peer that stops acknowledging for this long is dropped; in a room it
+    /// becomes inactive and keeps its seat for the room's player TTL.
+    int peerTimeoutMs = 10000;
+    /// State streams of one room are gathered for up to this long and sent to
+    /// each member as one batch (clients send on ticks of the server clock,
+    /// so one window holds nearly every member's update).
+    int streamBatchMs = 2;
+    uint32_t maxStreamBatchBytes = 1100;  ///< a batch is sent early when it grows past this
 };
 
 }  // namespace net
