@@ -21,10 +21,13 @@
 #include "game/match/player_manager.h"
 #include "game/match/player_manager_local.h"
 #include "game/match/role_receiver.h"
+#include "game/match/view_bridge.h"
 #include "game/meeting/voting_panel.h"
 #include "game/player/character_hooks.h"
 #include "game/player/player_controller.h"
 #include "game/services/adaptive_manager.h"
+#include "net/view/network_view.h"
+#include "net/view/view_system.h"
 
 using engine::GameObject;
 
@@ -142,7 +145,13 @@ void Build(engine::App& app) {
 
     GameObject& meeting = app.CreateObject("VotingPanel");
     meeting.SetActive(false);
-    meeting.AddComponent<MyPV>();
+    auto& meetingPv = meeting.AddComponent<MyPV>();
+    if (GameData::mode() == NetworkMode::Online && net::ViewSystem::Of(app)) {
+        auto& view = meeting.AddComponent<net::NetworkView>();
+        view.SetSceneViewId(ViewBridge::kMeetingViewId);
+        ViewBridge::Bind(meetingPv, view);
+        ViewBridge::Install(app);
+    }
     auto& vp = meeting.AddComponent<VotingPanel>();
     gm.pane = &vp;
 

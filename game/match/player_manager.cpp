@@ -19,6 +19,7 @@
 #include "game/meeting/voting_panel.h"
 #include "game/player/player_controller.h"
 #include "game/player/player_template.h"
+#include "net/view/network_view.h"
 
 MatchNet& MatchNet::Of(engine::App& app) { return app.Statics<MatchNet>(); }
 
@@ -97,6 +98,7 @@ void PlayerManager::RegisterTemplate() {
     engine::Templates::Register(
         std::string(kTemplate), [](engine::App& app) -> engine::GameObject& {
             engine::GameObject& o = app.CreateObject(std::string(kTemplate));
+            o.AddComponent<net::NetworkView>();  // first, so the manager sees its owner
             o.AddComponent<PlayerManager>();
             return o;
         });
@@ -134,7 +136,8 @@ void PlayerManager::Start() {
             PlayerController* pc = Spawn(app(), spawnpoint, true);
             if (!pc) break;
             bot.ViewId = net.viewIdOf ? net.viewIdOf(pc->gameObject()) : 0;
-            if (pc->pv) pc->pv->RPC(Msg::MakeMeBot, MessageTarget::All, bot);
+            // Buffered, so a client that joins or rejoins later also knows the bot for one.
+            pc->MakeMeBot(bot);
         }
     }
     bool created = false;
