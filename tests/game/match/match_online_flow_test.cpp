@@ -268,3 +268,25 @@ TEST_F(MatchOnlineFlow, ImpostersWinOnlineOnlyWhenNoCrewmateIsLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+// The master leaves before dealing: the next master deals once, among the characters then present.
+TEST_F(MatchOnlineFlow, ANewMasterDealsWhenThePreviousLeftBeforeDealing) {
+    StartMatch(1);
+    ASSERT_TRUE(
+        StepUntil([&] { return clients[1]->Characters() >= 1 && clients[2]->Characters() >= 1; }));
+    ASSERT_EQ(clients[0]->Starts(), 0);
+    clients[0]->client().LeaveRoom(false);
+    ASSERT_TRUE(StepUntil([&] { return clients[1]->Starts() >= 1 && clients[2]->Starts() >= 1; }));
+    StepUntil([] { return false; }, 200);
+    const auto imposters = clients[1]->Imposters();
+    EXPECT_EQ(imposters.size(), 1u);
+    EXPECT_EQ(clients[2]->Imposters(), imposters);
+    EXPECT_EQ(imposters.count("ann"), 0u);
+    EXPECT_EQ(clients[1]->Starts(), 1);
+    EXPECT_EQ(clients[2]->Starts(), 1);
+    EXPECT_EQ(clients[1]->Characters(), 2u);
+}
+
+}  // namespace
