@@ -5,6 +5,7 @@
 #include "engine/core/app.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "game/match/game_manager.h"
 #include "game/match/match_net.h"
 #include "game/match/message_codec.h"
 #include "game/match/my_pv.h"
@@ -79,6 +80,12 @@ void Install(engine::App& app) {
         auto* v = o.GetComponent<net::NetworkView>();
         net::ViewSystem* vs = net::ViewSystem::Of(app);
         return v && vs && v->OwnerActor() != 0 && v->OwnerActor() == vs->LocalActor();
+    };
+    GameManager::hooks().destroyNetworkObjects = [&app](bool everything) {
+        net::ViewSystem* vs = net::ViewSystem::Of(app);
+        if (!vs) return;
+        vs->DestroyPlayerObjects(vs->LocalActor());
+        if (everything) vs->DestroyAll();
     };
     CharacterHooks::Of(app).ownerAppearance = [](PlayerController& pc, int& skin, int& avatar) {
         auto* v = pc.gameObject().GetComponent<net::NetworkView>();

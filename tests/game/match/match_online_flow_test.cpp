@@ -265,6 +265,16 @@ TEST_F(MatchOnlineFlow, ImpostersWinOnlineOnlyWhenNoCrewmateIsLeft) {
             return 0;
         });
     }
+    // The end window's time later the master takes the whole room back to the menu scene.
+    ASSERT_TRUE(StepUntil([&] {
+        for (auto& c : clients)
+            if (c->app.activeScene() != SceneIndex::Menu) return false;
+        return true;
+    }));
+    for (auto& c : clients) {
+        EXPECT_TRUE(c->In([] { return GameManager::PlayAgain(); })) << c->app.name();
+        EXPECT_TRUE(c->client().InRoom()) << c->app.name();
+    }
 }
 
 }  // namespace
