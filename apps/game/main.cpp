@@ -1,5 +1,5 @@
-// The desktop game. For now it opens the viewer scene; the menu and match
-// scenes plug into the same loop.
+// The desktop game. For now it opens the walk-about (or a viewer); the menu
+// and match scenes plug into the same loop.
 
 #include <CLI/CLI.hpp>
 
@@ -8,6 +8,7 @@
 #include "engine/platform/desktop.h"
 #include "map_viewer_scene.h"
 #include "viewer_scene.h"
+#include "walk_scene.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"Deep Station"};
@@ -30,9 +31,10 @@ int main(int argc, char** argv) {
     cli.add_option("--tap", o.taps, "tap these widgets by name after the first frame (repeatable)");
     cli.add_option("--run-for", o.runFor, "headless: stop after this many seconds")
         ->check(CLI::Range(0.0f, 1e6f));
-    std::string scene = "viewer";
-    cli.add_option("--scene", scene, "first scene: viewer (engine showcase) or map (map viewer)")
-        ->check(CLI::IsMember({"viewer", "map"}));
+    std::string scene = "walk";
+    cli.add_option("--scene", scene,
+                   "first scene: walk (walk-about), viewer (engine showcase) or map (map viewer)")
+        ->check(CLI::IsMember({"walk", "viewer", "map"}));
     CLI11_PARSE(cli, argc, argv);
     o.window.vsync = !noVsync;
     o.screenshot = screenshot;
@@ -42,7 +44,9 @@ int main(int argc, char** argv) {
     engine::App app(config);
     app.RegisterScene(kViewerScene, "viewer", BuildViewerScene);
     app.RegisterScene(kMapViewerScene, "map viewer", BuildMapViewerScene);
-    const int first = scene == "map" ? kMapViewerScene : kViewerScene;
-    return engine::platform::RunDesktop(app, o,
-                                        [first](engine::App& a) { a.LoadSceneNow(first); });
+    app.RegisterScene(kWalkScene, "walk", BuildWalkScene);
+    const int first = scene == "map"      ? kMapViewerScene
+                      : scene == "viewer" ? kViewerScene
+                                          : kWalkScene;
+    return engine::platform::RunDesktop(app, o, [first](engine::App& a) { a.LoadSceneNow(first); });
 }

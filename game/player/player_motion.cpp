@@ -5,7 +5,8 @@
 
 namespace PlayerMotion {
 
-glm::vec3 InputDirection(const glm::vec3& cameraForward, const glm::vec3& cameraRight, float h, float v) {
+glm::vec3 InputDirection(const glm::vec3& cameraForward, const glm::vec3& cameraRight, float h,
+                         float v) {
     glm::vec3 d = cameraForward * v + cameraRight * h;
     d.y = 0;
     const float len = glm::length(d);

@@ -8,9 +8,11 @@ namespace PlayerMotion {
 
 /// Camera-relative walking direction from joystick axes: forward * v + right * h,
 /// flattened and normalised. Any deflection walks at full speed; zero stays zero.
-glm::vec3 InputDirection(const glm::vec3& cameraForward, const glm::vec3& cameraRight, float h, float v);
+glm::vec3 InputDirection(const glm::vec3& cameraForward, const glm::vec3& cameraRight, float h,
+                         float v);
 
-/// Signed angle in degrees from `from` to `to` about `up` (positive turns clockwise seen from above).
+/// Signed angle in degrees from `from` to `to` about `up` (positive turns clockwise seen from
+/// above).
 float SignedAngle(const glm::vec3& from, const glm::vec3& to, const glm::vec3& up);
 
 /// One frame of turning toward `moveDirection`: the turn rate scales with the

@@ -1,0 +1,64 @@
+#pragma once
+// What a character calls into that other parts of the match build: the bot
+// brain, the kill reach, the lights and vents, the meeting roster and the
+// action buttons. Each is optional; without it the character does without.
+
+#include <functional>
+#include <string>
+
+#include "engine/core/component.h"
+
+class MyPV;
+class PlayerController;
+
+/// The bot brain on a character's object; the bots build the real one.
+class CharacterBrain : public engine::Component {
+public:
+    /// The bot's view id online (its seat in the bot list).
+    int Index = 0;
+    virtual void Init(PlayerController& character) = 0;
+    /// One frame of thinking; steers through PlayerController::AIControl.
+    virtual void Step() = 0;
+    /// Forgets the current plan (input switched, reset to spawn).
+    virtual void ResetBrain() = 0;
+    /// The kill the bot started has played out.
+    virtual void KillFinished() {}
+    virtual void RestartKillCooldown() {}
+};
+
+/// The kill-reach trigger of a character (who is close enough to kill or report).
+class KillReach : public engine::Component {
+public:
+    virtual void Clear() = 0;
+};
+
+/// Per-App hooks, installed by the match parts that own them.
+struct CharacterHooks {
+    /// Light radius in normal light and during a lights sabotage.
+    std::function<float()> normalLightRadius;
+    std::function<float()> sabotageLightRadius;
+    std::function<bool()> lightsSabotaged;
+    /// The meeting panel's dispatcher, which keeps the roster.
+    std::function<MyPV*()> meetingPV;
+    /// The action buttons bind to the local character.
+    std::function<void(PlayerController&)> bindActionController;
+    /// The vent dive has ended: the character is inside the vent network.
+    std::function<void(PlayerController&)> enterVentNetwork;
+    /// Leaves the vent network at once (a meeting pulls everyone out).
+    std::function<void(PlayerController&)> leaveVent;
+    /// Online: the spawn point of this character, chosen by the match manager.
+    std::function<engine::Transform*(PlayerController&)> spawnPointOf;
+    /// Online: the owner's chosen colour and avatar, from the owner's player properties.
+    std::function<bool(PlayerController&, int& skin, int& avatar)> ownerAppearance;
+
+    static CharacterHooks& Of(engine::App& app);
+
+    static constexpr float kDefaultLightRadius = 10;
+    static constexpr float kDefaultSabotageRadius = 3;
+    float NormalLight() const {
+        return normalLightRadius ? normalLightRadius() : kDefaultLightRadius;
+    }
+    float SabotageLight() const {
+        return sabotageLightRadius ? sabotageLightRadius() : kDefaultSabotageRadius;
+    }
+};
