@@ -187,8 +187,10 @@ TEST_F(MatchOnlineFlow, ARejoiningClientReceivesTheBufferedRolesAndStart) {
     ASSERT_TRUE(StepUntil([&] {
         return !c.client().InRoom() && c.client().State() == net::ClientState::ConnectedToMaster;
     }));
-    c.client().RejoinRoom("match-room");
+    // The server may not have seen the seat freed yet and refuse once: ask again then.
     ASSERT_TRUE(StepUntil([&] {
+        if (c.client().State() == net::ClientState::ConnectedToMaster)
+            c.client().RejoinRoom("match-room");
         return c.client().InRoom() && c.Imposters() == imposters &&
                c.In([] { return GameManager::inloading(); });
     })) << "starts "
