@@ -55,6 +55,7 @@ void PlayerController::Awake() {
         m_rb = MainBody->GetComponent<engine::Rigidbody>();
     }
     ReceiveMessage(*this, Msg::MakeMeBot, &PlayerController::MakeMeBotLocal);
+    RegisterVentMessages();
 }
 
 void PlayerController::Start() {

@@ -120,6 +120,20 @@ public:
     void MakeMeBot(const BotNetworkData& d);
     void MakeMeBotLocal(const BotNetworkData& d);
 
+    // Vents (the local imposter; bots never vent).
+    /// From a vent's reach: the vent in reach (point at floor height) or none.
+    void CanVent(bool v, glm::vec3 point, int id);
+    /// The vent button: the dive into the vent in reach.
+    void YouVented();
+    /// The vent-exit button (and a meeting's reset).
+    void ExitFromVent();
+    /// Puts the body and the vent marker at a vent of the network.
+    void OnVentChange(glm::vec3 position);
+    void VentRpcLocal(bool visible);
+    void VentAnimLocal(int id);
+    /// The character is hidden in a vent on every client.
+    bool HiddenInVent() const { return m_hiddenInVent; }
+
     /// The animation step (smoothing and "HorizontalSpeed").
     void UpdateAnimation();
     /// One turn of the late tick.
@@ -151,4 +165,7 @@ private:
     FootStep* m_footStep = nullptr;
     engine::RoutineId m_fullShadowRoutine = 0;
     bool m_hasFullShadowRoutine = false;
+    bool m_hiddenInVent = false;
+    void RegisterVentMessages();
+    engine::Transform& VentMarker(engine::Transform*& slot, const char* name);
 };
