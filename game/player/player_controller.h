@@ -166,6 +166,8 @@ private:
     engine::RoutineId m_fullShadowRoutine = 0;
     bool m_hasFullShadowRoutine = false;
     bool m_hiddenInVent = false;
+    /// Counts entries and exits, so a late hiding knows the dive it belongs to has ended.
+    int m_ventVisit = 0;
     void RegisterVentMessages();
     engine::Transform& VentMarker(engine::Transform*& slot, const char* name);
 };

@@ -5,6 +5,7 @@
 #include "engine/core/app.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "game/actions/vents_system.h"
 #include "game/camera/shadow_caster.h"
@@ -63,10 +64,12 @@ void PlayerController::YouVented() {
         _anim->SetBool("vent", false);
         _anim->SetBool("ventoff", true);
     });
-    Invoke(kHideSeconds, [this] {
+    const int visit = ++m_ventVisit;
+    Invoke(kHideSeconds, [this, visit] {
         if (shadowxcaster) shadowxcaster->UpdateMe();
-        // An exit pressed since the dive ended already showed the character: stay visible.
-        if (InVentState(m_state) && pv) pv->RPC(Msg::VentRpc, MessageTarget::All, false);
+        // An exit pressed since the dive ended already showed the character: it stays visible.
+        if (visit == m_ventVisit && InVentState(m_state) && pv)
+            pv->RPC(Msg::VentRpc, MessageTarget::All, false);
     });
     ChangeCam(CamMode::TopDown);
     RefreshHud();
@@ -78,16 +81,20 @@ void PlayerController::OnVentChange(glm::vec3 position) {
         body.SetPosition({position.x, body.position().y, position.z});
     }
     VentMarker(ventcam, "VentCam").SetPosition(position);
+    // The move must not be undone by a step that still sees the old pose.
+    engine::PhysicsWorld::Of(app()).SyncTransforms();
     if (shadowxcaster) shadowxcaster->UpdateMe();
 }
 
 void PlayerController::ExitFromVent() {
+    ++m_ventVisit;
     if (pv) pv->RPC(Msg::VentRpc, MessageTarget::All, true);
     if (VentsSystem* vs = VentsSystem::manager()) vs->ExitTheVentSystem();
     if (MainBody && ventcam) {
         engine::Transform& body = MainBody->transform();
         const glm::vec3 p = ventcam->position();
         body.SetPosition({p.x, body.position().y, p.z});
+        engine::PhysicsWorld::Of(app()).SyncTransforms();
     }
     ResetCam();
     if (auto& exitBut = VentsSystem::hooks().VentExit) exitBut(false);
