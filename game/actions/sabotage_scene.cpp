@@ -179,14 +179,21 @@ void BuildVents(engine::App& app, MatchMapScene& scene, VentsSystem& vs) {
     RT(parent).Place({0.5f, 0.5f}, {0, 0}, {10, 10});
     vs.arrowsparent = &RT(parent);
     for (int i = 0; i < 2; ++i) {
-        ui::Button& b = ui::MakeButton(parent, "Arrow " + std::to_string(i + 1), "^", {84, 84},
-                                       {0.9f, 0.92f, 0.95f, 0.92f});
+        ui::Button& b = ui::MakeButton(parent, "Arrow " + std::to_string(i + 1), "", {84, 84},
+                                       {0.9f, 0.92f, 0.95f, 0.9f});
         b.gameObject().GetComponent<ui::Image>()->shape = ui::ImageShape::Circle;
-        if (GameObject* l = b.gameObject().Find("Label"))
-            if (auto* t = l->GetComponent<ui::Text>()) {
-                t->fontSize = 48;
-                t->color = {0.1f, 0.12f, 0.16f, 1};
-            }
+        // The pointer turns with the button: a shaft and a diamond tip, pointing up.
+        constexpr glm::vec4 kInk{0.1f, 0.12f, 0.16f, 1};
+        const auto part = [&](const char* name, glm::vec2 at, glm::vec2 size, float rot) {
+            GameObject& o = ui::CreateUiObject(app, name, &b.gameObject());
+            RT(o).Place({0.5f, 0.5f}, at, size);
+            RT(o).rotation = rot;
+            auto& img = o.AddComponent<ui::Image>();
+            img.color = kInk;
+            img.raycastTarget = false;
+        };
+        part("Shaft", {0, -8}, {12, 40}, 0);
+        part("Tip", {0, 12}, {28, 28}, 45);
         b.gameObject().SetActive(false);
         vs.arrows.push_back(&b.gameObject());
     }

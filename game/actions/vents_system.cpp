@@ -105,26 +105,31 @@ void VentsSystem::Align() {
         if (id < 0 || id >= static_cast<int>(connectedVents.size())) return nullptr;
         return connectedVents[static_cast<size_t>(id)];
     };
-    const engine::Transform& camT = camera->transform();
+    const VentTrigger* cur = ventAt(me->ventId);
+    if (!cur) return;
+    // Directions as seen on screen: from the current vent's screen point to the target's.
+    const glm::vec2 screen{camera->aspect(), 1.0f};
+    const glm::vec3 from = camera->WorldToViewportPoint(cur->transform().position());
     const int targets[2] = {firstTarget, secondTarget};
     for (size_t i = 0; i < 2 && i < arrows.size(); ++i) {
         const VentTrigger* t = ventAt(targets[i]);
         if (!t || !arrows[i] || !arrows[i]->activeSelf()) continue;
-        const glm::vec3 local = camT.InverseTransformPoint(t->transform().position());
-        // Screen angle of the target around the current vent; counter-clockwise from up.
-        const float deg = std::atan2(local.x, local.y) * 180.0f / glm::pi<float>();
+        glm::vec3 to = camera->WorldToViewportPoint(t->transform().position());
+        // Behind the camera the projection flips; mirror it back.
+        if (to.z < 0) to = glm::vec3(2.0f * from.x - to.x, 2.0f * from.y - to.y, -to.z);
+        const glm::vec2 d{(to.x - from.x) * screen.x, (to.y - from.y) * screen.y};
+        // Clockwise from screen up, like a compass.
+        const float deg = std::atan2(d.x, d.y) * 180.0f / glm::pi<float>();
         if (auto* rt = arrows[i]->GetComponent<engine::ui::RectTransform>()) {
             rt->rotation = -deg;
             const float rad = glm::radians(deg);
             rt->anchoredPosition = {std::sin(rad) * kArrowDistance, std::cos(rad) * kArrowDistance};
         }
     }
-    if (arrowsparent)
-        if (const VentTrigger* cur = ventAt(me->ventId)) {
-            const glm::vec3 vp = camera->WorldToViewportPoint(cur->transform().position());
-            arrowsparent->anchorMin = arrowsparent->anchorMax = {vp.x, vp.y};
-            arrowsparent->anchoredPosition = {0, 0};
-        }
+    if (arrowsparent) {
+        arrowsparent->anchorMin = arrowsparent->anchorMax = {from.x, from.y};
+        arrowsparent->anchoredPosition = {0, 0};
+    }
 }
 
 void VentsSystem::MoveToVent(int id) {
