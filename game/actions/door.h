@@ -4,12 +4,12 @@
 // bots' navigation mesh. Every client reports the passages it sees, so each
 // passage arrives several times and the handlers are idempotent.
 
+#include <glm/glm.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
-#include <glm/glm.hpp>
-#include <memory>
 
 namespace engine {
 class Animator;

@@ -83,11 +83,11 @@ void BuildDoors(engine::App& app, MatchMapScene& scene, Sabotage& s) {
 void BuildMapPanel(engine::App& app, const MatchMap& m, Sabotage& s) {
     ui::Canvas& canvas = ui::MakeCanvas(app, "Sabotage Map", {1280, 720}, 30);
     GameObject& root = canvas.gameObject();
-    ui::Image& panel = ui::MakePanel(root, "SabotagePanel", {0.5f, 0.5f}, {0, 0},
-                                     kMapSize + glm::vec2(60, 110));
+    ui::Image& panel =
+        ui::MakePanel(root, "SabotagePanel", {0.5f, 0.5f}, {0, 0}, kMapSize + glm::vec2(60, 110));
     GameObject& p = panel.gameObject();
-    ui::Text& title = ui::MakeText(p, "Title", "SABOTAGE", ui::style::kLarge,
-                                   ui::TextAnchor::MiddleCenter);
+    ui::Text& title =
+        ui::MakeText(p, "Title", "SABOTAGE", ui::style::kLarge, ui::TextAnchor::MiddleCenter);
     title.bold = true;
     RT(title.gameObject()).Place({0.5f, 1}, {0, -34}, {400, 50});
 
@@ -147,8 +147,8 @@ void BuildMapPanel(engine::App& app, const MatchMap& m, Sabotage& s) {
     ui::Image& cover = ui::MakePanel(p, "deActivePanel", {0.5f, 0.5f}, {0, 0}, {0, 0});
     RT(cover.gameObject()).Stretch();
     cover.color = {0.02f, 0.03f, 0.06f, 0.6f};
-    ui::Text& count = ui::MakeText(cover.gameObject(), "Cooldown", "", 72,
-                                   ui::TextAnchor::MiddleCenter);
+    ui::Text& count =
+        ui::MakeText(cover.gameObject(), "Cooldown", "", 72, ui::TextAnchor::MiddleCenter);
     count.bold = true;
     RT(count.gameObject()).Place({0.5f, 0.5f}, {0, 0}, {300, 110});
     s.deActivePanel = &cover.gameObject();

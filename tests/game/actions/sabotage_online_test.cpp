@@ -56,7 +56,9 @@ struct Client {
         engine::App::Scope s(app);
         return f();
     }
-    Sabotage& sabotage() { return *In([] { return Sabotage::main(); }); }
+    Sabotage& sabotage() {
+        return *In([] { return Sabotage::main(); });
+    }
     PlayerController* Named(const std::string& name) {
         return In([&]() -> PlayerController* {
             for (PlayerController* p : app.FindObjectsOfType<PlayerController>())
@@ -92,11 +94,13 @@ protected:
         });
         StepUntil([] { return false; }, 100);
         master.client().LoadLevel(SceneIndex::Match);
-        ASSERT_TRUE(StepUntil([&] {
-            for (auto& c : clients)
-                if (!c->In([] { return GameManager::GameStart(); })) return false;
-            return true;
-        }, 15000));
+        ASSERT_TRUE(StepUntil(
+            [&] {
+                for (auto& c : clients)
+                    if (!c->In([] { return GameManager::GameStart(); })) return false;
+                return true;
+            },
+            15000));
     }
     bool StepUntil(const std::function<bool()>& done, int maxMs = 8000) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
@@ -184,9 +188,8 @@ TEST_F(SabotageOnline, LightsOutDarkensOnlyTheCrewAndRepairBringsThemBack) {
         return 0;
     });
     ASSERT_TRUE(StepUntil([&] {
-        return Everywhere([&](Client& c) {
-            return !c.sabotage().IsLightSabotageActive() && radius(c) == 6.0f;
-        });
+        return Everywhere(
+            [&](Client& c) { return !c.sabotage().IsLightSabotageActive() && radius(c) == 6.0f; });
     }));
 }
 
@@ -203,7 +206,8 @@ TEST_F(SabotageOnline, AnExitDuringTheDiveLeavesTheImposterVisibleOnEveryClient)
         engine::PhysicsWorld::Of(imp->app).SyncTransforms();
         return 0;
     });
-    ASSERT_TRUE(StepUntil([&] { return imp->In([] { return PlayerController::manager()->canvent(); }); }));
+    ASSERT_TRUE(
+        StepUntil([&] { return imp->In([] { return PlayerController::manager()->canvent(); }); }));
     imp->In([] {
         PlayerController::manager()->YouVented();
         return 0;
@@ -235,7 +239,8 @@ TEST_F(SabotageOnline, ADiveHidesTheImposterOnEveryClientAndTheExitShowsItAgain)
         engine::PhysicsWorld::Of(imp->app).SyncTransforms();
         return 0;
     });
-    ASSERT_TRUE(StepUntil([&] { return imp->In([] { return PlayerController::manager()->canvent(); }); }));
+    ASSERT_TRUE(
+        StepUntil([&] { return imp->In([] { return PlayerController::manager()->canvent(); }); }));
     imp->In([] {
         PlayerController::manager()->YouVented();
         return 0;

@@ -1,5 +1,7 @@
 // Doors, room locks, the shared cooldown and lights out in a real local match.
 
+#include "game/actions/sabotage.h"
+
 #include <gtest/gtest.h>
 
 #include "../match/match_flow_support.h"
@@ -10,7 +12,6 @@
 #include "engine/physics/physics_world.h"
 #include "engine/ui/widgets.h"
 #include "game/actions/door.h"
-#include "game/actions/sabotage.h"
 #include "game/camera/shadow_caster.h"
 #include "game/map/match_map_scene.h"
 #include "game/match/my_pv.h"
