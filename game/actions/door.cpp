@@ -39,24 +39,37 @@ std::shared_ptr<const engine::AnimatorController> Door::Controller() {
 void Door::Awake() {
     if (!anim) anim = gameObject().GetComponent<engine::Animator>();
     if (!obstacle) obstacle = gameObject().GetComponent<engine::NavMeshObstacle>();
-    if (!leaf) leaf = gameObject().Find("Leaf");
+}
+
+// Looked up each time: while the scene unloads, children go first and contacts
+// still report.
+engine::GameObject* Door::doorlock() const { return gameObject().Find("DoorLock"); }
+engine::GameObject* Door::leaf() const { return gameObject().Find("Leaf"); }
+
+void Door::OnDestroy() {
+    Sabotage* s = Sabotage::main();
+    if (!s) return;
+    std::replace(s->doors.begin(), s->doors.end(), this, static_cast<Door*>(nullptr));
+    for (RoomDoors& r : s->rooms)
+        std::replace(r.doors.begin(), r.doors.end(), this, static_cast<Door*>(nullptr));
 }
 
 void Door::Start() {
     if (!sabotage) sabotage = gameObject().GetComponentInParent<Sabotage>();
     if (obstacle) obstacle->SetEnabled(false);
-    if (doorlock) doorlock->SetActive(false);
-    if (leaf) m_leafShut = leaf->transform().position();
+    if (engine::GameObject* lock = doorlock()) lock->SetActive(false);
+    if (engine::GameObject* l = leaf()) m_leafShut = l->transform().position();
     m_started = true;
 }
 
 void Door::Update() {
-    if (!leaf || !m_started) return;
     const float target = m_open ? 1.0f : 0.0f;
-    if (m_slide == target) return;
+    if (!m_started || m_slide == target) return;
+    engine::GameObject* l = leaf();
+    if (!l) return;
     const float step = app().time().deltaTime() / kSlideSeconds;
     m_slide = m_open ? std::min(1.0f, m_slide + step) : std::max(0.0f, m_slide - step);
-    leaf->transform().SetPosition(m_leafShut - glm::vec3(0, kSlideDepth * m_slide, 0));
+    l->transform().SetPosition(m_leafShut - glm::vec3(0, kSlideDepth * m_slide, 0));
 }
 
 bool Door::AnyoneInside() const {
@@ -68,8 +81,8 @@ void Door::SetOpen(bool open) {
     m_open = open;
     if (anim) anim->SetBool("Open", open);
     // The leaf stops blocking at once; its slide is only the look.
-    if (leaf)
-        if (auto* c = leaf->GetComponent<engine::Collider>()) c->SetEnabled(!open);
+    if (engine::GameObject* l = leaf())
+        if (auto* c = l->GetComponent<engine::Collider>()) c->SetEnabled(!open);
 }
 
 void Door::openDoor(const std::string& name) {
@@ -93,7 +106,7 @@ void Door::closeDoor(const std::string& name) {
 void Door::SabotageDoor() {
     IsLocked = true;
     SetOpen(false);
-    if (doorlock) doorlock->SetActive(true);
+    if (engine::GameObject* lock = doorlock()) lock->SetActive(true);
     if (obstacle) obstacle->SetEnabled(true);
 }
 
@@ -101,13 +114,16 @@ void Door::UnLockDoor() {
     IsLocked = false;
     if (AnyoneInside()) SetOpen(true);
     if (obstacle) obstacle->SetEnabled(false);
-    if (doorlock) doorlock->SetActive(false);
+    if (engine::GameObject* lock = doorlock()) lock->SetActive(false);
 }
 
 void DoorPassage(Door& door, engine::Collider& other, bool entering) {
+    if (door.destroyed()) return;
     if (other.gameObject().tag() != "Player") return;
     auto* pc = other.gameObject().GetComponentInParent<PlayerController>();
     if (!pc || !pc->pv) return;
-    Sabotage* s = door.sabotage ? door.sabotage : Sabotage::main();
+    // A character hidden in the vents opens nothing; its leaving is still recorded.
+    if (entering && pc->HiddenInVent()) return;
+    Sabotage* s = Sabotage::main();
     if (s) s->DoorCall(door, entering, pc->pv->NickName);
 }

@@ -31,9 +31,10 @@ class Door : public engine::Component {
 public:
     std::vector<DoorPassenger> triggerPlayer;
     bool IsLocked = false;
-    engine::GameObject* doorlock = nullptr;
-    /// The leaf that blocks the gap while shut.
-    engine::GameObject* leaf = nullptr;
+    /// The locked-door visual, a child named "DoorLock".
+    engine::GameObject* doorlock() const;
+    /// The leaf that blocks the gap while shut, a child named "Leaf".
+    engine::GameObject* leaf() const;
     engine::Animator* anim = nullptr;
     engine::NavMeshObstacle* obstacle = nullptr;
     Sabotage* sabotage = nullptr;
@@ -44,6 +45,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
     void openDoor(const std::string& name);
     void closeDoor(const std::string& name);

@@ -58,7 +58,7 @@ void BuildDoors(engine::App& app, MatchMapScene& scene, Sabotage& s) {
         o.AddComponent<engine::Animator>(Door::Controller());
         auto& door = o.AddComponent<Door>();
         door.sabotage = &s;
-        door.doorlock = &DoorLock(app, o, m.doors[i]);
+        DoorLock(app, o, m.doors[i]);
         if (GameObject* trig = o.Find("Trigger"))
             trig->AddComponent<TriggerRelay>().passage = [&door](engine::Collider& c, bool in) {
                 DoorPassage(door, c, in);

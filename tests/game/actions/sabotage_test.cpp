@@ -42,7 +42,7 @@ TEST_F(SabotageMatch, EveryLockableRoomAndDoorOfTheMapIsWiredInItsFixedOrder) {
     }
     for (Door* d : s.doors) {
         EXPECT_FALSE(d->obstacle->enabled());
-        EXPECT_FALSE(d->doorlock->activeSelf());
+        EXPECT_FALSE(d->doorlock()->activeSelf());
         EXPECT_FALSE(d->IsOpen());
     }
 }
@@ -62,7 +62,13 @@ TEST_F(SabotageMatch, ACharacterWalkingThroughTheVolumeOpensAndClosesTheDoor) {
     match.Seconds(0.1f);
     EXPECT_FALSE(d.IsOpen());
     // The leaf no longer blocks while open, and blocks again when shut.
-    EXPECT_TRUE(d.leaf->GetComponent<engine::Collider>()->enabled());
+    EXPECT_TRUE(d.leaf()->GetComponent<engine::Collider>()->enabled());
+
+    // Hidden in the vents, the character passes no door.
+    me.VentRpcLocal(false);
+    me.MainBody->transform().SetPosition(trig->transform().position() * glm::vec3(1, 0, 1));
+    match.Seconds(0.1f);
+    EXPECT_FALSE(d.IsOpen());
 }
 
 TEST_F(SabotageMatch, ALockedDoorStaysShutWithPeopleInsideAndOpensAtOnceWhenItUnlocks) {
@@ -72,7 +78,7 @@ TEST_F(SabotageMatch, ALockedDoorStaysShutWithPeopleInsideAndOpensAtOnceWhenItUn
     s.LockDoor("Generator Room", true);
     EXPECT_TRUE(d.IsLocked);
     EXPECT_FALSE(d.IsOpen());
-    EXPECT_TRUE(d.doorlock->activeSelf());
+    EXPECT_TRUE(d.doorlock()->activeSelf());
     EXPECT_TRUE(d.obstacle->enabled());
     s.DoorCall(d, true, "Ann");
     EXPECT_FALSE(d.IsOpen());
@@ -85,7 +91,7 @@ TEST_F(SabotageMatch, ALockedDoorStaysShutWithPeopleInsideAndOpensAtOnceWhenItUn
     EXPECT_FALSE(d.IsLocked);
     EXPECT_FALSE(room("Generator Room").IsLocked);
     EXPECT_TRUE(d.IsOpen());
-    EXPECT_FALSE(d.doorlock->activeSelf());
+    EXPECT_FALSE(d.doorlock()->activeSelf());
     EXPECT_FALSE(d.obstacle->enabled());
     EXPECT_TRUE(room("Generator Room").lockbutton->interactable);
     EXPECT_EQ(room("Generator Room").remainingtime->fillAmount, 0);
