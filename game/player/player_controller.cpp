@@ -129,8 +129,11 @@ void PlayerController::Start() {
 }
 
 void PlayerController::OnDestroy() {
-    if (manager() == this) {
-        manager() = nullptr;
+    // Teardown may run outside any App scope: reach this object's own App.
+    PlayerController*& slot = app().Statics<ManagerSlot>().manager;
+    if (slot == this) {
+        slot = nullptr;
+        engine::App::Scope scope(app());
         MyNetwork::LocalCharacterAlive() = nullptr;
     }
 }
