@@ -8,6 +8,7 @@
 #include "engine/scene/material.h"
 #include "engine/scene/mesh.h"
 #include "engine/scene/renderers.h"
+#include "game/actions/action_hud.h"
 #include "game/camera/camera_control.h"
 #include "game/map/layers.h"
 #include "game/map/match_map_loader.h"
@@ -163,6 +164,8 @@ void Build(engine::App& app) {
                 me->SetStencil(m == CamMode::TopDown ? 1 : 0);
         });
     };
+
+    ActionHud::Build(app, &gm, &cc, meeting.GetComponent<MyPV>());
 
     meeting.SetActive(true);
     match.SetActive(true);

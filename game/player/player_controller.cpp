@@ -52,6 +52,7 @@ void PlayerController::Awake() {
         m_rb = MainBody->GetComponent<engine::Rigidbody>();
     }
     ReceiveMessage(*this, Msg::MakeMeBot, &PlayerController::MakeMeBotLocal);
+    RegisterDeathMessages();
 }
 
 void PlayerController::Start() {

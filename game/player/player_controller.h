@@ -11,6 +11,7 @@
 
 #include <glm/glm.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -120,6 +121,34 @@ public:
     void MakeMeBot(const BotNetworkData& d);
     void MakeMeBotLocal(const BotNetworkData& d);
 
+    // Kills, deaths, bodies and ghosts (death.cpp).
+    /// The crewmate in kill reach chosen as victim, or null.
+    PlayerController* canKillcrewmate = nullptr;
+    /// The character whose body is in the local human's report reach.
+    PlayerController* reportbody = nullptr;
+    /// The body was removed, or never laid (an ejection).
+    bool hidebody = false;
+
+    void PlayerTrig();
+    void YouKiller();
+    void YouKilledLocal();
+    void YouKilledAuthority();
+    void YouKilledAuthorityLocal();
+    void PlaceDeadBody();
+    void PlaceDeadBodyRpcLocal();
+    void HideDeadBodyLocal();
+    void MadeMeGhost();
+    void MeKilledWhileDisconnected();
+    void PlayerKilled(const std::string& name);
+    void PlayerDisconnect(const std::string& nickname);
+    void AliveME();
+    void GivemeliveLocal();
+    void ReportBody();
+    void EmergencyMeeting();
+    void Rejoin();
+    /// This client simulates the character (fresh, not as of the last frame).
+    bool Simulates();
+
     /// The animation step (smoothing and "HorizontalSpeed").
     void UpdateAnimation();
     /// One turn of the late tick.
@@ -134,6 +163,13 @@ public:
 
 private:
     void RefreshIsMine();
+    void RegisterDeathMessages();
+    void ShowLivingBody(bool show);
+    void ApplyLook(const std::vector<std::string>& materials);
+    void StepsOn(bool on);
+    /// Online: the owner of this character's networked view holds an inactive seat.
+    bool OwnerInactive(std::string* nickname = nullptr) const;
+    MyPV* MeetingPV() const;
     void StateStep(float dt);
     bool IsHuman() const { return !AI; }
     bool IsLocalHuman() const;
