@@ -7,6 +7,7 @@
 #include "engine/core/app.h"
 #include "engine/core/log.h"
 #include "engine/platform/desktop.h"
+#include "hud_stage.h"
 #include "map_viewer_scene.h"
 #include "match_launch.h"
 #include "viewer_scene.h"
@@ -49,6 +50,9 @@ int main(int argc, char** argv) {
     std::string winner = "crew";
     cli.add_option("--winner", winner, "who --end-after lets win")
         ->check(CLI::IsMember({"crew", "imposters"}));
+    bool stageBody = false;
+    cli.add_flag("--stage-body", stageBody,
+                 "turn the local character imposter beside a fresh body (screenshots)");
     CLI11_PARSE(cli, argc, argv);
     o.window.vsync = !noVsync;
     o.screenshot = screenshot;
@@ -62,8 +66,10 @@ int main(int argc, char** argv) {
     app.RegisterScene(kWalkScene, "walk", BuildWalkScene);
     RegisterMatchScenes(app, launch);
     if (scene == "match")
-        return engine::platform::RunDesktop(app, o,
-                                            [&launch](engine::App& a) { StartMatch(a, launch); });
+        return engine::platform::RunDesktop(app, o, [&launch, stageBody](engine::App& a) {
+            StartMatch(a, launch);
+            if (stageBody) StageImposterWithBody(a);
+        });
     const int first = scene == "map"      ? kMapViewerScene
                       : scene == "viewer" ? kViewerScene
                                           : kWalkScene;

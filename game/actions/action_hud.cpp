@@ -3,6 +3,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/app.h"
 #include "engine/core/game_object.h"
+#include "engine/scene/screen.h"
 #include "engine/ui/factory.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
@@ -30,6 +31,20 @@ constexpr glm::vec2 kBottomLeft{0, 0}, kBottomRight{1, 0}, kTopLeft{0, 1}, kTopR
 
 ui::RectTransform& RT(GameObject& o) { return *o.GetComponent<ui::RectTransform>(); }
 
+// Scales the HUD by the screen's shorter side, so thumb-sized buttons keep their size
+// whichever way the phone is held.
+class ShortSideScaler : public engine::Component {
+public:
+    ui::Canvas* canvas = nullptr;
+    void Update() override {
+        if (!canvas) return;
+        const engine::Screen& screen = engine::Screen::Of(app());
+        const bool landscape = screen.landscape();
+        canvas->referenceResolution = landscape ? glm::vec2(1280, 720) : glm::vec2(720, 1280);
+        canvas->matchWidthOrHeight = landscape ? 1.0f : 0.0f;
+    }
+};
+
 ui::Button& Action(GameObject& parent, const char* name, const char* label, glm::vec2 anchor,
                    glm::vec2 pos, float size, glm::vec4 color) {
     ui::Button& b = ui::MakeButton(parent, name, label, {size, size}, color);
@@ -38,9 +53,10 @@ ui::Button& Action(GameObject& parent, const char* name, const char* label, glm:
 }
 
 ui::Text& Countdown(ui::Button& on, const char* name) {
-    ui::Text& t = ui::MakeText(on.gameObject(), name, "0", ui::style::kLarge * 1.6f,
+    // Over the button's top edge, so the action's name stays readable while it counts.
+    ui::Text& t = ui::MakeText(on.gameObject(), name, "0", ui::style::kLarge * 1.4f,
                                ui::TextAnchor::MiddleCenter);
-    RT(t.gameObject()).Stretch();
+    RT(t.gameObject()).Place({0.5f, 1}, {0, 4}, {160, 60});
     t.bold = true;
     t.outline = true;
     return t;
@@ -83,8 +99,8 @@ InputManager& Build(engine::App& app, GameManager* gm, CameraControl* cam, MyPV*
     sound.LoadDefaultClips();
 
     ui::Canvas& canvas = ui::MakeCanvas(app, "HUD", {1280, 720}, 10);
-    // Height-led scaling keeps thumb-sized buttons in portrait as in landscape.
     canvas.matchWidthOrHeight = 1.0f;
+    canvas.gameObject().AddComponent<ShortSideScaler>().canvas = &canvas;
     GameObject& root = ui::CreateUiObject(app, "UI", &canvas.gameObject());
     RT(root).Stretch();
     im.UI = &root;
@@ -93,15 +109,16 @@ InputManager& Build(engine::App& app, GameManager* gm, CameraControl* cam, MyPV*
     RT(play).Stretch();
     im.Gameplay = &play;
 
-    im.joy = &ui::MakeJoystick(play, "Joystick", 240);
-    RT(im.joy->gameObject()).Place(kBottomLeft, {170, 170}, {240, 240});
+    im.joy = &ui::MakeJoystick(play, "Joystick", 220);
+    RT(im.joy->gameObject()).Place(kBottomLeft, {150, 160}, {220, 220});
 
     im.KillButton = &Action(play, "KillButton", "KILL", kBottomRight, {-110, 110}, 170, kKill);
     im.killcoldown = &Countdown(*im.KillButton, "KillCooldown");
     im.sabotage = &Action(play, "Sabotage", "SABOTAGE", kBottomRight, {-290, 100}, 140, kSabotage);
     im.sabotagecoldown = &Countdown(*im.sabotage, "SabotageCooldown");
     im.sabotagecoldown->gameObject().SetActive(false);
-    im.ReportButton = &Action(play, "ReportButton", "REPORT", kBottomRight, {-290, 100}, 140, kReport);
+    im.ReportButton =
+        &Action(play, "ReportButton", "REPORT", kBottomRight, {-290, 100}, 140, kReport);
     im.UseButton = &Action(play, "UseButton", "USE", kBottomRight, {-110, 290}, 140, kUse);
     im.EmergencyButton =
         &Action(play, "EmergencyButton", "MEETING", kBottomRight, {-110, 290}, 140, kReport);
@@ -109,7 +126,7 @@ InputManager& Build(engine::App& app, GameManager* gm, CameraControl* cam, MyPV*
     im.VentButton = &Action(play, "VentButton", "VENT", kBottomRight, {-290, 270}, 130, kNeutral);
     im.VentExit = &Action(play, "VentExit", "EXIT", kBottomRight, {-110, 110}, 150, kNeutral);
     im.VentExit->gameObject().SetActive(false);
-    im.CamSwitch = &Action(play, "CamSwitch", "VIEW", kTopRight, {-70, -70}, 100, kNeutral);
+    im.CamSwitch = &Action(play, "CamSwitch", "VIEW", kTopRight, {-70, -150}, 100, kNeutral);
 
     // Shared task progress, top left.
     ui::Image& bar = ui::MakePanel(play, "Progress", kTopLeft, {20, -20}, {460, 70});
@@ -121,10 +138,11 @@ InputManager& Build(engine::App& app, GameManager* gm, CameraControl* cam, MyPV*
                                ui::TextAnchor::MiddleRight);
     RT(im.counter->gameObject()).Place({1, 0.5f}, {-14, 0}, {140, 40}, {1, 0.5f});
 
-    ui::Button& chat = Action(play, "popupchatpanel", "CHAT", kTopRight, {-190, -70}, 100, kNeutral);
+    ui::Button& chat =
+        Action(play, "popupchatpanel", "CHAT", kTopRight, {-190, -150}, 100, kNeutral);
     im.popupchatpanel = &chat.gameObject();
     ui::Button& impChat =
-        Action(play, "imposterchat", "TEAM", kTopRight, {-310, -70}, 100, kKill * 0.8f);
+        Action(play, "imposterchat", "TEAM", kTopRight, {-310, -150}, 100, kKill * 0.8f);
     im.imposterchat = &impChat.gameObject();
 
     // Free play: leave, change role, die or revive.
@@ -141,7 +159,7 @@ InputManager& Build(engine::App& app, GameManager* gm, CameraControl* cam, MyPV*
     im.extrabuttons = &extra;
 
     // Sound levels, tucked under a small button.
-    ui::Image& volume = ui::MakePanel(play, "VolumePanel", kTopRight, {-200, -200}, {380, 150});
+    ui::Image& volume = ui::MakePanel(play, "VolumePanel", kTopRight, {-200, -290}, {380, 150});
     auto& levels = volume.gameObject().AddComponent<SetAudioLevels>();
     levels.mainMixer = &engine::Audio::Of(app).mixer();
     levels.music = &ui::MakeSlider(volume.gameObject(), "MusicSlider", -80, 0, -10);
@@ -149,7 +167,7 @@ InputManager& Build(engine::App& app, GameManager* gm, CameraControl* cam, MyPV*
     levels.sfx = &ui::MakeSlider(volume.gameObject(), "SfxSlider", -80, 0, 0);
     RT(levels.sfx->gameObject()).Place({0.5f, 0.3f}, {0, 0}, {320, 28});
     volume.gameObject().SetActive(false);
-    ui::Button& sound_ = Action(play, "SoundButton", "SND", kTopRight, {-430, -70}, 100, kNeutral);
+    ui::Button& sound_ = Action(play, "SoundButton", "SND", kTopRight, {-430, -150}, 100, kNeutral);
     GameObject* vol = &volume.gameObject();
     sound_.onClick.AddListener([vol] { vol->SetActive(!vol->activeSelf()); });
 
@@ -172,8 +190,7 @@ InputManager& Build(engine::App& app, GameManager* gm, CameraControl* cam, MyPV*
                 meetingVolume->AddComponent<EmergnecyMeeting>();
 
     CharacterHooks::Of(app).bindActionController = [&im](PlayerController&) { im.InitalizeME(); };
-    if (cam)
-        cam->OnCamModeChange.Subscribe([&im](CamMode m) { im.ChangeStencil(m); });
+    if (cam) cam->OnCamModeChange.Subscribe([&im](CamMode m) { im.ChangeStencil(m); });
     GameManager::hooks().demoMode = [&im](bool on) { im.InDemo(on); };
     holder.SetActive(true);
     return im;

@@ -80,7 +80,9 @@ void InputManager::Initalize() {
     auto wire = [](Button* b, std::function<void()> fn) {
         if (b) b->onClick.AddListener(std::move(fn));
     };
-    wire(KillButton, [this] { if (cont) cont->YouKiller(); });
+    wire(KillButton, [this] {
+        if (cont) cont->YouKiller();
+    });
     wire(VentButton, [this] {
         if (auto& h = CharacterHooks::Of(app()); cont && h.youVented) h.youVented(*cont);
         UpdateUI();
@@ -90,12 +92,18 @@ void InputManager::Initalize() {
         UpdateUI();
     });
     wire(memeimposter, [this] { MakeMeImposter(); });
-    wire(Alivebutton, [this] { if (cont) cont->AliveME(); });
-    wire(ReportButton, [this] { if (cont) cont->ReportBody(); });
+    wire(Alivebutton, [this] {
+        if (cont) cont->AliveME();
+    });
+    wire(ReportButton, [this] {
+        if (cont) cont->ReportBody();
+    });
     wire(UseButton, [this] { UseTask(); });
     wire(sabotage, [this] { saboatgecall(); });
     wire(CamSwitch, [this] { ChangeCam(); });
-    wire(EmergencyButton, [this] { if (cont) cont->EmergencyMeeting(); });
+    wire(EmergencyButton, [this] {
+        if (cont) cont->EmergencyMeeting();
+    });
     Show(UseButton, false);
     Show(EmergencyButton, false);
 
@@ -217,9 +225,12 @@ void InputManager::SabotageBut(bool t) {
     Pressable(sabotage, t);
     Show(sabotagecoldown, !t);
     if (t) return;
-    Invoke(kSabotagePanelClose, [this] {
-        if (sabotagepanel) moveOutImg(*sabotagepanel);
-    }, true);
+    Invoke(
+        kSabotagePanelClose,
+        [this] {
+            if (sabotagepanel) moveOutImg(*sabotagepanel);
+        },
+        true);
 }
 
 void InputManager::DeadBodyReported() {
@@ -306,8 +317,8 @@ void InputManager::MoveUI(engine::GameObject& target, glm::vec2 position, engine
     bool any = false;
     if (ScaleAnim && rt) {
         const glm::vec2 end = show ? glm::vec2(1) : glm::vec2(0);
-        start(tw::To<glm::vec2>([rt] { return rt->scale; }, [rt](const glm::vec2& v) { rt->scale = v; },
-                                end, moveTime),
+        start(tw::To<glm::vec2>([rt] { return rt->scale; },
+                                [rt](const glm::vec2& v) { rt->scale = v; }, end, moveTime),
               true);
         any = true;
     }

@@ -11,8 +11,8 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/character_model.h"
 #include "engine/scene/renderers.h"
-#include "game/camera/camera_control.h"
 #include "game/actions/input_manager.h"
+#include "game/camera/camera_control.h"
 #include "game/match/game_data.h"
 #include "game/match/game_manager.h"
 #include "game/match/game_network.h"
@@ -317,11 +317,11 @@ void PlayerController::EmergencyMeeting() {
 void PlayerController::Rejoin() {
     const auto* view = gameObject().GetComponent<net::NetworkView>();
     const net::Room* room = GameNetwork::CurrentRoom();
-    const net::Player* owner =
-        view && room ? room->GetPlayer(view->ControllerActor()) : nullptr;
+    const net::Player* owner = view && room ? room->GetPlayer(view->ControllerActor()) : nullptr;
     if (owner) {
         bool status = true, hidden = false, imposter = false;
-        if (PropertyUtils::TryGetProperty(owner->customProperties, PropertyKeys::MyStatus, status) &&
+        if (PropertyUtils::TryGetProperty(owner->customProperties, PropertyKeys::MyStatus,
+                                          status) &&
             !status) {
             PlaceDeadBodyRpcLocal();
             if (PropertyUtils::TryGetProperty(owner->customProperties, PropertyKeys::HideBody,

@@ -42,8 +42,10 @@ SoundManager::Clip SoundManager::EmergencyBell() {
     const float length = 2 * strikeGap + ring;
     std::vector<float> x(static_cast<size_t>(length * rate));
     // A bell's partials are not harmonic; that is what makes it a bell and not a tone.
-    const float partials[][3] = {{523.0f, 1.0f, 2.2f},  {1046.0f, 0.55f, 3.0f},
-                                 {1388.0f, 0.4f, 4.5f}, {1740.0f, 0.3f, 6.0f},
+    const float partials[][3] = {{523.0f, 1.0f, 2.2f},
+                                 {1046.0f, 0.55f, 3.0f},
+                                 {1388.0f, 0.4f, 4.5f},
+                                 {1740.0f, 0.3f, 6.0f},
                                  {2490.0f, 0.18f, 9.0f}};
     for (int strike = 0; strike < 3; ++strike) {
         const float at = static_cast<float>(strike) * strikeGap;
@@ -51,7 +53,8 @@ SoundManager::Clip SoundManager::EmergencyBell() {
         for (size_t i = first; i < x.size(); ++i) {
             const float t = static_cast<float>(i - first) / rate;
             float v = 0;
-            for (const auto& p : partials) v += p[1] * std::exp(-t * p[2]) * std::sin(kTau * p[0] * t);
+            for (const auto& p : partials)
+                v += p[1] * std::exp(-t * p[2]) * std::sin(kTau * p[0] * t);
             x[i] += v * std::min(1.0f, t * 2000.0f);
         }
     }

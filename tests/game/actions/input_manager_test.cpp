@@ -27,7 +27,7 @@ TEST_F(HudTest, VisibilityTableRows) {
         bool kill, sabotage, report, vent, chat, use, cam;
     };
     const Row rows[] = {
-        {"living imposter", true, true, false, false, false, false,   //
+        {"living imposter", true, true, false, false, false, false,  //
          true, true, false, false, true, false, true},
         {"in a vent", true, true, true, true, true, false,  //
          false, false, false, true, false, false, false},
@@ -97,10 +97,9 @@ TEST_F(HudTest, InitialisingTwiceWiresEachButtonOnce) {
     Bind(true);
     hud->Initalize();
     hud->Initalize();
-    for (engine::ui::Button* b : {hud->KillButton, hud->ReportButton, hud->UseButton,
-                                  hud->EmergencyButton, hud->VentButton, hud->VentExit,
-                                  hud->CamSwitch, hud->sabotage, hud->memeimposter,
-                                  hud->Alivebutton})
+    for (engine::ui::Button* b :
+         {hud->KillButton, hud->ReportButton, hud->UseButton, hud->EmergencyButton, hud->VentButton,
+          hud->VentExit, hud->CamSwitch, hud->sabotage, hud->memeimposter, hud->Alivebutton})
         EXPECT_EQ(b->onClick.listenerCount(), 1u) << b->gameObject().name();
     int changes = 0;
     me->OnImposterChange().Subscribe([&](bool) { ++changes; });

@@ -49,14 +49,16 @@ protected:
         auto settings = m_server->Settings("game-test");
         settings.connectTimeoutMs = kTimeoutMs;
         c.client().ConnectUsingSettings(settings);
-        ASSERT_TRUE(StepUntil([&] { return c.client().State() == net::ClientState::ConnectedToMaster; }));
+        ASSERT_TRUE(
+            StepUntil([&] { return c.client().State() == net::ClientState::ConnectedToMaster; }));
         net::RoomOptions o;
         o.playerTtlMs = 20000;
         o.emptyRoomTtlMs = 20000;
         c.client().JoinOrCreateRoom("deaths", o);
         ASSERT_TRUE(StepUntil([&] { return c.client().InRoom(); }));
         engine::App::Scope s(c.app);
-        ASSERT_NE(net::ViewSystem::Of(c.app)->Instantiate(std::string(PlayerTemplate::kName)), nullptr);
+        ASSERT_NE(net::ViewSystem::Of(c.app)->Instantiate(std::string(PlayerTemplate::kName)),
+                  nullptr);
     }
 
     static PlayerController* CharacterOf(gametest::GameClient& on, const std::string& owner) {
@@ -101,7 +103,9 @@ TEST_F(DeathOnlineTest, TheBodyLiesOnEveryClientAndADroppedVictimDiesOnItsReturn
     Enter(c);
     const std::vector<gametest::GameClient*> all{&a, &b, &c};
     for (const char* who : {"a", "b", "c"})
-        ASSERT_TRUE(EveryoneSees(all, [](PlayerController&) { return true; }, who)) << who;
+        ASSERT_TRUE(EveryoneSees(
+            all, [](PlayerController&) { return true; }, who))
+            << who;
     for (gametest::GameClient* cl : all) {
         engine::App::Scope s(cl->app);
         CharacterOf(*cl, cl->client().LocalPlayer()->nickName)->SetCanInput(true);
@@ -113,8 +117,8 @@ TEST_F(DeathOnlineTest, TheBodyLiesOnEveryClientAndADroppedVictimDiesOnItsReturn
     PlayerController& bOwn = *CharacterOf(b, "b");
     EXPECT_FALSE(bOwn.CanInput());
     EXPECT_EQ(bOwn.m_state, State::Death);
-    ASSERT_TRUE(EveryoneSees(all, [](PlayerController& pc) { return pc.m_state == State::Ghost; },
-                             "b", 5000))
+    ASSERT_TRUE(EveryoneSees(
+        all, [](PlayerController& pc) { return pc.m_state == State::Ghost; }, "b", 5000))
         << "the ghost state streams to the others";
     EXPECT_TRUE(bOwn.CanInput());
 
@@ -122,17 +126,20 @@ TEST_F(DeathOnlineTest, TheBodyLiesOnEveryClientAndADroppedVictimDiesOnItsReturn
     const int cSeat = c.client().LocalActor();
     c.client().SetNetworkConditions({.cut = true});
     const auto cutAt = Clock::now();
-    ASSERT_TRUE(StepUntil([&] {
-        const net::Player* p = a.client().CurrentRoom()->GetPlayer(cSeat);
-        return p && p->isInactive && c.client().State() == net::ClientState::Disconnected;
-    }, 6000));
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            const net::Player* p = a.client().CurrentRoom()->GetPlayer(cSeat);
+            return p && p->isInactive && c.client().State() == net::ClientState::Disconnected;
+        },
+        6000));
     Kill(a, *CharacterOf(a, "c"));
     ASSERT_TRUE(EveryoneSees({&a, &b}, BodyLies, "c")) << "shown dead at once on the others";
     ASSERT_TRUE(StepUntil([&] {
         const net::Player* p = a.client().CurrentRoom()->GetPlayer(cSeat);
         engine::App::Scope s(a.app);
         bool status = true;
-        return p && PropertyUtils::TryGetProperty(p->customProperties, PropertyKeys::MyStatus, status) &&
+        return p &&
+               PropertyUtils::TryGetProperty(p->customProperties, PropertyKeys::MyStatus, status) &&
                !status;
     })) << "the death waits in c's player properties";
 
@@ -171,8 +178,8 @@ TEST_F(DeathOnlineTest, TheBodyLiesOnEveryClientAndADroppedVictimDiesOnItsReturn
     PlayerController* bOnC = CharacterOf(c, "b");
     ASSERT_NE(bOnC, nullptr);
     EXPECT_TRUE(BodyLies(*bOnC)) << "what c saw before the cut stays";
-    ASSERT_TRUE(EveryoneSees(all, [](PlayerController& pc) { return pc.m_state == State::Ghost; },
-                             "c", 3000));
+    ASSERT_TRUE(EveryoneSees(
+        all, [](PlayerController& pc) { return pc.m_state == State::Ghost; }, "c", 3000));
 }
 
 }  // namespace

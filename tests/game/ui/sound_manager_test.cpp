@@ -1,3 +1,5 @@
+#include "game/ui/sound_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/factory.h"
 #include "engine/ui/widgets.h"
-#include "game/ui/sound_manager.h"
 
 namespace {
 
