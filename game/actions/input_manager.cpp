@@ -2,6 +2,7 @@
 
 #include "engine/core/app.h"
 #include "engine/core/game_object.h"
+#include "engine/input/input.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/joystick.h"
@@ -160,10 +161,14 @@ void InputManager::UpdateUI(bool) {
 
 void InputManager::Update() {
     if (!cont) return;
-    if (joy) {
-        cont->InputH = joy->Horizontal();
-        cont->InputV = joy->Vertical();
+    glm::vec2 stick = joy ? joy->Direction() : glm::vec2(0);
+    // On a desktop the keys stand in for the stick while it is at rest.
+    if (stick == glm::vec2(0)) {
+        const engine::Input& in = engine::Input::Of(app());
+        stick = {in.GetAxis("Horizontal"), in.GetAxis("Vertical")};
     }
+    cont->InputH = stick.x;
+    cont->InputV = stick.y;
     CoolDownStep(app().time().deltaTime());
 }
 

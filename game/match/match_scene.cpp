@@ -3,7 +3,6 @@
 #include "engine/core/app.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/input/input.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/material.h"
 #include "engine/scene/mesh.h"
@@ -30,18 +29,6 @@
 using engine::GameObject;
 
 namespace {
-
-// Keyboard walking for the local character until the action controller's joystick takes over.
-class KeyboardWalk : public engine::Component {
-public:
-    void Update() override {
-        PlayerController* me = PlayerController::manager();
-        if (!me) return;
-        const engine::Input& in = engine::Input::Of(app());
-        me->InputH = in.GetAxis("Horizontal");
-        me->InputV = in.GetAxis("Vertical");
-    }
-};
 
 GameSetting* DefaultSetting(GameData& d) {
     switch (GameData::mode()) {
@@ -139,7 +126,6 @@ void Build(engine::App& app) {
     gm.freeplayspawnPoints = Transforms(map.freeplayspawnPoints);
     MatchWindows::Build(app, gm);
     match.AddComponent<PlayerManagerLocal>();
-    match.AddComponent<KeyboardWalk>();
 
     GameObject& meeting = app.CreateObject("VotingPanel");
     meeting.SetActive(false);

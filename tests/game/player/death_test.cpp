@@ -196,3 +196,25 @@ TEST_F(DeathTest, OnlyTheOwnLivingCharacterOpensTheEmergencyReach) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DeathTest, AGhostMadeDuringAMeetingWaitsAndDropOutsReachTheRoster) {
+    PlayerController& me = Character({0, 0, 0}, true, false, "Me");
+    PlayerController& bot = Character({20, 0, 0}, false, true, "Bot");
+    Begin({&me, &bot});
+    bot.pv->RPC(Msg::YouKilled, MessageTarget::All);
+    CharacterHooks::Of(app).inMeeting = true;
+    Seconds(3.6f);
+    EXPECT_EQ(bot.m_state, State::Ghost);
+    EXPECT_FALSE(bot.CanInput()) << "it stays still until the meeting ends";
+    CharacterHooks::Of(app).inMeeting = false;
+
+    me.PlayerDisconnect("Zed");
+    EXPECT_EQ(roster->disconnected, std::vector<std::string>{"Zed"});
+    me.Rejoin();
+    EXPECT_EQ(roster->connected.back(), "Me") << "the roster hears the rejoin";
+    EXPECT_TRUE(me.ImAlive()) << "offline there are no stored deaths to restore";
+}
+
+}  // namespace
