@@ -85,6 +85,10 @@ void GameManager::Awake() {
 
 void GameManager::OnEnable() { manager() = this; }
 
+void GameManager::OnDestroy() {
+    if (manager() == this) manager() = nullptr;
+}
+
 void GameManager::OnDisable() {
     // The characters' body materials are shared across scenes: leave them unmasked.
     engine::App& a = app();
@@ -99,18 +103,32 @@ void GameManager::OnDisable() {
 void GameManager::RealtimePlayers(std::vector<PlayerController*>& list) {
     list = app().FindObjectsOfType<PlayerController>();
     players = list;
+    m_counted.clear();
+    for (PlayerController* p : players)
+        m_counted.push_back({p->gameObject().id(), p->imImposter(), p->ImAlive()});
+}
+
+void GameManager::CountedFlags() const {
+    engine::App& a = const_cast<GameManager*>(this)->app();
+    for (Counted& c : m_counted) {
+        engine::GameObject* o = a.ObjectById(c.id);
+        PlayerController* p = o ? o->GetComponent<PlayerController>() : nullptr;
+        if (!p || p->destroyed()) continue;  // gone: keeps the flags it last had
+        c.imposter = p->imImposter();
+        c.alive = p->ImAlive();
+    }
 }
 
 int GameManager::Impostercount() const {
-    return static_cast<int>(std::count_if(players.begin(), players.end(), [](PlayerController* p) {
-        return p->imImposter() && p->ImAlive();
-    }));
+    CountedFlags();
+    return static_cast<int>(std::count_if(m_counted.begin(), m_counted.end(),
+                                          [](const Counted& c) { return c.imposter && c.alive; }));
 }
 
 int GameManager::Crewmatecount() const {
-    return static_cast<int>(std::count_if(players.begin(), players.end(), [](PlayerController* p) {
-        return !p->imImposter() && p->ImAlive();
-    }));
+    CountedFlags();
+    return static_cast<int>(std::count_if(m_counted.begin(), m_counted.end(),
+                                          [](const Counted& c) { return !c.imposter && c.alive; }));
 }
 
 int GameManager::HumansAtStart() const {
@@ -151,6 +169,7 @@ void GameManager::LayOut() {
 void GameManager::StartWindow() {
     RealtimePlayers(players);
     inloading() = true;
+    if (stageCamera) stageCamera->SetEnabled(true);
     if (playerwindow) playerwindow->SetActive(true);
     UseFigureSet(players.size() > 10);
     for (PreviewFigure* f : *VisualPlayers) f->Show(false);
@@ -213,6 +232,7 @@ void GameManager::HideWindows() {
         if (o) o->SetActive(false);
     if (fallingPlayer) fallingPlayer->Show(false);
     if (impostercounttxt) impostercounttxt->text.clear();
+    if (stageCamera) stageCamera->SetEnabled(false);
 }
 
 void GameManager::DisableWindow() {
@@ -231,6 +251,7 @@ void GameManager::DisableWindow() {
 void GameManager::ImposterEjected(int _color, int avat, const std::string& txt) {
     DoFade(0);
     inloading() = true;
+    if (stageCamera) stageCamera->SetEnabled(true);
     if (imposterfalling) imposterfalling->SetActive(true);
     if (imposterfallingpanel) imposterfallingpanel->SetActive(true);
     if (fallingPlayer) {
@@ -277,6 +298,7 @@ void GameManager::GameOver(bool impwin) {
     if (fallingPlayer) fallingPlayer->Show(false);
     if (impostercounttxt) impostercounttxt->text.clear();
     if (GameEndObj) GameEndObj->SetActive(true);
+    if (stageCamera) stageCamera->SetEnabled(true);
     GameEnd() = true;
     if (playerwindow) playerwindow->SetActive(true);
     UseFigureSet(players.size() > 10);

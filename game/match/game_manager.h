@@ -4,6 +4,7 @@
 // client and leaving a finished match. One per match scene, reached through
 // `manager()`; its flags are per-App statics that the scene's creation clears.
 
+#include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
 #include <string>
@@ -78,6 +79,8 @@ public:
     engine::GameObject* reconnecting_panel = nullptr;
     engine::ui::Text* reconect_text = nullptr;
     engine::ui::Image* darkimg = nullptr;
+    /// Draws the preview figures into the windows; off while no window shows them.
+    engine::Component* stageCamera = nullptr;
     GameData* data = nullptr;
     VotingPanel* pane = nullptr;
     bool executresult = true;
@@ -121,6 +124,7 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     void Update() override;
 
 private:
@@ -132,6 +136,16 @@ private:
     void UseFigureSet(bool thirty);
     void DressFigure(PreviewFigure& f, int avatar, const std::vector<std::string>& materials,
                      int color, const std::string& name);
+
+    /// What the counts use: each character of the last refresh with the flags it last had, so
+    /// one that has left since still counts as it was (and is never read after it is gone).
+    struct Counted {
+        std::uint64_t id = 0;
+        bool imposter = false;
+        bool alive = false;
+    };
+    mutable std::vector<Counted> m_counted;
+    void CountedFlags() const;
 
     engine::ui::Text* m_animLabel = nullptr;
     std::string m_animText;

@@ -15,16 +15,20 @@
 #include "game/match/game_data.h"
 #include "game/match/game_manager.h"
 #include "game/match/game_scene.h"
+#include "game/match/match_net.h"
 #include "game/match/match_windows.h"
 #include "game/match/my_network.h"
 #include "game/match/my_pv.h"
 #include "game/match/player_manager.h"
 #include "game/match/player_manager_local.h"
 #include "game/match/role_receiver.h"
+#include "game/match/scene_views.h"
 #include "game/meeting/voting_panel.h"
 #include "game/player/character_hooks.h"
 #include "game/player/player_controller.h"
 #include "game/services/adaptive_manager.h"
+#include "net/view/network_view.h"
+#include "net/view/view_system.h"
 
 using engine::GameObject;
 
@@ -129,6 +133,11 @@ void Build(engine::App& app) {
 
     GameObject& meeting = app.CreateObject("VotingPanel");
     meeting.SetActive(false);
+    if (GameData::mode() == NetworkMode::Online && net::ViewSystem::Of(app)) {
+        // The view first, with its fixed id: the dispatcher binds to it when it wakes.
+        meeting.AddComponent<net::NetworkView>().SetSceneViewId(SceneViewIds::Meeting);
+        MatchNet::InstallViews(app);
+    }
     meeting.AddComponent<MyPV>();
     auto& vp = meeting.AddComponent<VotingPanel>();
     gm.pane = &vp;

@@ -19,8 +19,7 @@
 #include "game/meeting/voting_panel.h"
 #include "game/player/player_controller.h"
 #include "game/player/player_template.h"
-
-MatchNet& MatchNet::Of(engine::App& app) { return app.Statics<MatchNet>(); }
+#include "net/view/network_view.h"
 
 namespace {
 constexpr float kDealDelay = 0.25f;
@@ -97,6 +96,7 @@ void PlayerManager::RegisterTemplate() {
     engine::Templates::Register(
         std::string(kTemplate), [](engine::App& app) -> engine::GameObject& {
             engine::GameObject& o = app.CreateObject(std::string(kTemplate));
+            o.AddComponent<net::NetworkView>();  // first, so the manager sees its owner
             o.AddComponent<PlayerManager>();
             return o;
         });
@@ -134,7 +134,8 @@ void PlayerManager::Start() {
             PlayerController* pc = Spawn(app(), spawnpoint, true);
             if (!pc) break;
             bot.ViewId = net.viewIdOf ? net.viewIdOf(pc->gameObject()) : 0;
-            if (pc->pv) pc->pv->RPC(Msg::MakeMeBot, MessageTarget::All, bot);
+            // Buffered, so a client that joins or rejoins later also knows the bot for one.
+            pc->MakeMeBot(bot);
         }
     }
     bool created = false;

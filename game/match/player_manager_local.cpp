@@ -79,6 +79,7 @@ void PlayerManagerLocal::PauseAi(bool v) {
 }
 
 void PlayerManagerLocal::Update() {
+    if (GameData::mode() == NetworkMode::Online) return;
     const engine::Input& in = engine::Input::Of(app());
     if (in.GetKey(engine::Key::P)) PauseAi(true);
     if (in.GetKey(engine::Key::U)) PauseAi(false);
@@ -139,6 +140,7 @@ void PlayerManagerLocal::BuildSpawnList(std::vector<bool>& follows, std::vector<
 
 void PlayerManagerLocal::Start() {
     const NetworkMode mode = GameData::mode();
+    if (mode == NetworkMode::Online) return;  // the online managers create everyone
     GameData* d = GameData::data();
     if (!d) {
         engine::log::Error("match started without game data; nobody created");

@@ -170,6 +170,8 @@ private:
     /// Online: the owner of this character's networked view holds an inactive seat.
     bool OwnerInactive(std::string* nickname = nullptr) const;
     MyPV* MeetingPV() const;
+    /// Online: the owner's chosen colour and avatar from its player properties.
+    bool OwnerAppearance(int& skin, int& avatar) const;
     void StateStep(float dt);
     bool IsHuman() const { return !AI; }
     bool IsLocalHuman() const;
