@@ -41,7 +41,8 @@ bool OutsideVent(const PlayerController& c) {
 }
 }  // namespace
 
-InputManager*& InputManager::manager() { return engine::App::Current().Statics<Slot>().manager; }
+InputManager*& InputManager::manager() { return managerOf(engine::App::Current()); }
+InputManager*& InputManager::managerOf(engine::App& app) { return app.Statics<Slot>().manager; }
 InputManager::Hooks& InputManager::hooks() { return engine::App::Current().Statics<Slot>().hooks; }
 
 void InputManager::Awake() {
@@ -53,13 +54,21 @@ void InputManager::Awake() {
 
 void InputManager::OnDestroy() {
     Unbind();
-    if (manager() == this) manager() = nullptr;
+    if (managerOf(app()) == this) managerOf(app()) = nullptr;
 }
 
 void InputManager::Unbind() {
     for (auto& [ev, id] : m_subs) ev->Unsubscribe(id);
     m_subs.clear();
     m_bound = nullptr;
+}
+
+void InputManager::Release(PlayerController& character) {
+    if (m_bound == &character) {
+        m_subs.clear();
+        m_bound = nullptr;
+    }
+    if (cont == &character) cont = nullptr;
 }
 
 void InputManager::InitalizeME() {

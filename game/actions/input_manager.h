@@ -15,6 +15,7 @@
 #include "game/camera/cam_mode.h"
 
 namespace engine {
+class App;
 class GameObject;
 namespace ui {
 class Button;
@@ -32,6 +33,8 @@ class VotingPanel;
 class InputManager : public engine::Component {
 public:
     static InputManager*& manager();
+    /// The slot of a given App (teardown may run outside any App scope).
+    static InputManager*& managerOf(engine::App& app);
 
     /// What the task and meeting parts plug in; each is optional until they exist.
     struct Hooks {
@@ -133,6 +136,9 @@ public:
     void saboatgecall();
     void MakeMeImposter();
     void LeaveRoom();
+
+    /// The bound character is going away: forget it (its events go with it).
+    void Release(PlayerController& character);
 
     /// One countdown step (the per-frame tick without the joystick copy).
     void CoolDownStep(float dt);

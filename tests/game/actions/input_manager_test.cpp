@@ -208,4 +208,16 @@ TEST_F(HudTest, InputGatingHidesTheHudAndForgetsEveryReach) {
     EXPECT_TRUE(Shown(hud->PreviewPanel));
 }
 
+TEST_F(HudTest, ALocalCharacterThatGoesAwayLeavesTheHudUnbound) {
+    Bind(true);
+    app.DestroyImmediate(me->gameObject());
+    EXPECT_EQ(hud->cont, nullptr);
+    Seconds(0.5f);  // the tick and the buttons do nothing without a character
+    hud->KillButton->onClick.Invoke();
+    hud->UpdateUI();
+    PlayerController& next = Character({0, 0, 0}, true, false, "Me");
+    Begin({&next});
+    EXPECT_EQ(hud->cont, &next) << "a rejoined character binds again";
+}
+
 }  // namespace
