@@ -20,9 +20,9 @@
 #include "game/player/kill_trigger.h"
 #include "game/player/name_look_at.h"
 #include "game/player/network_stream.h"
+#include "game/player/player_controller.h"
 #include "net/view/network_view.h"
 #include "net/view/transform_view.h"
-#include "game/player/player_controller.h"
 
 using engine::GameObject;
 
