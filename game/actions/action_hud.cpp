@@ -147,15 +147,15 @@ InputManager& Build(engine::App& app, GameManager* gm, CameraControl* cam, MyPV*
 
     // Free play: leave, change role, die or revive.
     ui::Button& exit = ui::MakeButton(play, "exitmatchbut", "LEAVE", {160, 60}, kNeutral);
-    RT(exit.gameObject()).Place(kTopLeft, {100, -130}, {160, 60});
+    RT(exit.gameObject()).Place(kTopLeft, {20, -110}, {160, 60});
     exit.onClick.AddListener([&im] { im.LeaveRoom(); });
     im.exitmatchbut = &exit.gameObject();
     GameObject& extra = ui::CreateUiObject(app, "extrabuttons", &play);
-    RT(extra).Place(kTopLeft, {20, -170}, {360, 70}, {0, 1});
+    RT(extra).Place(kTopLeft, {20, -185}, {360, 70}, {0, 1});
     im.memeimposter = &ui::MakeButton(extra, "memeimposter", "ROLE", {170, 60}, kSabotage);
-    RT(im.memeimposter->gameObject()).Place({0, 0.5f}, {85, 0}, {170, 60});
+    RT(im.memeimposter->gameObject()).Place({0, 0.5f}, {0, 0}, {170, 60});
     im.Alivebutton = &ui::MakeButton(extra, "Alivebutton", "DIE/LIVE", {170, 60}, kKill);
-    RT(im.Alivebutton->gameObject()).Place({0, 0.5f}, {270, 0}, {170, 60});
+    RT(im.Alivebutton->gameObject()).Place({0, 0.5f}, {185, 0}, {170, 60});
     im.extrabuttons = &extra;
 
     // Sound levels, tucked under a small button.
