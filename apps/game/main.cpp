@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/desktop.h"
 #include "map_viewer_scene.h"
+#include "task_scene.h"
 #include "viewer_scene.h"
 #include "walk_scene.h"
 
@@ -33,8 +34,9 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.0f, 1e6f));
     std::string scene = "walk";
     cli.add_option("--scene", scene,
-                   "first scene: walk (walk-about), viewer (engine showcase) or map (map viewer)")
-        ->check(CLI::IsMember({"walk", "viewer", "map"}));
+                   "first scene: walk (walk-about), viewer (engine showcase), map (map viewer), "
+                   "task-pipe or task-passcode (a mini-game panel)")
+        ->check(CLI::IsMember({"walk", "viewer", "map", "task-pipe", "task-passcode"}));
     CLI11_PARSE(cli, argc, argv);
     o.window.vsync = !noVsync;
     o.screenshot = screenshot;
@@ -45,7 +47,9 @@ int main(int argc, char** argv) {
     app.RegisterScene(kViewerScene, "viewer", BuildViewerScene);
     app.RegisterScene(kMapViewerScene, "map viewer", BuildMapViewerScene);
     app.RegisterScene(kWalkScene, "walk", BuildWalkScene);
-    const int first = scene == "map"      ? kMapViewerScene
+    const int task = RegisterTaskScenes(app, scene.c_str());
+    const int first = task >= 0             ? task
+                      : scene == "map"      ? kMapViewerScene
                       : scene == "viewer" ? kViewerScene
                                           : kWalkScene;
     return engine::platform::RunDesktop(app, o, [first](engine::App& a) { a.LoadSceneNow(first); });

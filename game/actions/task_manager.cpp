@@ -63,6 +63,11 @@ TaskManager& TaskManager::Build(engine::App& app, MatchMapScene* map) {
 
     engine::GameObject& panels = app.CreateObject("TaskPanels", &root);
     panels.AddComponent<ui::RectTransform>().Stretch();
+    // Dims the match behind an open mini-game; it is shown and hidden with the panels.
+    auto& dim = panels.AddComponent<ui::Image>();
+    dim.color = {0, 0.01f, 0.03f, 0.55f};
+    tm.m_dim = &dim;
+    panels.SetActive(false);
     for (const auto& [index, entry] : TaskPanels::All()) {
         if (index < 0 || index > 64) continue;
         engine::GameObject& p = entry.build(panels);
@@ -82,7 +87,8 @@ TaskManager& TaskManager::Build(engine::App& app, MatchMapScene* map) {
     tm.fadePanel = &fadeImg;
 
     ui::Button& close = ui::MakeButton(root, "closebut", "X", {72, 72}, {0.78f, 0.22f, 0.25f, 1});
-    RectOf(close).Place({1, 1}, {-60, -60}, {72, 72});
+    // Beside the card's top-right corner, clear of the HUD's corner buttons.
+    RectOf(close).Place({0.5f, 0.5f}, {360, 290}, {72, 72});
     tm.closebut = &close;
 
     tm.audioSource = &root.AddComponent<engine::AudioSource>();
@@ -193,6 +199,7 @@ void TaskManager::InitailizeTask(int index, TaskTrigger* station) {
     trig = station;
     for (engine::GameObject* p : Task)
         if (p) p->SetActive(false);
+    if (m_dim) m_dim->gameObject().SetActive(true);
     currentIndex = index;
     engine::GameObject& panel = *Task[static_cast<size_t>(index)];
     panel.SetActive(true);
@@ -220,6 +227,7 @@ void TaskManager::CloseTask() {
         Task[static_cast<size_t>(currentIndex)]->SendMessage("Clear", {}, false);
     for (engine::GameObject* p : Task)
         if (p) p->SetActive(false);
+    if (m_dim) m_dim->gameObject().SetActive(false);
     PlayerController* me = PlayerController::manager();
     if (me && !me->CanInput()) me->SetCanInput(true);
     if (closebut) closebut->gameObject().SetActive(false);

@@ -96,4 +96,5 @@ private:
     engine::SubscriptionId m_imposterSub = 0;
     engine::Component* m_imposterSource = nullptr;
     TaskProgressShare* m_share = nullptr;
+    engine::ui::Image* m_dim = nullptr;
 };

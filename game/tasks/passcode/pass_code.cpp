@@ -22,48 +22,56 @@ void Click(engine::GameObject& o) {
 }  // namespace
 
 engine::GameObject& PassCode::BuildPanel(engine::GameObject& parent) {
-    ui::Image& card = ui::MakePanel(parent, "PassCodeTask", {0.5f, 0.5f}, {0, -10}, {460, 620});
+    ui::Image& card = ui::MakePanel(parent, "PassCodeTask", {0.5f, 0.5f}, {0, -10}, {460, 640});
+    card.color.a = 0.97f;
     engine::GameObject& root = card.gameObject();
     root.AddComponent<engine::AudioSource>();
     auto& pc = root.AddComponent<PassCode>();
+    // Every piece is placed by its centre, measured down from the card's top edge.
+    auto place = [](engine::Component& c, float x, float y, glm::vec2 size) {
+        RectOf(c).Place({0.5f, 1}, {x, y}, size, {0.5f, 0.5f});
+    };
 
     ui::Text& title = ui::MakeText(root, "Title", "ENTER THE CODE", ui::style::kSmall,
                                    ui::TextAnchor::MiddleCenter);
-    RectOf(title).Place({0.5f, 1}, {0, -34}, {400, 30});
+    place(title, 0, -40, {400, 30});
 
     // The code to type, on a lit strip like a console read-out.
-    ui::Image& strip = ui::MakePanel(root, "CodeStrip", {0.5f, 1}, {0, -92}, {380, 64});
+    ui::Image& strip = ui::MakePanel(root, "CodeStrip", {0.5f, 1}, {0, 0}, {380, 64});
     strip.color = {0.02f, 0.16f, 0.12f, 1};
+    place(strip, 0, -106, {380, 64});
     ui::Text& code = ui::MakeText(strip.gameObject(), "code", "", ui::style::kLarge,
                                   ui::TextAnchor::MiddleCenter);
     code.color = {0.45f, 1.0f, 0.7f, 1};
     RectOf(code).Stretch();
 
-    ui::InputField& field = ui::MakeInputField(root, "field", "····", pc.length);
-    RectOf(field).Place({0.5f, 1}, {0, -170}, {380, 64});
+    ui::InputField& field = ui::MakeInputField(root, "field", "- - - -", pc.length);
+    place(field, 0, -184, {380, 60});
     field.interactable = false;  // typed on the keypad only
+    if (field.textComponent) {
+        field.textComponent->fontSize = ui::style::kLarge;
+        field.textComponent->alignment = ui::TextAnchor::MiddleCenter;
+    }
 
-    const glm::vec2 key{112, 84};
-    auto place = [&](ui::Button& b, int col, int row) {
-        RectOf(b).Place({0.5f, 1},
-                        {(static_cast<float>(col) - 1.0f) * (key.x + 12),
-                         -262 - static_cast<float>(row) * (key.y + 12)},
-                        key);
+    const glm::vec2 key{112, 80};
+    auto placeKey = [&](ui::Button& b, int col, int row) {
+        place(b, (static_cast<float>(col) - 1.0f) * (key.x + 14),
+              -286 - static_cast<float>(row) * (key.y + 14), key);
     };
     for (int d = 1; d <= 9; ++d) {
         ui::Button& b = ui::MakeButton(root, "Key" + std::to_string(d), std::to_string(d), key);
         b.onClick.AddListener([&pc, d] { pc.AddNum(d); });
-        place(b, (d - 1) % 3, (d - 1) / 3);
+        placeKey(b, (d - 1) % 3, (d - 1) / 3);
     }
     ui::Button& del = ui::MakeButton(root, "Delete", "DEL", key, {0.62f, 0.3f, 0.24f, 1});
     del.onClick.AddListener([&pc] { pc.RemoveNum(); });
-    place(del, 0, 3);
+    placeKey(del, 0, 3);
     ui::Button& zero = ui::MakeButton(root, "Key0", "0", key);
     zero.onClick.AddListener([&pc] { pc.AddNum(0); });
-    place(zero, 1, 3);
+    placeKey(zero, 1, 3);
     ui::Button& ok = ui::MakeButton(root, "Enter", "OK", key, {0.2f, 0.62f, 0.36f, 1});
     ok.onClick.AddListener([&pc] { pc.Verify(); });
-    place(ok, 2, 3);
+    placeKey(ok, 2, 3);
 
     pc.field = &field;
     pc.code = &code;

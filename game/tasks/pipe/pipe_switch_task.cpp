@@ -79,6 +79,7 @@ void PipeScript::OnPointerDown(const ui::PointerData&) {
 
 engine::GameObject& PipeSwitchTask::BuildPanel(engine::GameObject& parent) {
     ui::Image& card = ui::MakePanel(parent, "PipeTask", {0.5f, 0.5f}, {0, -10}, {620, 540});
+    card.color.a = 0.97f;
     engine::GameObject& root = card.gameObject();
     root.AddComponent<engine::AudioSource>();
     ui::Text& title = ui::MakeText(root, "Title", "CONNECT THE PIPES", ui::style::kSmall,
