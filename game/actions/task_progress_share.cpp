@@ -96,3 +96,16 @@ void TaskProgressShare::OnOperationFailed(net::OpCode op, net::ErrorCode code, c
     m_inflightTarget = -1;
     Publish();
 }
+
+void TaskProgressShare::OnJoinedRoom() {
+    if (m_inflightCount > 0) {
+        if (RoomProgress() < m_inflightTarget) m_owed += m_inflightCount;
+        m_inflightCount = 0;
+        m_inflightTarget = -1;
+    }
+    if (TaskManager* tm = TaskManager::instance()) {
+        tm->Progress = RoomProgress();
+        tm->ProgressUpdate(tm->Progress);
+    }
+    Publish();
+}

@@ -7,7 +7,9 @@
 #include "engine/core/component.h"
 #include "net/client/callbacks.h"
 
-class TaskProgressShare : public engine::Component, public net::InRoomCallbacks {
+class TaskProgressShare : public engine::Component,
+                          public net::InRoomCallbacks,
+                          public net::MatchmakingCallbacks {
 public:
     /// Raises the room's "TaskProgress" to `v` if it holds less.
     void SendTaskProgress(int v);
@@ -23,6 +25,9 @@ public:
     void OnRoomPropertiesUpdate(const net::Table& changed) override;
     void OnOperationFailed(net::OpCode op, net::ErrorCode code,
                            const std::string& message) override;
+    /// After a rejoin, a write lost with the old connection is counted again unless the room shows
+    /// it.
+    void OnJoinedRoom() override;
 
 private:
     void Publish();
