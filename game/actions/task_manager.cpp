@@ -131,6 +131,13 @@ float TaskManager::CurrentProgress() const {
     return MaxTask > 0 ? static_cast<float>(Progress) / static_cast<float>(MaxTask) : 0.0f;
 }
 
+void TaskManager::UseHudBar(engine::ui::Slider* bar, engine::ui::Text* text) {
+    if (Progressbar && Progressbar != bar) Progressbar->gameObject().SetActive(false);
+    Progressbar = bar;
+    counter = text;
+    ProgressUpdate(Progress);
+}
+
 void TaskManager::Awake() {
     instance() = this;
     InTask() = false;

@@ -67,6 +67,8 @@ public:
     engine::ui::Text* counter = nullptr;
     engine::AudioSource* audioSource = nullptr;
     float CurrentProgress() const;
+    /// Shows progress on the HUD's own bar and text instead of the task canvas's bar (hidden then).
+    void UseHudBar(engine::ui::Slider* bar, engine::ui::Text* text);
 
     void InitlizeMe();
     /// Opens mini-game panel `index` for `station` (the use button's call).

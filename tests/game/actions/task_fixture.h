@@ -8,6 +8,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/scene/renderers.h"
+#include "engine/ui/factory.h"
 #include "engine/ui/ui_system.h"
 #include "game/actions/task_manager.h"
 #include "game/actions/task_panels.h"

@@ -168,6 +168,31 @@ TEST_F(TaskManagerTest, FreePlayOffersEveryStationAndKeepsFinishedOnesOffered) {
     EXPECT_EQ(Offered().size(), 3u);
 }
 
+TEST_F(TaskManagerTest, MissionsOfferEveryStationAndLeaveTheArrowsToTheMission) {
+    GameData::mode() = NetworkMode::Missions;
+    Setup(3);
+    ind->indicator1.IsActive = true;  // aimed by the mission
+    tm->InitlizeMe();
+    EXPECT_EQ(Offered().size(), 3u);
+    EXPECT_TRUE(ind->indicator1.IsActive);
+    Finish(0);
+    EXPECT_EQ(tm->triggers[0]->State(), TaskTrigState::InVisible);  // offered again at once
+    EXPECT_EQ(tm->Progress, 1);
+}
+
+TEST_F(TaskManagerTest, TheHudsBarReplacesTheTaskCanvasBar) {
+    Setup(2);
+    tm->InitlizeMe();
+    engine::ui::Canvas& hud = engine::ui::MakeCanvas(app, "HUD");
+    engine::ui::Slider& bar = engine::ui::MakeSlider(hud.gameObject(), "Progressbar", 0, 1, 0);
+    engine::ui::Text& text = engine::ui::MakeText(hud.gameObject(), "HudCounter", "");
+    tm->UseHudBar(&bar, &text);
+    EXPECT_FALSE(uiSys.IsShown("TaskBar"));
+    EXPECT_EQ(text.text, "TASKS 0/" + std::to_string(tm->MaxTask));
+    Finish(Offered()[0]);
+    EXPECT_FLOAT_EQ(bar.value(), 1.0f / float(tm->MaxTask));
+}
+
 TEST_F(TaskManagerTest, RepairingTheLightsEndsTheSabotageWithoutProgress) {
     Setup(3);
     tm->InitlizeMe();
