@@ -1,5 +1,6 @@
-// The desktop game. For now it opens the walk-about (or a viewer); the menu
-// and match scenes plug into the same loop.
+// The desktop game. Until the menu exists it starts a match in the mode the
+// command line names (an offline 10-player match by default); the walk-about,
+// the engine showcase and the map viewer stay reachable through --scene.
 
 #include <CLI/CLI.hpp>
 
@@ -7,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/desktop.h"
 #include "map_viewer_scene.h"
+#include "match_launch.h"
 #include "task_scene.h"
 #include "viewer_scene.h"
 #include "walk_scene.h"
@@ -32,14 +34,29 @@ int main(int argc, char** argv) {
     cli.add_option("--tap", o.taps, "tap these widgets by name after the first frame (repeatable)");
     cli.add_option("--run-for", o.runFor, "headless: stop after this many seconds")
         ->check(CLI::Range(0.0f, 1e6f));
-    std::string scene = "walk";
-    cli.add_option("--scene", scene,
-                   "first scene: walk (walk-about), viewer (engine showcase), map (map viewer), "
-                   "task-pipe or task-passcode (a mini-game panel)")
-        ->check(CLI::IsMember({"walk", "viewer", "map", "task-pipe", "task-passcode"}));
+    std::string scene = "match";
+    cli.add_option(
+           "--scene", scene,
+           "first scene: match, walk (walk-about), viewer (engine showcase), map (map viewer), "
+           "task-pipe or task-passcode (a mini-game panel)")
+        ->check(CLI::IsMember({"match", "walk", "viewer", "map", "task-pipe", "task-passcode"}));
+    MatchLaunch launch;
+    cli.add_option("--mode", launch.mode, "match mode")
+        ->check(CLI::IsMember({"offline", "freeplay", "missions", "online"}));
+    cli.add_option("--players", launch.players,
+                   "participants of an offline match; online: humans the host waits for")
+        ->check(CLI::Range(1, 30));
+    cli.add_option("--room", launch.room, "online: the test room to join or create");
+    cli.add_option("--end-after", launch.endAfter,
+                   "decide the match after this many seconds (screenshots)")
+        ->check(CLI::Range(0.0f, 3600.0f));
+    std::string winner = "crew";
+    cli.add_option("--winner", winner, "who --end-after lets win")
+        ->check(CLI::IsMember({"crew", "imposters"}));
     CLI11_PARSE(cli, argc, argv);
     o.window.vsync = !noVsync;
     o.screenshot = screenshot;
+    launch.impostersWin = winner == "imposters";
 
     engine::AppConfig config;
     config.name = "game";
@@ -47,9 +64,13 @@ int main(int argc, char** argv) {
     app.RegisterScene(kViewerScene, "viewer", BuildViewerScene);
     app.RegisterScene(kMapViewerScene, "map viewer", BuildMapViewerScene);
     app.RegisterScene(kWalkScene, "walk", BuildWalkScene);
+    RegisterMatchScenes(app, launch);
+    if (scene == "match")
+        return engine::platform::RunDesktop(app, o,
+                                            [&launch](engine::App& a) { StartMatch(a, launch); });
     const int task = RegisterTaskScenes(app, scene.c_str());
-    const int first = task >= 0             ? task
-                      : scene == "map"      ? kMapViewerScene
+    const int first = task >= 0           ? task
+                      : scene == "map"    ? kMapViewerScene
                       : scene == "viewer" ? kViewerScene
                                           : kWalkScene;
     return engine::platform::RunDesktop(app, o, [first](engine::App& a) { a.LoadSceneNow(first); });

@@ -4,6 +4,9 @@
 #include "game/match/game_data.h"
 #include "game/match/my_network.h"
 #include "game/match/my_pv.h"
+#include "game/match/property_keys.h"
+#include "game/match/property_utils.h"
+#include "game/player/avatar_changer.h"
 #include "game/player/player_controller.h"
 #include "game/player/player_template.h"
 #include "game/support/online_fixture.h"
@@ -25,7 +28,9 @@ protected:
     }
 };
 
-PlayerController* CharacterOf(engine::App& app) { return app.FindObjectOfType<PlayerController>(true); }
+PlayerController* CharacterOf(engine::App& app) {
+    return app.FindObjectOfType<PlayerController>(true);
+}
 
 }  // namespace
 
@@ -37,7 +42,8 @@ TEST_F(StateStreamTest, OwnersStateReachesTheCopiesAndIsNeverOverwritten) {
     Join(b, "stream-room");
     {
         engine::App::Scope s(a.app);
-        ASSERT_NE(net::ViewSystem::Of(a.app)->Instantiate(std::string(PlayerTemplate::kName)), nullptr);
+        ASSERT_NE(net::ViewSystem::Of(a.app)->Instantiate(std::string(PlayerTemplate::kName)),
+                  nullptr);
     }
     ASSERT_TRUE(StepUntil([&] { return CharacterOf(b.app) != nullptr; }));
     PlayerController* mine = CharacterOf(a.app);
@@ -59,4 +65,33 @@ TEST_F(StateStreamTest, OwnersStateReachesTheCopiesAndIsNeverOverwritten) {
     ASSERT_TRUE(StepUntil([&] {
         return glm::length(copy->MainBody->transform().position() - glm::vec3(3, 0, 4)) < 0.05f;
     }));
+}
+
+TEST_F(StateStreamTest, RemoteCopyWearsTheOwnersChosenColourAndAvatar) {
+    PlayerTemplate::Register();
+    auto& a = Client("a");
+    auto& b = Client("b");
+    Join(a, "look-room");
+    Join(b, "look-room");
+    {
+        engine::App::Scope s(a.app);
+        PropertyUtils::SetLocalPlayerProperty(PropertyKeys::color, 5);
+        PropertyUtils::SetLocalPlayerProperty(PropertyKeys::avatar, 2);
+    }
+    ASSERT_TRUE(StepUntil([&] {
+        const net::Room* room = b.client().CurrentRoom();
+        const net::Player* p = room ? room->GetPlayer(a.client().LocalActor()) : nullptr;
+        return p && p->customProperties.Contains(std::string(PropertyKeys::avatar));
+    }));
+    {
+        engine::App::Scope s(a.app);
+        ASSERT_NE(net::ViewSystem::Of(a.app)->Instantiate(std::string(PlayerTemplate::kName)),
+                  nullptr);
+    }
+    ASSERT_TRUE(StepUntil([&] { return CharacterOf(b.app) != nullptr; }));
+    StepFor(100);
+    PlayerController* copy = CharacterOf(b.app);
+    EXPECT_EQ(copy->currentskin, 5);
+    EXPECT_EQ(copy->currentavatar, 2);
+    EXPECT_TRUE(copy->myavatar->avatars[2]->activeSelf());
 }

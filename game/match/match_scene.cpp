@@ -1,0 +1,183 @@
+#include "game/match/match_scene.h"
+
+#include "engine/core/app.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/material.h"
+#include "engine/scene/mesh.h"
+#include "engine/scene/renderers.h"
+#include "game/camera/camera_control.h"
+#include "game/map/layers.h"
+#include "game/map/match_map_loader.h"
+#include "game/map/match_map_scene.h"
+#include "game/match/game_data.h"
+#include "game/match/game_manager.h"
+#include "game/match/game_scene.h"
+#include "game/match/match_net.h"
+#include "game/match/match_windows.h"
+#include "game/match/my_network.h"
+#include "game/match/my_pv.h"
+#include "game/match/player_manager.h"
+#include "game/match/player_manager_local.h"
+#include "game/match/role_receiver.h"
+#include "game/match/scene_views.h"
+#include "game/meeting/voting_panel.h"
+#include "game/player/character_hooks.h"
+#include "game/player/player_controller.h"
+#include "game/services/adaptive_manager.h"
+#include "net/view/network_view.h"
+#include "net/view/view_system.h"
+
+using engine::GameObject;
+
+namespace {
+
+// Keyboard walking for the local character until the action controller's joystick takes over.
+class KeyboardWalk : public engine::Component {
+public:
+    void Update() override {
+        PlayerController* me = PlayerController::manager();
+        if (!me) return;
+        const engine::Input& in = engine::Input::Of(app());
+        me->InputH = in.GetAxis("Horizontal");
+        me->InputV = in.GetAxis("Vertical");
+    }
+};
+
+GameSetting* DefaultSetting(GameData& d) {
+    switch (GameData::mode()) {
+        case NetworkMode::Online:
+            return &d.defaultsetting10online;
+        case NetworkMode::Offline:
+            return &d.defaultsetting10offline;
+        case NetworkMode::FreePlay:
+            return &d.defaultsettingFreePlay;
+        case NetworkMode::Missions:
+            return &d.defaultsettingMissions;
+    }
+    return &d.defaultsettingFreePlay;
+}
+
+// Outside the vision fan the base goes dark, its walls faintly visible: a plane over the
+// whole map drawn only where the fan wrote no stencil.
+GameObject& Darkness(engine::App& app) {
+    GameObject& dark = app.CreateObject("shadowcam");
+    dark.transform().SetPosition({0, 2.7f, 0});
+    auto mat = engine::Material::Transparent("darkness", {0.0f, 0.01f, 0.04f, 0.82f}, false);
+    mat->depthTest = false;
+    mat->cull = engine::Cull::Off;
+    mat->renderQueue = engine::render_queue::kTransparent + 100;
+    mat->SetInt(engine::kStencilComp, 2);
+    dark.AddComponent<engine::MeshRenderer>(engine::meshes::Plane({400, 400}), mat);
+    return dark;
+}
+
+std::vector<engine::Transform*> Transforms(const std::vector<GameObject*>& list) {
+    std::vector<engine::Transform*> out;
+    for (GameObject* o : list) out.push_back(&o->transform());
+    return out;
+}
+
+}  // namespace
+
+namespace MatchScene {
+
+void Register(engine::App& app) {
+    MatchTemplates::Register();
+    PlayerManager::RegisterTemplate();
+    app.RegisterScene(SceneIndex::Match, "match", Build);
+}
+
+void Build(engine::App& app) {
+    GameData* d = GameData::data();
+    if (!d) {
+        d = &GameData::Asset(app);
+        GameData::data() = d;
+    }
+    if (!GameData::setting()) GameData::setting() = DefaultSetting(*d);
+    MatchTemplates::Register();
+
+    MatchMapScene& map = LoadMatchMapScene(app);
+
+    // The orientation watch is process-wide; the menu creates it, a match started directly makes
+    // one.
+    if (!AdaptiveManager::main()) {
+        GameObject& o = app.CreateObject("Orientation");
+        o.AddComponent<AdaptiveManager>();
+        app.DontDestroyOnLoad(o);
+    }
+
+    GameObject& sun = app.CreateObject("Sun");
+    sun.transform().SetEulerAngles({55, 30, 0});
+    sun.AddComponent<engine::Light>().intensity = 0.8f;
+
+    // Camera rig: the rig follows the character, the camera sits on a local offset.
+    GameObject& rig = app.CreateObject("Camera Rig");
+    rig.SetActive(false);
+    auto& cc = rig.AddComponent<CameraControl>();
+    GameObject& camObj = app.CreateObject("Main Camera", &rig);
+    camObj.SetTag("MainCamera");
+    auto& cam = camObj.AddComponent<engine::Camera>();
+    cam.cullingMask = ~(1u << MatchWindows::kPreviewLayer);
+    cam.farClipPlane = 200;
+    cc.cam = &camObj.transform();
+    cc.layers = Layers::CameraMask;
+    cc.celling = map.celling;
+    cc.shadowcam = &Darkness(app);
+    cc.SetCam_mode(CamMode::TopDown);  // the match opens seen from above
+    rig.SetActive(true);
+    if (GameScene* gs = GameScene::Instance()) {
+        gs->m_CameraController = &cc;
+        gs->m_GameData = d;
+    }
+
+    GameObject& match = app.CreateObject("GameManager");
+    match.SetActive(false);
+    match.AddComponent<MyNetwork>();
+    auto& gm = match.AddComponent<GameManager>();
+    gm.data = d;
+    gm.spawnPoints = Transforms(map.spawnPoints);
+    gm.freeplayspawnPoints = Transforms(map.freeplayspawnPoints);
+    MatchWindows::Build(app, gm);
+    match.AddComponent<PlayerManagerLocal>();
+    match.AddComponent<KeyboardWalk>();
+
+    GameObject& meeting = app.CreateObject("VotingPanel");
+    meeting.SetActive(false);
+    if (GameData::mode() == NetworkMode::Online && net::ViewSystem::Of(app)) {
+        // The view first, with its fixed id: the dispatcher binds to it when it wakes.
+        meeting.AddComponent<net::NetworkView>().SetSceneViewId(SceneViewIds::Meeting);
+        MatchNet::InstallViews(app);
+    }
+    meeting.AddComponent<MyPV>();
+    auto& vp = meeting.AddComponent<VotingPanel>();
+    gm.pane = &vp;
+
+    // Until the action controller exists: demo mode is the camera's, binding is the camera's.
+    GameManager::Hooks& hooks = GameManager::hooks();
+    hooks.demoMode = [](bool on) {
+        if (GameScene* gs = GameScene::Instance())
+            if (CameraControl* c = gs->CameraController()) c->InDemo(on);
+    };
+    CharacterHooks::Of(app).bindActionController = [](PlayerController& pc) {
+        GameScene* gs = GameScene::Instance();
+        CameraControl* c = gs ? gs->CameraController() : nullptr;
+        if (!c) return;
+        c->Initalize(pc);
+        pc.SetStencil(c->Cam_mode() == CamMode::TopDown ? 1 : 0);
+        c->OnCamModeChange.Subscribe([](CamMode m) {
+            if (PlayerController* me = PlayerController::manager())
+                me->SetStencil(m == CamMode::TopDown ? 1 : 0);
+        });
+    };
+
+    meeting.SetActive(true);
+    match.SetActive(true);
+    if (GameData::mode() == NetworkMode::Online) PlayerManager::CreateOwn(app);
+    engine::log::Info("match scene built: mode {}, {} spawn points", ToString(GameData::mode()),
+                      gm.spawnPoints.size());
+}
+
+}  // namespace MatchScene

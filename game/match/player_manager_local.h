@@ -1,0 +1,43 @@
+#pragma once
+// Offline, free play and missions: every participant is a plain local
+// character made here. The human stands at spawn index 0, the bots after it;
+// roles are dealt at once and the match starts half a second later.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+class PlayerController;
+
+class PlayerManagerLocal : public engine::Component {
+public:
+    std::string characterTemplate = "PlayerController";
+    std::vector<PlayerController*> Ai;
+    PlayerController* player = nullptr;
+    int spawnpoint = 0;
+    int ImposterCount = 3;
+    bool AI = false;
+    std::vector<engine::Transform*> spawnPoints;
+    std::vector<int> chosen;
+
+    static bool& ispause();
+
+    PlayerController* CreatePlayer();
+    int ChoseRandom();
+    void PauseAi(bool v);
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+private:
+    void BuildSpawnList(std::vector<bool>& follows, std::vector<int>& ids);
+    void MakeImposter(PlayerController& pc);
+    void HumanImposter();
+    engine::GameObject* m_ownSpawns = nullptr;
+};
