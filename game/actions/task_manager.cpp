@@ -15,6 +15,7 @@
 #include "game/camera/off_screen_indicator.h"
 #include "game/map/match_map_scene.h"
 #include "game/match/game_data.h"
+#include "game/match/game_manager.h"
 #include "game/match/my_network.h"
 #include "game/player/player_controller.h"
 
@@ -143,6 +144,11 @@ void TaskManager::Awake() {
     InTask() = false;
     Taskcompleted() = false;
     MyNetwork::LocalTaskProgress() = [this] { return Progress; };
+    // The match end closes an open mini-game and its win check reads the goal flag.
+    GameManager::hooks().closeTaskPanel = [] {
+        if (TaskManager* tm = instance()) tm->CloseTask();
+    };
+    GameManager::hooks().tasksComplete = [] { return Taskcompleted(); };
     if (GameData::mode() == NetworkMode::Online)
         m_share = &gameObject().AddComponent<TaskProgressShare>();
 }
@@ -160,12 +166,17 @@ void TaskManager::Start() {
 
 void TaskManager::OnDestroy() {
     if (m_taskEndSub) m_taskEnd.changed.Unsubscribe(m_taskEndSub);
-    if (m_imposterSub)
-        if (auto* pc = PlayerController::manager(); pc && pc == m_imposterSource)
-            pc->OnImposterChange().Unsubscribe(m_imposterSub);
+    // The character may already be gone (scene teardown): unsubscribe only from a living one.
+    if (m_imposterSub && m_imposterObject)
+        if (engine::GameObject* o = app().ObjectById(m_imposterObject))
+            if (auto* pc = o->GetComponent<PlayerController>())
+                pc->OnImposterChange().Unsubscribe(m_imposterSub);
+    m_imposterSub = 0;
     if (instance() == this) {
         instance() = nullptr;
         MyNetwork::LocalTaskProgress() = nullptr;
+        GameManager::hooks().closeTaskPanel = nullptr;
+        GameManager::hooks().tasksComplete = nullptr;
     }
 }
 
@@ -191,7 +202,7 @@ void TaskManager::InitlizeMe() {
     GetRandomTasks();
     if (PlayerController* me = PlayerController::manager(); me && !m_imposterSub) {
         m_imposterSub = me->OnImposterChange().Subscribe([this](bool v) { ImposterChange(v); });
-        m_imposterSource = me;
+        m_imposterObject = me->gameObject().id();
     }
     ProgressUpdate(Progress);
 }

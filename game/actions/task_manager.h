@@ -3,6 +3,7 @@
 // a station's mini-game panel with the fade, the success sequence, the
 // progress bar and the shared count, and the lights-repair station.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -96,7 +97,7 @@ private:
     engine::Observed<bool> m_taskEnd{false};
     engine::SubscriptionId m_taskEndSub = 0;
     engine::SubscriptionId m_imposterSub = 0;
-    engine::Component* m_imposterSource = nullptr;
+    std::uint64_t m_imposterObject = 0;  // the character's object id
     TaskProgressShare* m_share = nullptr;
     engine::ui::Image* m_dim = nullptr;
 };

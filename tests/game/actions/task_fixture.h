@@ -29,6 +29,9 @@ struct TaskFixture : CharacterFixture {
     };
     std::vector<UseCall> useCalls;
 
+    // The hook records into this fixture, which goes before the App does.
+    ~TaskFixture() override { TaskTrigger::UseTrig() = nullptr; }
+
     /// Stations 6 m apart along +X, each opening `panel`; the lights station at the end.
     void Setup(int stations, int panel = TaskPanels::kPassCode, bool imposter = false) {
         me = &Character({0, 0, -20});

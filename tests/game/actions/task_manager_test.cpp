@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "game/map/match_map_loader.h"
 #include "game/map/match_map_scene.h"
+#include "game/match/game_manager.h"
 #include "tests/game/actions/task_fixture.h"
 
 namespace {
@@ -234,6 +235,21 @@ TEST_F(TaskManagerTest, ClosingWithoutSuccessChangesNothingAndClearsThePanel) {
     tm->CloseTask();
     EXPECT_FALSE(uiSys.IsShown("PassCodeTask"));
     EXPECT_EQ(tm->Progress, 0);
+}
+
+TEST_F(TaskManagerTest, TheMatchEndClosesTheOpenMiniGameAndReadsTheGoal) {
+    Setup(2);
+    tm->InitlizeMe();
+    tm->InitailizeTask(TaskPanels::kPassCode, tm->triggers[0]);
+    ASSERT_TRUE(GameManager::hooks().closeTaskPanel);
+    GameManager::hooks().closeTaskPanel();
+    EXPECT_FALSE(TaskManager::InTask());
+    EXPECT_FALSE(GameManager::hooks().tasksComplete());
+    tm->ProgressUpdate(tm->MaxTask);
+    EXPECT_TRUE(GameManager::hooks().tasksComplete());
+    app.Destroy(tm->gameObject());
+    Frames(1);
+    EXPECT_FALSE(GameManager::hooks().tasksComplete);
 }
 
 TEST_F(TaskManagerTest, PanelWithoutAMiniGameIsLoggedAndNotOpened) {
