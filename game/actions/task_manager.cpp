@@ -208,6 +208,7 @@ void TaskManager::InitlizeMe() {
 }
 
 void TaskManager::InitailizeTask(int index, TaskTrigger* station) {
+    engine::App::Scope scope(app());  // the use button may call from outside a frame
     if (index < 0 || static_cast<size_t>(index) >= Task.size() ||
         !Task[static_cast<size_t>(index)]) {
         engine::log::Error("task station opens panel {}, which has no mini-game; not opened",
@@ -257,6 +258,7 @@ void TaskManager::CloseTask() {
 }
 
 void TaskManager::TaskEndfun(bool success) {
+    engine::App::Scope scope(app());  // raised by a panel, perhaps from a pointer report
     if (success) {
         if (fadePanel) {
             fadePanel->gameObject().SetActive(true);

@@ -72,6 +72,9 @@ void PipeScript::RotateObj() {
 }
 
 void PipeScript::OnPointerDown(const ui::PointerData&) {
+    // Pointer reports may come from outside a frame (tools that tap by name): tweens
+    // and delayed calls below need this piece's App as the current one.
+    engine::App::Scope scope(app());
     if (owner) owner->Tap(*this);
 }
 
