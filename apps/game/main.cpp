@@ -10,6 +10,7 @@
 #include "hud_stage.h"
 #include "map_viewer_scene.h"
 #include "match_launch.h"
+#include "task_scene.h"
 #include "viewer_scene.h"
 #include "walk_scene.h"
 
@@ -37,8 +38,9 @@ int main(int argc, char** argv) {
     std::string scene = "match";
     cli.add_option(
            "--scene", scene,
-           "first scene: match, walk (walk-about), viewer (engine showcase) or map (map viewer)")
-        ->check(CLI::IsMember({"match", "walk", "viewer", "map"}));
+           "first scene: match, walk (walk-about), viewer (engine showcase), map (map viewer), "
+           "task-pipe or task-passcode (a mini-game panel)")
+        ->check(CLI::IsMember({"match", "walk", "viewer", "map", "task-pipe", "task-passcode"}));
     MatchLaunch launch;
     cli.add_option("--mode", launch.mode, "match mode")
         ->check(CLI::IsMember({"offline", "freeplay", "missions", "online"}));
@@ -72,7 +74,9 @@ int main(int argc, char** argv) {
             StartMatch(a, launch);
             if (stageBody) StageImposterWithBody(a);
         });
-    const int first = scene == "map"      ? kMapViewerScene
+    const int task = RegisterTaskScenes(app, scene.c_str());
+    const int first = task >= 0           ? task
+                      : scene == "map"    ? kMapViewerScene
                       : scene == "viewer" ? kViewerScene
                                           : kWalkScene;
     return engine::platform::RunDesktop(app, o, [first](engine::App& a) { a.LoadSceneNow(first); });
