@@ -189,9 +189,17 @@ InputManager& Build(engine::App& app, GameManager* gm, CameraControl* cam, MyPV*
             if (!meetingVolume->GetComponent<EmergnecyMeeting>())
                 meetingVolume->AddComponent<EmergnecyMeeting>();
 
-    CharacterHooks::Of(app).bindActionController = [&im](PlayerController&) { im.InitalizeME(); };
-    if (cam) cam->OnCamModeChange.Subscribe([&im](CamMode m) { im.ChangeStencil(m); });
-    GameManager::hooks().demoMode = [&im](bool on) { im.InDemo(on); };
+    // The hooks outlive this scene: they find the current HUD rather than holding this one.
+    CharacterHooks::Of(app).bindActionController = [](PlayerController&) {
+        if (InputManager* hud = InputManager::manager()) hud->InitalizeME();
+    };
+    if (cam)
+        cam->OnCamModeChange.Subscribe([](CamMode m) {
+            if (InputManager* hud = InputManager::manager()) hud->ChangeStencil(m);
+        });
+    GameManager::hooks().demoMode = [](bool on) {
+        if (InputManager* hud = InputManager::manager()) hud->InDemo(on);
+    };
     holder.SetActive(true);
     return im;
 }
