@@ -8,6 +8,9 @@
 #include "engine/scene/mesh.h"
 #include "engine/scene/renderers.h"
 #include "game/actions/action_hud.h"
+#include "game/actions/input_manager.h"
+#include "game/actions/task_hud_link.h"
+#include "game/actions/task_manager.h"
 #include "game/camera/camera_control.h"
 #include "game/map/layers.h"
 #include "game/map/match_map_loader.h"
@@ -160,7 +163,8 @@ void Build(engine::App& app) {
         });
     };
 
-    ActionHud::Build(app, &gm, &cc, meeting.GetComponent<MyPV>());
+    InputManager& hud = ActionHud::Build(app, &gm, &cc, meeting.GetComponent<MyPV>());
+    TaskHudLink::Connect(hud, TaskManager::Build(app, &map));
 
     meeting.SetActive(true);
     match.SetActive(true);
