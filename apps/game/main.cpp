@@ -9,6 +9,7 @@
 #include "engine/platform/desktop.h"
 #include "map_viewer_scene.h"
 #include "match_launch.h"
+#include "meeting_shot.h"
 #include "viewer_scene.h"
 #include "walk_scene.h"
 
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     cli.add_option("--end-after", launch.endAfter,
                    "decide the match after this many seconds (screenshots)")
         ->check(CLI::Range(0.0f, 3600.0f));
+    cli.add_option("--meeting-after", MeetingShotAfter(), "call a meeting after S seconds of play (screenshots)");
     std::string winner = "crew";
     cli.add_option("--winner", winner, "who --end-after lets win")
         ->check(CLI::IsMember({"crew", "imposters"}));
@@ -61,6 +63,7 @@ int main(int argc, char** argv) {
     app.RegisterScene(kMapViewerScene, "map viewer", BuildMapViewerScene);
     app.RegisterScene(kWalkScene, "walk", BuildWalkScene);
     RegisterMatchScenes(app, launch);
+    InstallMeetingShot(app);
     if (scene == "match")
         return engine::platform::RunDesktop(app, o,
                                             [&launch](engine::App& a) { StartMatch(a, launch); });

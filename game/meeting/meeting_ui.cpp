@@ -73,7 +73,7 @@ PlayerUI* MakeRow(GameObject& container, int columns, int lines, bool compact) {
 
     pui._Ivoted = &Mark(row, "Voted", "VOTED", ui::style::kAccent, {0.66f, 0.5f}, {0.98f, 1.0f}, text - 4).gameObject();
     pui.deadui = &Mark(row, "Dead", "X", {0.95f, 0.2f, 0.2f, 1}, {0.02f, 0.0f}, {0.14f, 1.0f}, text + 12).gameObject();
-    pui.reportui = &Mark(row, "Reporter", "!", {1.0f, 0.5f, 0.2f, 1}, {0.12f, 0.5f}, {0.2f, 1.0f}, text + 2).gameObject();
+    pui.reportui = &Mark(row, "Reporter", "!", {1.0f, 0.5f, 0.2f, 1}, {0.1f, 0.55f}, {0.17f, 1.0f}, text + 4).gameObject();
     pui.nowifi = &Mark(row, "NoWifi", "offline", {0.7f, 0.72f, 0.8f, 1}, {0.66f, 0.0f}, {0.98f, 0.5f}, text - 5).gameObject();
 
     GameObject& icons = Box(row, "Voters");
