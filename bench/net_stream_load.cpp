@@ -91,13 +91,14 @@ void Worker(Shared& sh, const net::ClientSettings& settings, int t, int threads,
         };
         c->views->onStreamApplied = [&sh, self, &out](const net::NetworkView& v,
                                                       const net::StreamInfo& info) {
+            // States written inside the window count, wherever they land.
             int64_t now = NowNs();
-            if (now < sh.windowStart.load(std::memory_order_relaxed) ||
-                now > sh.windowEnd.load(std::memory_order_relaxed))
-                return;
             int64_t sent =
                 sh.Slot(self->room, v.OwnerActor(), info.stamp).load(std::memory_order_relaxed);
-            if (sent > 0 && now - sent < 1'000'000'000) out.latencies.push_back(now - sent);
+            if (sent < sh.windowStart.load(std::memory_order_relaxed) ||
+                sent >= sh.windowEnd.load(std::memory_order_relaxed))
+                return;
+            if (now - sent < 1'000'000'000) out.latencies.push_back(now - sent);
         };
         mine.push_back(std::move(c));
     }

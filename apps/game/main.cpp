@@ -35,14 +35,16 @@ int main(int argc, char** argv) {
     cli.add_option("--run-for", o.runFor, "headless: stop after this many seconds")
         ->check(CLI::Range(0.0f, 1e6f));
     std::string scene = "match";
-    cli.add_option("--scene", scene,
-                   "first scene: match, walk (walk-about), viewer (engine showcase) or map (map viewer)")
+    cli.add_option(
+           "--scene", scene,
+           "first scene: match, walk (walk-about), viewer (engine showcase) or map (map viewer)")
         ->check(CLI::IsMember({"match", "walk", "viewer", "map"}));
     MatchLaunch launch;
     cli.add_option("--mode", launch.mode, "match mode")
         ->check(CLI::IsMember({"offline", "freeplay", "missions", "online"}));
-    cli.add_option("--players", launch.players, "participants of an offline match")
-        ->check(CLI::Range(2, 30));
+    cli.add_option("--players", launch.players,
+                   "participants of an offline match; online: humans the host waits for")
+        ->check(CLI::Range(1, 30));
     cli.add_option("--room", launch.room, "online: the test room to join or create");
     cli.add_option("--end-after", launch.endAfter,
                    "decide the match after this many seconds (screenshots)")

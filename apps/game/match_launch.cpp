@@ -1,16 +1,28 @@
 #include "match_launch.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <memory>
 
 #include "engine/core/app.h"
 #include "engine/core/log.h"
+#include "game/match/bot_network_data.h"
 #include "game/match/game_data.h"
 #include "game/match/game_manager.h"
+#include "game/match/game_network.h"
 #include "game/match/match_scene.h"
 #include "game/match/messages.h"
 #include "game/match/mode_selection.h"
 #include "game/match/my_pv.h"
+#include "game/match/property_keys.h"
+#include "game/match/property_utils.h"
 #include "game/meeting/voting_panel.h"
+#include "net/server/embedded_server.h"
+#include "net/view/view_system.h"
 
 namespace {
 
@@ -40,6 +52,124 @@ private:
     float elapsed = 0;
 };
 
+// Online test rooms meet on a room server inside the first desktop instance; later
+// instances find its ports taken and connect to it instead.
+constexpr std::uint16_t kTestNameServerPort = 5155;
+constexpr std::uint16_t kTestRegionPort = 5156;
+constexpr char kTestAppVersion[] = "desktop-test";
+
+// Owns the server for the App's lifetime, so it stops before the process tears down.
+class TestServerHolder : public engine::Component {
+public:
+    std::unique_ptr<net::EmbeddedServer> server;
+    void OnDestroy() override {
+        if (server) server->Stop();
+        server.reset();
+    }
+};
+
+// The room server's sockets allow address reuse; a plain probe bind tells whether one runs.
+bool PortFree(std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) return false;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    return ok;
+}
+
+void EnsureTestServer(engine::App& app) {
+    if (app.FindObjectOfType<TestServerHolder>()) return;
+    if (!PortFree(kTestNameServerPort)) {
+        engine::log::Info("a test room server runs on 127.0.0.1:{}; joining it",
+                          kTestNameServerPort);
+        return;
+    }
+    net::ServerConfig cfg = net::EmbeddedServer::LocalConfig();
+    cfg.nameServerPort = kTestNameServerPort;
+    cfg.regions = {{"local", kTestRegionPort}};
+    auto server = std::make_unique<net::EmbeddedServer>();
+    if (auto ok = server->Start(cfg); ok) {
+        engine::log::Info("test room server on 127.0.0.1:{}", kTestNameServerPort);
+        engine::GameObject& o = app.CreateObject("Test Room Server");
+        app.DontDestroyOnLoad(o);
+        o.AddComponent<TestServerHolder>().server = std::move(server);
+    } else {
+        engine::log::Info("test room server not started here ({}); joining the one running",
+                          ok.error());
+    }
+}
+
+// Stands in for the menu's online entry: connect, join or create the test room, and (as
+// master) load the match once the wanted number of humans is in.
+class OnlineLauncher : public engine::Component {
+public:
+    MatchLaunch launch;
+    void Start() override {
+        net::Client* c = GameNetwork::Client();
+        if (!c) {
+            engine::log::Error("online test match without a network client");
+            return;
+        }
+        c->automaticallySyncScene = true;
+        if (!c->IsConnected()) {
+            net::ClientSettings s;
+            s.nameServerPort = kTestNameServerPort;
+            s.appVersion = kTestAppVersion;
+            s.fixedRegion = "local";
+            c->SetNickname(GameData::NickName());
+            c->SetUserId(GameData::NickName() + "-" + std::to_string(::getpid()));
+            c->ConnectUsingSettings(s);
+        }
+    }
+    void Update() override {
+        net::Client* c = GameNetwork::Client();
+        if (!c) return;
+        if (!c->InRoom()) {
+            if (c->State() == net::ClientState::ConnectedToMaster && !m_joining) {
+                m_joining = true;
+                net::RoomOptions o;
+                o.maxPlayers = 10;
+                c->JoinOrCreateRoom(launch.room, o);
+            }
+            return;
+        }
+        if (!m_entered) {
+            m_entered = true;
+            GameData::mode() = NetworkMode::Online;
+            if (GameData* d = GameData::data()) GameData::setting() = &d->defaultsetting10online;
+            // A new match: this client has no character yet and is not ready.
+            PropertyUtils::SetLocalPlayerProperty(PropertyKeys::AvaterCreated, false);
+            PropertyUtils::SetLocalPlayerProperty(PropertyKeys::IsReady, false);
+            // The lobby would let each player pick; here the seat decides the colour.
+            const GameData* d = GameData::data();
+            const int palette =
+                d && !d->skincolors.empty() ? static_cast<int>(d->skincolors.size()) : 1;
+            GameData::currentSkin() = (c->LocalActor() - 1) % palette;
+            PropertyUtils::SetLocalPlayerProperty(PropertyKeys::color, GameData::currentSkin());
+            PropertyUtils::SetLocalPlayerProperty(PropertyKeys::avatar, GameData::currentAvatar());
+            if (c->IsMasterClient())
+                PropertyUtils::SetRoomProperty(PropertyKeys::InGamePlay, false);
+            engine::log::Info("in test room '{}' as actor {}; waiting for {} players", launch.room,
+                              c->LocalActor(), launch.players);
+        }
+        const net::Room* room = c->CurrentRoom();
+        if (c->IsMasterClient() && room && room->PlayerCount() >= launch.players && !m_loading) {
+            m_loading = true;
+            GameManager::PlayerCountOnStart() = room->PlayerCount();
+            c->LoadLevel(SceneIndex::Match);
+        }
+    }
+
+private:
+    bool m_joining = false;
+    bool m_entered = false;
+    bool m_loading = false;
+};
+
 }  // namespace
 
 void RegisterMatchScenes(engine::App& app, const MatchLaunch& launch) {
@@ -54,7 +184,10 @@ void RegisterMatchScenes(engine::App& app, const MatchLaunch& launch) {
         }
     });
     app.RegisterScene(SceneIndex::Menu, "menu (stand-in)", [launch](engine::App& a) {
-        a.CreateObject("Relauncher").AddComponent<Relauncher>().launch = launch;
+        if (launch.mode == "online")
+            a.CreateObject("Online Launcher").AddComponent<OnlineLauncher>().launch = launch;
+        else
+            a.CreateObject("Relauncher").AddComponent<Relauncher>().launch = launch;
     });
 }
 
@@ -64,13 +197,17 @@ void StartMatch(engine::App& app, const MatchLaunch& launch) {
     ModeSelection::MenuStart(asset);
     if (GameData::NickName().empty()) GameData::NickName() = "Player";
     const int players = std::clamp(launch.players, 1, 30);
-    if (launch.mode == "freeplay") {
+    if (launch.mode == "online") {
+        RegisterBotNetworkDataType();
+        if (!net::ViewSystem::Of(app)) net::ViewSystem::Install(app);
+        EnsureTestServer(app);
+        GameData::mode() = NetworkMode::Online;
+        app.LoadScene(SceneIndex::Menu);
+    } else if (launch.mode == "freeplay") {
         ModeSelection::FreePlay();
     } else if (launch.mode == "missions") {
         ModeSelection::Missions();
     } else {
-        if (launch.mode != "offline")
-            engine::log::Warn("mode '{}' cannot start here; offline match instead", launch.mode);
         ModeSelection::RoomListOffline(players, players > 10 ? 3 : asset.ImposterCountTest);
     }
 }

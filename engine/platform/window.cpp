@@ -190,6 +190,13 @@ void Window::PumpEvents(App& app) {
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
+                // F8 turns the "phone": swapping the window's sides flips portrait and landscape.
+                if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F8 && !e.key.repeat) {
+                    int w = 0, h = 0;
+                    SDL_GetWindowSize(m_window, &w, &h);
+                    SDL_SetWindowSize(m_window, h, w);
+                    break;
+                }
                 in.InjectKey(MapKey(e.key.keysym.scancode), e.type == SDL_KEYDOWN,
                              e.key.repeat != 0);
                 break;

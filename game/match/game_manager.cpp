@@ -169,6 +169,7 @@ void GameManager::LayOut() {
 void GameManager::StartWindow() {
     RealtimePlayers(players);
     inloading() = true;
+    if (stageCamera) stageCamera->SetEnabled(true);
     if (playerwindow) playerwindow->SetActive(true);
     UseFigureSet(players.size() > 10);
     for (PreviewFigure* f : *VisualPlayers) f->Show(false);
@@ -231,6 +232,7 @@ void GameManager::HideWindows() {
         if (o) o->SetActive(false);
     if (fallingPlayer) fallingPlayer->Show(false);
     if (impostercounttxt) impostercounttxt->text.clear();
+    if (stageCamera) stageCamera->SetEnabled(false);
 }
 
 void GameManager::DisableWindow() {
@@ -249,6 +251,7 @@ void GameManager::DisableWindow() {
 void GameManager::ImposterEjected(int _color, int avat, const std::string& txt) {
     DoFade(0);
     inloading() = true;
+    if (stageCamera) stageCamera->SetEnabled(true);
     if (imposterfalling) imposterfalling->SetActive(true);
     if (imposterfallingpanel) imposterfallingpanel->SetActive(true);
     if (fallingPlayer) {
@@ -295,6 +298,7 @@ void GameManager::GameOver(bool impwin) {
     if (fallingPlayer) fallingPlayer->Show(false);
     if (impostercounttxt) impostercounttxt->text.clear();
     if (GameEndObj) GameEndObj->SetActive(true);
+    if (stageCamera) stageCamera->SetEnabled(true);
     GameEnd() = true;
     if (playerwindow) playerwindow->SetActive(true);
     UseFigureSet(players.size() > 10);

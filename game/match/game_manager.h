@@ -79,6 +79,8 @@ public:
     engine::GameObject* reconnecting_panel = nullptr;
     engine::ui::Text* reconect_text = nullptr;
     engine::ui::Image* darkimg = nullptr;
+    /// Draws the preview figures into the windows; off while no window shows them.
+    engine::Component* stageCamera = nullptr;
     GameData* data = nullptr;
     VotingPanel* pane = nullptr;
     bool executresult = true;

@@ -1,8 +1,8 @@
 #pragma once
-// What the online match start needs of the networked views, installed by the
-// bridge onto the room service's views: creating a template on every member
-// (owned by this client or by the room), an object's view id and whether this
-// client owns it. Without it online creation is logged and skipped.
+// What the online match start needs of the networked views: creating a
+// template on every member (owned by this client or by the room), an object's
+// view id and whether this client owns it. InstallViews puts the App's view
+// system behind them; without them online creation is logged and skipped.
 
 #include <functional>
 #include <glm/glm.hpp>
@@ -23,4 +23,7 @@ struct MatchNet {
     std::function<bool(engine::GameObject&)> isOwn;
 
     static MatchNet& Of(engine::App& app);
+    /// Installs the hooks onto the App's view system, and the removal of networked objects
+    /// when a finished online match is left.
+    static void InstallViews(engine::App& app);
 };

@@ -15,13 +15,14 @@
 #include "game/match/game_data.h"
 #include "game/match/game_manager.h"
 #include "game/match/game_scene.h"
+#include "game/match/match_net.h"
 #include "game/match/match_windows.h"
 #include "game/match/my_network.h"
 #include "game/match/my_pv.h"
 #include "game/match/player_manager.h"
 #include "game/match/player_manager_local.h"
 #include "game/match/role_receiver.h"
-#include "game/match/view_bridge.h"
+#include "game/match/scene_views.h"
 #include "game/meeting/voting_panel.h"
 #include "game/player/character_hooks.h"
 #include "game/player/player_controller.h"
@@ -145,13 +146,12 @@ void Build(engine::App& app) {
 
     GameObject& meeting = app.CreateObject("VotingPanel");
     meeting.SetActive(false);
-    auto& meetingPv = meeting.AddComponent<MyPV>();
     if (GameData::mode() == NetworkMode::Online && net::ViewSystem::Of(app)) {
-        auto& view = meeting.AddComponent<net::NetworkView>();
-        view.SetSceneViewId(ViewBridge::kMeetingViewId);
-        ViewBridge::Bind(meetingPv, view);
-        ViewBridge::Install(app);
+        // The view first, with its fixed id: the dispatcher binds to it when it wakes.
+        meeting.AddComponent<net::NetworkView>().SetSceneViewId(SceneViewIds::Meeting);
+        MatchNet::InstallViews(app);
     }
+    meeting.AddComponent<MyPV>();
     auto& vp = meeting.AddComponent<VotingPanel>();
     gm.pane = &vp;
 

@@ -149,6 +149,8 @@ void Build(engine::App& app, GameManager& gm) {
     cam.backgroundColor = {0.01f, 0.03f, 0.08f, 1};
     cam.depth = 20;
     cam.targetTexture = std::make_shared<engine::RenderTexture>(1280, 720);
+    cam.SetEnabled(false);
+    gm.stageCamera = &cam;
     SetLayerDeep(camObj, kPreviewLayer);
 
     // Widgets above the match and the HUD.

@@ -2,14 +2,33 @@
 
 #include "engine/core/log.h"
 #include "game/match/game_data.h"
+#include "game/match/game_network.h"
+#include "game/match/view_transport.h"
 
 void MyPV::Awake() {
     mode = GameData::mode();
     if (mode != NetworkMode::Online) {
         NickName = GameData::NickName();
         IsMine = true;
+        return;
     }
-    // Online, the networked view sets IsMine and the owner's NickName when it binds.
+    BindOnline();
+}
+
+void MyPV::BindOnline() {
+    // The template adds its view before this component, so the view knows its id and owner here.
+    net::NetworkView* view = gameObject().GetComponent<net::NetworkView>();
+    if (view) {
+        m_viewTransport = std::make_unique<ViewTransport>(*view);
+        pv = m_viewTransport.get();
+    }
+    net::Client* client = GameNetwork::Client();
+    if (!client || !client->IsConnectedAndReady() || !view) return;
+    const int owner = view->OwnerActor();
+    if (!AI && owner != 0)
+        if (const net::Room* room = client->CurrentRoom())
+            if (const net::Player* p = room->GetPlayer(owner); p && !p->isInactive) NickName = p->nickName;
+    IsMine = owner != 0 && owner == client->LocalActor();
 }
 
 void MyPV::Send(std::string_view function, MessageTarget target, MessageArgs online, const std::any& local) {

@@ -9,6 +9,7 @@
 
 #include <any>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -55,6 +56,8 @@ public:
 
 private:
     void Send(std::string_view function, MessageTarget target, MessageArgs online, const std::any& local);
+    void BindOnline();
+    std::unique_ptr<MessageTransport> m_viewTransport;
 };
 
 namespace detail {

@@ -21,8 +21,6 @@
 #include "game/player/player_template.h"
 #include "net/view/network_view.h"
 
-MatchNet& MatchNet::Of(engine::App& app) { return app.Statics<MatchNet>(); }
-
 namespace {
 constexpr float kDealDelay = 0.25f;
 constexpr float kStartDelay = 1.0f;

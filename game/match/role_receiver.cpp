@@ -8,11 +8,8 @@
 #include "game/match/my_pv.h"
 #include "game/match/property_keys.h"
 #include "game/match/property_utils.h"
-#include "game/match/view_bridge.h"
 #include "game/player/player_controller.h"
 #include "game/player/player_template.h"
-#include "net/view/network_view.h"
-#include "net/view/view_system.h"
 
 void RoleReceiver::Awake() {
     RegisterMessage(std::string(Msg::MakeMeImposter) + std::string(Msg::kLocalSuffix),
@@ -51,13 +48,6 @@ void Register() {
     engine::Templates::Register(std::string(PlayerTemplate::kName),
                                 [](engine::App& app) -> engine::GameObject& {
                                     engine::GameObject& o = PlayerTemplate::Build(app);
-                                    // Created over the network: the view takes its id now and
-                                    // the dispatcher rides on it.
-                                    if (net::ViewSystem::Of(app)) {
-                                        auto& view = o.AddComponent<net::NetworkView>();
-                                        if (auto* pv = o.GetComponent<MyPV>())
-                                            ViewBridge::Bind(*pv, view);
-                                    }
                                     o.AddComponent<RoleReceiver>();
                                     return o;
                                 });

@@ -48,7 +48,7 @@ struct CharacterHooks {
     std::function<void(PlayerController&)> leaveVent;
     /// Online: the spawn point of this character, chosen by the match manager.
     std::function<engine::Transform*(PlayerController&)> spawnPointOf;
-    /// Online: the owner's chosen colour and avatar, from the owner's player properties.
+    /// Online: the owner's chosen colour and avatar; unset, the owner's player properties are read.
     std::function<bool(PlayerController&, int& skin, int& avatar)> ownerAppearance;
 
     static CharacterHooks& Of(engine::App& app);

@@ -18,11 +18,14 @@
 #include "game/match/messages.h"
 #include "game/match/my_network.h"
 #include "game/match/my_pv.h"
+#include "game/match/property_keys.h"
+#include "game/match/property_utils.h"
 #include "game/player/avatar_changer.h"
 #include "game/player/character_hooks.h"
 #include "game/player/foot_step.h"
 #include "game/player/name_look_at.h"
 #include "game/player/player_motion.h"
+#include "net/view/network_view.h"
 
 namespace {
 struct ManagerSlot {
@@ -91,7 +94,9 @@ void PlayerController::Start() {
     } else if (pv && !pv->IsMine && pv->mode == NetworkMode::Online && !AI) {
         int skin = currentskin, avatar = currentavatar;
         auto& hooks = CharacterHooks::Of(a);
-        if (hooks.ownerAppearance && hooks.ownerAppearance(*this, skin, avatar)) {
+        const bool known = hooks.ownerAppearance ? hooks.ownerAppearance(*this, skin, avatar)
+                                                 : OwnerAppearance(skin, avatar);
+        if (known) {
             currentskin = skin;
             currentavatar = avatar;
         } else {
@@ -128,9 +133,26 @@ void PlayerController::Start() {
     }
 }
 
+bool PlayerController::OwnerAppearance(int& skin, int& avatar) const {
+    const net::NetworkView* view = gameObject().GetComponent<net::NetworkView>();
+    const net::Client* client = GameNetwork::Client();
+    const net::Room* room = client ? client->CurrentRoom() : nullptr;
+    const net::Player* owner = room && view ? room->GetPlayer(view->OwnerActor()) : nullptr;
+    if (!owner) return false;
+    // Both keys are set by the menu on joining; a missing one leaves the defaults.
+    const bool hasSkin =
+        PropertyUtils::TryGetProperty(owner->customProperties, PropertyKeys::color, skin);
+    const bool hasAvatar =
+        PropertyUtils::TryGetProperty(owner->customProperties, PropertyKeys::avatar, avatar);
+    return hasSkin && hasAvatar;
+}
+
 void PlayerController::OnDestroy() {
-    if (manager() == this) {
-        manager() = nullptr;
+    // Teardown may run outside any App scope: reach this object's own App.
+    PlayerController*& slot = app().Statics<ManagerSlot>().manager;
+    if (slot == this) {
+        slot = nullptr;
+        engine::App::Scope scope(app());
         MyNetwork::LocalCharacterAlive() = nullptr;
     }
 }

@@ -134,6 +134,8 @@ public:
 
 private:
     void RefreshIsMine();
+    /// Online: the owner's chosen colour and avatar from its player properties.
+    bool OwnerAppearance(int& skin, int& avatar) const;
     void StateStep(float dt);
     bool IsHuman() const { return !AI; }
     bool IsLocalHuman() const;

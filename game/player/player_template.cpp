@@ -17,6 +17,9 @@
 #include "game/player/avatar_changer.h"
 #include "game/player/foot_step.h"
 #include "game/player/name_look_at.h"
+#include "game/player/network_stream.h"
+#include "net/view/network_view.h"
+#include "net/view/transform_view.h"
 #include "game/player/player_controller.h"
 
 using engine::GameObject;
@@ -90,6 +93,8 @@ GameObject& Build(engine::App& app) {
     // Built inactive so every reference is in place before the components wake.
     GameObject& root = app.CreateObject(std::string(kName));
     root.SetActive(false);
+    // The view comes first: the dispatcher takes its owner and id when it wakes.
+    root.AddComponent<net::NetworkView>();
     auto& pv = root.AddComponent<MyPV>();
     pv.mode = GameData::mode();
     auto& pc = root.AddComponent<PlayerController>();
@@ -110,6 +115,9 @@ GameObject& Build(engine::App& app) {
     body.AddComponent<engine::AudioSource>();
     pc.MainBody = &body;
     pc._anim = &anim;
+    // Online the walking body's pose and the state travel to the other copies.
+    root.AddComponent<net::TransformView>().target = &body.transform();
+    root.AddComponent<NetworkStream>().controller = &pc;
 
     AvatarChanger& alive = BuildAvatars(app, body, "Avatar", d, false);
     alive._anim = &anim;

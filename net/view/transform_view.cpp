@@ -43,13 +43,13 @@ int64_t TransformView::DelayMs() const {
 }
 
 void TransformView::Teleport(const glm::vec3& position, const glm::quat& rotation) {
-    transform().SetPosition(position);
-    transform().SetRotation(rotation);
+    Target().SetPosition(position);
+    Target().SetRotation(rotation);
     m_teleportPending = true;
 }
 
 void TransformView::OnWriteStream(StreamWriter& out) {
-    const glm::vec3 p = transform().position();
+    const glm::vec3 p = Target().position();
     uint8_t flags = 0;
     if (syncPosition) flags |= kHasPosition;
     if (syncPosition && !FitsCentimetres(p)) flags |= kFloatPosition;
@@ -64,7 +64,7 @@ void TransformView::OnWriteStream(StreamWriter& out) {
         out.WriteI16(Quantise(p.y));
         out.WriteI16(Quantise(p.z));
     }
-    if (flags & kHasRotation) out.WriteRotation(transform().rotation());
+    if (flags & kHasRotation) out.WriteRotation(Target().rotation());
 }
 
 bool TransformView::OnReadStream(StreamReader& in, const StreamInfo& info) {
@@ -72,8 +72,8 @@ bool TransformView::OnReadStream(StreamReader& in, const StreamInfo& info) {
     if (!in.ReadU8(flags) || (flags & ~uint8_t(15)) != 0) return false;
     State s;
     s.timeMs = info.serverTimeMs;
-    s.position = m_states.empty() ? transform().position() : m_states.back().position;
-    s.rotation = m_states.empty() ? transform().rotation() : m_states.back().rotation;
+    s.position = m_states.empty() ? Target().position() : m_states.back().position;
+    s.rotation = m_states.empty() ? Target().rotation() : m_states.back().rotation;
     if (flags & kFloatPosition) {
         if (!in.ReadVec3(s.position)) return false;
     } else if (flags & kHasPosition) {
@@ -83,7 +83,7 @@ bool TransformView::OnReadStream(StreamReader& in, const StreamInfo& info) {
     }
     if ((flags & kHasRotation) && !in.ReadRotation(s.rotation)) return false;
     bool snap =
-        (flags & kTeleport) || glm::length(s.position - transform().position()) > teleportDistance;
+        (flags & kTeleport) || glm::length(s.position - Target().position()) > teleportDistance;
     if (snap) {
         m_states.clear();
         Apply(s);
@@ -97,8 +97,8 @@ bool TransformView::OnReadStream(StreamReader& in, const StreamInfo& info) {
 }
 
 void TransformView::Apply(const State& s) {
-    if (syncPosition) transform().SetPosition(s.position);
-    if (syncRotation) transform().SetRotation(s.rotation);
+    if (syncPosition) Target().SetPosition(s.position);
+    if (syncRotation) Target().SetRotation(s.rotation);
 }
 
 void TransformView::LateUpdate() {

@@ -27,6 +27,9 @@ public:
     int interpolationDelayMs = 0;
     /// A received position this far from the shown one snaps.
     float teleportDistance = 5.0f;
+    /// The transform kept in sync; the object's own when null. A character's view
+    /// sits on its root while the body that walks is a child.
+    engine::Transform* target = nullptr;
 
     void Awake() override;
     void OnDestroy() override;
@@ -51,6 +54,7 @@ private:
         glm::quat rotation{1, 0, 0, 0};
     };
     int64_t DelayMs() const;
+    engine::Transform& Target() const { return target ? *target : transform(); }
     void Apply(const State& s);
 
     NetworkView* m_view = nullptr;

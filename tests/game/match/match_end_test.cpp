@@ -204,3 +204,24 @@ TEST(MatchWindows, SceneEndClearsTheBodyStencil) {
 }
 
 }  // namespace
+
+namespace {
+
+// The last imposter ejected: no check runs while the ejection window is up; the first one after
+// it closes ends the match.
+TEST(MatchEndWindow, GameOverFollowsTheEjectionWindowOfTheLastImposter) {
+    LocalMatch m(NetworkMode::Offline, 10, 1, 2);
+    auto& counter = m.counter();
+    m.Seconds(4.7f);
+    ASSERT_TRUE(GameManager::GameStart());
+    m.gm().ImposterEjected(2, 0, "Bot was an imposter");
+    for (PlayerController* p : m.characters())
+        if (p->imImposter()) p->SetImAlive(false);
+    m.Seconds(3.8f);
+    EXPECT_TRUE(counter.results.empty());
+    m.Seconds(1.3f);
+    ASSERT_EQ(counter.results.size(), 1u);
+    EXPECT_FALSE(counter.results[0]);
+}
+
+}  // namespace

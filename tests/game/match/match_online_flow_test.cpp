@@ -187,8 +187,10 @@ TEST_F(MatchOnlineFlow, ARejoiningClientReceivesTheBufferedRolesAndStart) {
     ASSERT_TRUE(StepUntil([&] {
         return !c.client().InRoom() && c.client().State() == net::ClientState::ConnectedToMaster;
     }));
-    c.client().RejoinRoom("match-room");
+    // The server may not have seen the seat freed yet and refuse once: ask again then.
     ASSERT_TRUE(StepUntil([&] {
+        if (c.client().State() == net::ClientState::ConnectedToMaster)
+            c.client().RejoinRoom("match-room");
         return c.client().InRoom() && c.Imposters() == imposters &&
                c.In([] { return GameManager::inloading(); });
     })) << "starts "
@@ -265,6 +267,38 @@ TEST_F(MatchOnlineFlow, ImpostersWinOnlineOnlyWhenNoCrewmateIsLeft) {
             return 0;
         });
     }
+    // The end window's time later the master takes the whole room back to the menu scene.
+    ASSERT_TRUE(StepUntil([&] {
+        for (auto& c : clients)
+            if (c->app.activeScene() != SceneIndex::Menu) return false;
+        return true;
+    }));
+    for (auto& c : clients) {
+        EXPECT_TRUE(c->In([] { return GameManager::PlayAgain(); })) << c->app.name();
+        EXPECT_TRUE(c->client().InRoom()) << c->app.name();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The master leaves before dealing: the next master deals once, among the characters then present.
+TEST_F(MatchOnlineFlow, ANewMasterDealsWhenThePreviousLeftBeforeDealing) {
+    StartMatch(1);
+    ASSERT_TRUE(
+        StepUntil([&] { return clients[1]->Characters() >= 1 && clients[2]->Characters() >= 1; }));
+    ASSERT_EQ(clients[0]->Starts(), 0);
+    clients[0]->client().LeaveRoom(false);
+    ASSERT_TRUE(StepUntil([&] { return clients[1]->Starts() >= 1 && clients[2]->Starts() >= 1; }));
+    StepUntil([] { return false; }, 200);
+    const auto imposters = clients[1]->Imposters();
+    EXPECT_EQ(imposters.size(), 1u);
+    EXPECT_EQ(clients[2]->Imposters(), imposters);
+    EXPECT_EQ(imposters.count("ann"), 0u);
+    EXPECT_EQ(clients[1]->Starts(), 1);
+    EXPECT_EQ(clients[2]->Starts(), 1);
+    EXPECT_EQ(clients[1]->Characters(), 2u);
 }
 
 }  // namespace
