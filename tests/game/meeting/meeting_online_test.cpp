@@ -226,4 +226,28 @@ TEST_F(MeetingOnline, VotesChatsCloseAndEjectionReachEveryClient) {
     }
 }
 
+// A participant marked disconnected has its objects removed by the master after 20 s.
+TEST_F(MeetingOnline, TheMasterRemovesADisconnectedParticipantsObjectsAfterTwentySeconds) {
+    Start();
+    const std::string gone = "cid";
+    clients[0]->In([&] {
+        clients[0]->vp().pv->RPC(Msg::PlayerDisconnected, MessageTarget::All, gone);
+        return 0;
+    });
+    ASSERT_TRUE(StepUntil([&] { return All([&](Client& c) { return c.vp().Row(gone)->isdisconnect(); }); }));
+    EXPECT_TRUE(All([&](Client& c) { return c.vp().Row(gone)->nowifi->activeSelf(); }));
+    // 18 s of play later the character is still everywhere ...
+    for (int i = 0; i < 900; ++i)
+        for (auto& c : clients) c->app.Step(0.02f);
+    EXPECT_TRUE(All([&](Client& c) { return c.Character(gone) != nullptr; }));
+    // ... and soon after 20 s it is gone on the others.
+    ASSERT_TRUE(StepUntil([&] {
+        return clients[0]->In([&] { return clients[0]->Character(gone) == nullptr; }) &&
+               clients[1]->In([&] { return clients[1]->Character(gone) == nullptr; });
+    }, 8000));
+    EXPECT_TRUE(clients[0]->In([&] { return clients[0]->vp().Row(gone)->disconnectCompletely; }));
+    EXPECT_FALSE(clients[1]->In([&] { return clients[1]->vp().Row(gone)->disconnectCompletely; }));
+    EXPECT_EQ(clients[0]->In([&] { return clients[0]->vp().playerUIs.size(); }), 3u);  // rows stay
+}
+
 }  // namespace

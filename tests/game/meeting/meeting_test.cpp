@@ -8,6 +8,7 @@
 #include "game/match/my_pv.h"
 #include "game/meeting/chat_ui.h"
 #include "game/meeting/player_ui.h"
+#include "game/services/monetization_manager.h"
 #include "meeting_support.h"
 
 using matchtest::LocalMatch;
@@ -290,6 +291,37 @@ TEST(Meeting, FreePlayReturnsStraightToPlayAndTheCountdownIsDisarmed) {
     m.Seconds(3);
     EXPECT_FALSE(vp.votingStarted);  // nothing ticks between meetings
     EXPECT_EQ(HeardOn(vp.gameObject()).Count("NoEjectedLocal"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class CountingAds : public AdService {
+public:
+    int shown = 0;
+    bool IsInterstitialReady(std::string_view) override { return true; }
+    void ShowInterstitial(std::string_view) override { ++shown; }
+};
+
+// After a meeting: every second meeting with up to 10 characters, every fourth with more.
+TEST(Meeting, AdvertisingCadenceFollowsTheMeetingCountAndTheRoomSize) {
+    for (const int players : {4, 12}) {
+        Meeting m(players, players > 10 ? 2 : 1);
+        CountingAds ads;
+        auto& mm = m.app.CreateObject("ads").AddComponent<MonetizationManager>();
+        mm.SetAdService(&ads);
+        std::vector<int> shownAt;
+        for (int called = 1; called <= 8; ++called) {
+            VotingPanel::votingCalled() = called;
+            const int before = ads.shown;
+            m.vp().showAd();
+            if (ads.shown > before) shownAt.push_back(called);
+        }
+        EXPECT_EQ(shownAt, (players > 10 ? std::vector<int>{4, 8} : std::vector<int>{2, 4, 6, 8})) << players;
+        m.app.Destroy(mm.gameObject());
+        m.Seconds(0.05f);
+    }
 }
 
 }  // namespace
