@@ -33,21 +33,26 @@ public:
                 vp->pv->RPC(Msg::PlayerDead, MessageTarget::All, bots[1]->_name);
                 vp->PlayerDisconnectedLocal(bots[2]->_name);
             }
-            vp->pv->RPC(Msg::EmergencyMeetingRpc, MessageTarget::All, bots.empty() ? std::string("Me") : bots[0]->_name);
+            vp->pv->RPC(Msg::EmergencyMeetingRpc, MessageTarget::All,
+                        bots.empty() ? std::string("Me") : bots[0]->_name);
         } else if (m_step == 1 && vp->votingStarted) {
             ++m_step;
             std::vector<std::string> names;
             for (PlayerUI* r : vp->playerUIs)
                 if (r->AI && !r->isdead() && !r->isdisconnect()) names.push_back(r->_name);
             for (size_t i = 0; i < names.size() && i < 5; ++i)
-                vp->pv->RPC(Msg::RpcVote, MessageTarget::All, names[i], i % 3 == 2 ? std::string(VotingPanel::kSkip) : names[0]);
-            const std::string me = PlayerController::manager() ? PlayerController::manager()->_name : "Me";
+                vp->pv->RPC(Msg::RpcVote, MessageTarget::All, names[i],
+                            i % 3 == 2 ? std::string(VotingPanel::kSkip) : names[0]);
+            const std::string me =
+                PlayerController::manager() ? PlayerController::manager()->_name : "Me";
             if (!names.empty()) {
-                vp->pv->RPC(Msg::SendMsg, MessageTarget::All, names[0], std::string("I saw a body near the reactor"));
+                vp->pv->RPC(Msg::SendMsg, MessageTarget::All, names[0],
+                            std::string("I saw a body near the reactor"));
                 vp->pv->RPC(Msg::SendMsg, MessageTarget::All, me, std::string("where were you?"));
             }
             if (names.size() > 1)
-                vp->pv->RPC(Msg::SendMsg, MessageTarget::All, names[1], std::string("shit, it wasn't me, I was doing the pipes"));
+                vp->pv->RPC(Msg::SendMsg, MessageTarget::All, names[1],
+                            std::string("shit, it wasn't me, I was doing the pipes"));
         }
     }
 

@@ -41,7 +41,9 @@ public:
 
     static constexpr float kOneLine = 60;
     static constexpr float kPerLine = 30;
-    static float HeightFor(int lines) { return lines < 1 ? kOneLine : kOneLine + kPerLine * (lines - 1); }
+    static float HeightFor(int lines) {
+        return lines < 1 ? kOneLine : kOneLine + kPerLine * (lines - 1);
+    }
     void SetLines(int lines);
 };
 

@@ -33,8 +33,8 @@ GameObject& Box(GameObject& parent, const char* name) {
     return engine::ui::CreateUiObject(parent.app(), name, &parent);
 }
 
-ui::Text& Mark(GameObject& row, const char* name, const char* label, glm::vec4 colour, glm::vec2 min,
-               glm::vec2 max, float size) {
+ui::Text& Mark(GameObject& row, const char* name, const char* label, glm::vec4 colour,
+               glm::vec2 min, glm::vec2 max, float size) {
     ui::Text& t = ui::MakeText(row, name, label, size, ui::TextAnchor::MiddleCenter);
     Area(t.gameObject(), min, max);
     t.color = colour;
@@ -51,7 +51,8 @@ PlayerUI* MakeRow(GameObject& container, int columns, int lines, bool compact) {
     GameObject& row = bg.gameObject();
     bg.color = {0.12f, 0.17f, 0.27f, 0.95f};
     Area(row, {static_cast<float>(c) / columns, 1.0f - static_cast<float>(r + 1) / lines},
-         {static_cast<float>(c + 1) / columns, 1.0f - static_cast<float>(r) / lines}, compact ? 2.5f : 5);
+         {static_cast<float>(c + 1) / columns, 1.0f - static_cast<float>(r) / lines},
+         compact ? 2.5f : 5);
     auto& pui = row.AddComponent<PlayerUI>();
     auto& but = row.AddComponent<ui::Button>();
     but.targetGraphic = &bg;
@@ -71,10 +72,18 @@ PlayerUI* MakeRow(GameObject& container, int columns, int lines, bool compact) {
     name.raycastTarget = false;
     pui.nametxt = &name;
 
-    pui._Ivoted = &Mark(row, "Voted", "VOTED", ui::style::kAccent, {0.66f, 0.5f}, {0.98f, 1.0f}, text - 4).gameObject();
-    pui.deadui = &Mark(row, "Dead", "X", {0.95f, 0.2f, 0.2f, 1}, {0.02f, 0.0f}, {0.14f, 1.0f}, text + 12).gameObject();
-    pui.reportui = &Mark(row, "Reporter", "!", {1.0f, 0.5f, 0.2f, 1}, {0.1f, 0.55f}, {0.17f, 1.0f}, text + 4).gameObject();
-    pui.nowifi = &Mark(row, "NoWifi", "offline", {0.7f, 0.72f, 0.8f, 1}, {0.66f, 0.0f}, {0.98f, 0.5f}, text - 5).gameObject();
+    pui._Ivoted =
+        &Mark(row, "Voted", "VOTED", ui::style::kAccent, {0.66f, 0.5f}, {0.98f, 1.0f}, text - 4)
+             .gameObject();
+    pui.deadui =
+        &Mark(row, "Dead", "X", {0.95f, 0.2f, 0.2f, 1}, {0.02f, 0.0f}, {0.14f, 1.0f}, text + 12)
+             .gameObject();
+    pui.reportui =
+        &Mark(row, "Reporter", "!", {1.0f, 0.5f, 0.2f, 1}, {0.1f, 0.55f}, {0.17f, 1.0f}, text + 4)
+             .gameObject();
+    pui.nowifi = &Mark(row, "NoWifi", "offline", {0.7f, 0.72f, 0.8f, 1}, {0.66f, 0.0f},
+                       {0.98f, 0.5f}, text - 5)
+                      .gameObject();
 
     GameObject& icons = Box(row, "Voters");
     Area(icons, {0.17f, 0.04f}, {0.66f, 0.45f});
@@ -105,8 +114,11 @@ GameObject* MakeVoterIcon(GameObject& container, int colorindex, float size) {
 }
 
 MsgUI* MakeBubble(GameObject& list, bool own, bool compact) {
-    ui::Image& bg = ui::MakePanel(list, compact ? "Compact" : own ? "Own" : "Other", {0.5f, 1}, {0, 0},
-                                  {100, compact ? AutoTextSize::kOneLine : 64});
+    ui::Image& bg = ui::MakePanel(list,
+                                  compact ? "Compact"
+                                  : own   ? "Own"
+                                          : "Other",
+                                  {0.5f, 1}, {0, 0}, {100, compact ? AutoTextSize::kOneLine : 64});
     bg.color = own ? glm::vec4{0.18f, 0.42f, 0.3f, 0.95f} : glm::vec4{0.14f, 0.2f, 0.32f, 0.95f};
     auto& m = bg.gameObject().AddComponent<MsgUI>();
     GameObject& tag = Box(bg.gameObject(), "Tag");
@@ -136,7 +148,8 @@ ChatUI& MakeChat(GameObject& parent, const char* name, const char* title, Voting
                  ui::InputField*& field, ui::Scrollbar*& bar, bool imposters) {
     ui::Image& card = ui::MakePanel(parent, name, {0.5f, 0.5f}, {0, 0}, {10, 10});
     GameObject& box = card.gameObject();
-    ui::Text& head = ui::MakeText(box, "Title", title, ui::style::kSmall, ui::TextAnchor::MiddleLeft);
+    ui::Text& head =
+        ui::MakeText(box, "Title", title, ui::style::kSmall, ui::TextAnchor::MiddleLeft);
     Area(head.gameObject(), {0.03f, 0.88f}, {0.97f, 1.0f});
     ui::ScrollRect& list = ui::MakeScrollList(box, "List", {10, 10});
     Area(list.gameObject(), {0.0f, 0.16f}, {1.0f, 0.88f}, 6);
@@ -178,7 +191,8 @@ public:
         Area(*imposters, {0, 0}, {1, 0.45f}, 2);
     }
     void OnEnable() override {
-        if (roster) Apply(AdaptiveManager::main() ? AdaptiveManager::main()->LandscapeMode() : true);
+        if (roster)
+            Apply(AdaptiveManager::main() ? AdaptiveManager::main()->LandscapeMode() : true);
     }
     void Start() override {
         if (AdaptiveManager* a = AdaptiveManager::main()) {
@@ -188,7 +202,8 @@ public:
         }
     }
     void OnDestroy() override {
-        if (m_watch && AdaptiveManager::main() == m_watch) m_watch->OnLandScapeModeChange.Unsubscribe(m_id);
+        if (m_watch && AdaptiveManager::main() == m_watch)
+            m_watch->OnLandScapeModeChange.Unsubscribe(m_id);
     }
 
 private:
@@ -211,7 +226,8 @@ void Build(VotingPanel& panel) {
 
     ui::Image& rosterCard = ui::MakePanel(root, "Roster", {0.5f, 0.5f}, {0, 0}, {10, 10});
     GameObject& roster = rosterCard.gameObject();
-    ui::Text& count = ui::MakeText(roster, "TimeCount", "", ui::style::kMedium, ui::TextAnchor::MiddleCenter);
+    ui::Text& count =
+        ui::MakeText(roster, "TimeCount", "", ui::style::kMedium, ui::TextAnchor::MiddleCenter);
     Area(count.gameObject(), {0.0f, 0.9f}, {1.0f, 1.0f});
     panel.TimeCount = &count;
 
@@ -239,7 +255,8 @@ void Build(VotingPanel& panel) {
 
     GameObject& chats = Box(root, "Chats");
     ChatUI& everyone = MakeChat(chats, "Chat", "Chat", panel, panel.field, panel.bar, false);
-    ChatUI& imps = MakeChat(chats, "ImposterChat", "Imposters", panel, panel.impfield, panel.bar2, true);
+    ChatUI& imps =
+        MakeChat(chats, "ImposterChat", "Imposters", panel, panel.impfield, panel.bar2, true);
     imps.HaveTransMsg = false;
     imps.gameObject().SetActive(false);
     panel.chat = &everyone;

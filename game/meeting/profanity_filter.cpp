@@ -62,8 +62,8 @@ std::string ProfanityFilter::Clean(std::string_view text, unsigned checks) const
             const size_t end = at + w.lower.size();
             const bool alone = (at == 0 || !WordChar(lower[at - 1])) &&
                                (end == lower.size() || !WordChar(lower[end]));
-            const bool masked = alone ? (checks & WholeWord) != 0
-                                      : (!w.wholeOnly && (checks & InWord) != 0);
+            const bool masked =
+                alone ? (checks & WholeWord) != 0 : (!w.wholeOnly && (checks & InWord) != 0);
             if (!masked) continue;
             for (size_t i = at; i < end; ++i)
                 if (WordChar(out[i])) out[i] = maskChar;
@@ -78,9 +78,11 @@ const ProfanityFilter& ProfanityFilter::Of(engine::App& app) {
         s.filter = std::make_unique<ProfanityFilter>();
         if (auto text = app.resources().ReadText(kWordListPath)) {
             if (s.filter->Load(*text) == 0)
-                engine::log::Error("{} lists no words; chat text is shown unfiltered", kWordListPath);
+                engine::log::Error("{} lists no words; chat text is shown unfiltered",
+                                   kWordListPath);
         } else {
-            engine::log::Error("{} could not be read; chat text is shown unfiltered", kWordListPath);
+            engine::log::Error("{} could not be read; chat text is shown unfiltered",
+                               kWordListPath);
         }
     }
     return *s.filter;

@@ -1,8 +1,9 @@
 #include "game/meeting/voting_panel.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdint>
-#include <fmt/format.h>
 
 #include "engine/core/app.h"
 #include "engine/core/game_object.h"
@@ -164,7 +165,8 @@ void VotingPanel::BuildRoster() {
                 row->ShowChoice(false);
                 VoteAgainst(target);
             });
-        if (row->VoteCancel) row->VoteCancel->onClick.AddListener([row] { row->ShowChoice(false); });
+        if (row->VoteCancel)
+            row->VoteCancel->onClick.AddListener([row] { row->ShowChoice(false); });
         row->ShowChoice(false);
         if (row->but) row->but->interactable = false;
         playerUIs.push_back(row);
@@ -265,7 +267,8 @@ void VotingPanel::PhaseStep(float dt) {
     const bool master = MyNetwork::IsMasterClient();
     if (startvotingdelay && !votingStarted) {
         timer -= dt;
-        if (TimeCount) TimeCount->text = fmt::format("Voting Start in: {}", static_cast<int>(timer));
+        if (TimeCount)
+            TimeCount->text = fmt::format("Voting Start in: {}", static_cast<int>(timer));
         if (timer <= 0) {
             votingStarted = true;
             timer = Setting().VotingTime;
@@ -278,11 +281,13 @@ void VotingPanel::PhaseStep(float dt) {
                     const std::uint64_t meeting = m_meeting;
                     for (PlayerUI* r : playerUIs) {
                         if (!r->AI || r->isdead()) continue;
-                        const float wait = app().random().Range(0.5f, std::max(0.5f, Setting().VotingTime));
+                        const float wait =
+                            app().random().Range(0.5f, std::max(0.5f, Setting().VotingTime));
                         const std::string name = r->_name;
                         StartRoutine(WaitThen(wait, [this, name, meeting] {
                             PlayerUI* row = Row(name);
-                            if (meeting != m_meeting || m_closed || !row || row->Ivoted() || row->isdead())
+                            if (meeting != m_meeting || m_closed || !row || row->Ivoted() ||
+                                row->isdead())
                                 return;
                             AIVoteAgainst(name, RandomName(name));
                         }));
@@ -291,7 +296,9 @@ void VotingPanel::PhaseStep(float dt) {
             }
         }
     } else if (votingStarted && !VotingEnd) {
-        if (TimeCount) TimeCount->text = fmt::format("Voting Ends in: {}", static_cast<int>(std::max(timer, 0.0f)));
+        if (TimeCount)
+            TimeCount->text =
+                fmt::format("Voting Ends in: {}", static_cast<int>(std::max(timer, 0.0f)));
         timer -= dt;
         if (timer <= 0 || AllVoted()) VotingEnd = true;
     }
@@ -389,7 +396,9 @@ std::string VotingPanel::RandomName(const std::string& voter) {
     for (const PlayerUI* r : playerUIs)
         if (!r->isdead() && r->_name != voter) pool.push_back(r);
     std::string pick = voter;
-    if (!pool.empty()) pick = pool[static_cast<size_t>(app().random().Range(0, static_cast<int>(pool.size())))]->_name;
+    if (!pool.empty())
+        pick = pool[static_cast<size_t>(app().random().Range(0, static_cast<int>(pool.size())))]
+                   ->_name;
     return app().random().Range(0, 10) < 9 ? pick : std::string(kSkip);
 }
 
@@ -408,7 +417,8 @@ void VotingPanel::ClosePanelLocal() {
     if (PlayerUI* me = Row(LocalName()); me && !me->Ivoted()) VoteAgainst(std::string(kSkip));
     if (MyNetwork::IsMasterClient())
         for (PlayerUI* r : playerUIs)
-            if (r->AI && !r->isdead() && !r->Ivoted()) AIVoteAgainst(r->_name, RandomName(r->_name));
+            if (r->AI && !r->isdead() && !r->Ivoted())
+                AIVoteAgainst(r->_name, RandomName(r->_name));
     for (PlayerUI* r : playerUIs)
         for (engine::GameObject* icon : r->voterui) icon->SetActive(true);
     for (engine::GameObject* icon : voterui) icon->SetActive(true);
@@ -460,7 +470,8 @@ void VotingPanel::FinalResult() {
         }
     if (skipvoteCount < max && GetMaxCount(max) < 2 && candidate < playerUIs.size()) {
         const PlayerUI& row = *playerUIs[candidate];
-        pv->RPC(row.imposter ? Msg::imposterejected : Msg::inocentejected, MessageTarget::All, row._name);
+        pv->RPC(row.imposter ? Msg::imposterejected : Msg::inocentejected, MessageTarget::All,
+                row._name);
     } else {
         pv->RPC(Msg::NoEjected, MessageTarget::All);
     }
@@ -472,9 +483,11 @@ void VotingPanel::Eject(const std::string& name, bool wasImposter) {
     const int colour = p ? p->currentskin : row ? row->colorindex : 0;
     const int avatar = p ? p->currentavatar : row ? row->avatarindex : 0;
     if (GameManager* gm = GameManager::manager())
-        gm->ImposterEjected(colour, avatar, name + (wasImposter ? " was an imposter" : " was not imposter"));
+        gm->ImposterEjected(colour, avatar,
+                            name + (wasImposter ? " was an imposter" : " was not imposter"));
     // One death message for everyone, from the master, rather than one from every client.
-    if (p && p->pv && MyNetwork::IsMasterClient()) p->pv->RPC(Msg::YouKilledAuthority, MessageTarget::All);
+    if (p && p->pv && MyNetwork::IsMasterClient())
+        p->pv->RPC(Msg::YouKilledAuthority, MessageTarget::All);
 }
 
 void VotingPanel::imposterejectedLocal(const std::string& name) { Eject(name, true); }
@@ -498,7 +511,9 @@ void VotingPanel::SendChat(engine::ui::InputField* from, bool imposters) {
     if (!from || from->text().empty()) return;
     const TransferMsg2 line(LocalName(), from->text());
     if (LocalAlive()) {
-        if (pv) pv->RPC(imposters ? Msg::SendMsgImp : Msg::SendMsg, MessageTarget::All, line.v1, line.v2);
+        if (pv)
+            pv->RPC(imposters ? Msg::SendMsgImp : Msg::SendMsg, MessageTarget::All, line.v1,
+                    line.v2);
     } else {
         // The dead talk only to themselves.
         AddMessage(imposters ? chatimp : chat, line);

@@ -25,11 +25,11 @@ TEST(ProfanityFilter, MasksListedWordsWholeAndInsideWordsAndLeavesCleanTextAlone
     } cases[] = {
         {"what the frack was that", "what the ***** was that"},
         {"FRACK!", "*****!"},
-        {"unfrackingbelievable", "un*****ingbelievable"},   // inside a word
-        {"you smeg head", "you **** head"},                   // trimmed entry
-        {"gorp off", "**** off"},                             // whole-word entry alone
+        {"unfrackingbelievable", "un*****ingbelievable"},  // inside a word
+        {"you smeg head", "you **** head"},                // trimmed entry
+        {"gorp off", "**** off"},                          // whole-word entry alone
         {"Gorp.", "****."},
-        {"a gorpy gorpgorp", "a gorpy gorpgorp"},             // whole-word entry inside words
+        {"a gorpy gorpgorp", "a gorpy gorpgorp"},  // whole-word entry inside words
         {"red was in electrical", "red was in electrical"},
         {"", ""},
     };
@@ -45,7 +45,8 @@ TEST(ProfanityFilter, TheShippedListLoadsAndSparesCommonWords) {
     const ProfanityFilter& f = ProfanityFilter::Of(app);
     EXPECT_GT(f.size(), 20u);
     EXPECT_EQ(f.Clean("who the fuck vented"), "who the **** vented");
-    for (const char* clean : {"I passed the class assignment", "hello, shell", "a cocktail, an assassin, a glass of water"})
+    for (const char* clean : {"I passed the class assignment", "hello, shell",
+                              "a cocktail, an assassin, a glass of water"})
         EXPECT_EQ(f.Clean(clean), clean);
 }
 
@@ -56,9 +57,9 @@ struct ChatCase {
 };
 
 TEST(ChatUI, CompactBubbleHeightFollowsTheLength) {
-    for (const ChatCase c : {ChatCase{1, 1, 60}, ChatCase{25, 1, 60}, ChatCase{26, 2, 90},
-                             ChatCase{50, 2, 90}, ChatCase{51, 3, 120}, ChatCase{76, 4, 150},
-                             ChatCase{300, 4, 150}}) {
+    for (const ChatCase c :
+         {ChatCase{1, 1, 60}, ChatCase{25, 1, 60}, ChatCase{26, 2, 90}, ChatCase{50, 2, 90},
+          ChatCase{51, 3, 120}, ChatCase{76, 4, 150}, ChatCase{300, 4, 150}}) {
         EXPECT_EQ(ChatUI::LinesFor(c.length, 25), c.lines) << c.length;
         EXPECT_EQ(AutoTextSize::HeightFor(c.lines), c.height);
     }
@@ -85,7 +86,10 @@ TEST(ChatUI, BubblesTakeTheSendersColourTheOwnLookAndCompactSizes) {
     ASSERT_EQ(chat.compactBubbles().size(), 5u);
     const float heights[] = {90, 120, 150, 60, 60};
     for (size_t i = 0; i < 5; ++i)
-        EXPECT_EQ(chat.compactBubbles()[i]->gameObject().GetComponent<engine::ui::RectTransform>()->sizeDelta.y,
+        EXPECT_EQ(chat.compactBubbles()[i]
+                      ->gameObject()
+                      .GetComponent<engine::ui::RectTransform>()
+                      ->sizeDelta.y,
                   heights[i]);
     const glm::vec4 botColour = m.d->skincolors[static_cast<size_t>(bot->colorindex)].rgba;
     EXPECT_EQ(chat.bubbles()[0]->img->color, botColour);

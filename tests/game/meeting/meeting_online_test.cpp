@@ -33,7 +33,8 @@ namespace {
 struct Client {
     engine::App app;
     net::ViewSystem* views = nullptr;
-    Client(const std::string& name, std::uint64_t seed) : app(engine::AppConfig{.name = name, .seed = seed}) {
+    Client(const std::string& name, std::uint64_t seed)
+        : app(engine::AppConfig{.name = name, .seed = seed}) {
         engine::App::Scope s(app);
         views = &net::ViewSystem::Install(app);
         client().SetUserId(name);
@@ -90,7 +91,8 @@ protected:
             clients.push_back(std::make_unique<Client>(n, clients.size() + 21));
             Client& c = *clients.back();
             c.client().ConnectUsingSettings(server->Settings("meeting-test"));
-            ASSERT_TRUE(StepUntil([&] { return c.client().State() == net::ClientState::ConnectedToMaster; }));
+            ASSERT_TRUE(StepUntil(
+                [&] { return c.client().State() == net::ClientState::ConnectedToMaster; }));
             c.client().JoinOrCreateRoom("meeting-room", {});
             ASSERT_TRUE(StepUntil([&] { return c.client().InRoom(); }));
         }
@@ -101,17 +103,22 @@ protected:
         });
         StepUntil([] { return false; }, 100);
         clients[0]->client().LoadLevel(SceneIndex::Match);
-        ASSERT_TRUE(StepUntil([&] {
-            return All([](Client&) {
-                return VotingPanel::main() && VotingPanel::main()->playerUIs.size() == 3 && GameManager::GameStart();
-            });
-        }, 15000));
+        ASSERT_TRUE(StepUntil(
+            [&] {
+                return All([](Client&) {
+                    return VotingPanel::main() && VotingPanel::main()->playerUIs.size() == 3 &&
+                           GameManager::GameStart();
+                });
+            },
+            15000));
         for (auto& c : clients)
             c->In([&] {
                 GameData::setting()->DisscussionTime = 1;
                 GameData::setting()->VotingTime = 20;
                 Heard& h = HeardOn(c->vp().gameObject());
-                for (const char* n : {"imposterejected", "inocentejected", "NoEjected", "ClosePanel"}) h.Listen(n);
+                for (const char* n :
+                     {"imposterejected", "inocentejected", "NoEjected", "ClosePanel"})
+                    h.Listen(n);
                 for (PlayerController* p : c->app.FindObjectsOfType<PlayerController>()) {
                     Heard& ph = HeardOn(p->gameObject());
                     ph.Listen("YouKilledAuthority");
@@ -143,11 +150,19 @@ TEST_F(MeetingOnline, VotesChatsCloseAndEjectionReachEveryClient) {
     const std::string deadName = dead->app.name();
     const std::string target = living[1]->app.name();
     // The death as every client has seen it (the kill itself is the character's).
-    for (auto& c : clients) c->In([&] { c->Character(deadName)->SetImAlive(false); return 0; });
-    dead->In([&] { dead->vp().pv->RPC(Msg::PlayerDead, MessageTarget::All, deadName); return 0; });
+    for (auto& c : clients)
+        c->In([&] {
+            c->Character(deadName)->SetImAlive(false);
+            return 0;
+        });
+    dead->In([&] {
+        dead->vp().pv->RPC(Msg::PlayerDead, MessageTarget::All, deadName);
+        return 0;
+    });
 
     living[0]->In([&] {
-        living[0]->vp().pv->RPC(Msg::EmergencyMeetingRpc, MessageTarget::All, living[0]->app.name());
+        living[0]->vp().pv->RPC(Msg::EmergencyMeetingRpc, MessageTarget::All,
+                                living[0]->app.name());
         return 0;
     });
     ASSERT_TRUE(StepUntil([&] {
@@ -171,7 +186,8 @@ TEST_F(MeetingOnline, VotesChatsCloseAndEjectionReachEveryClient) {
         return 0;
     });
     ASSERT_TRUE(StepUntil([&] {
-        return All([&](Client& c) { return c.vp().chat->bubbles().size() >= (&c == dead ? 2u : 1u); });
+        return All(
+            [&](Client& c) { return c.vp().chat->bubbles().size() >= (&c == dead ? 2u : 1u); });
     }));
     StepUntil([] { return false; }, 200);
     for (auto& c : clients) {
@@ -194,7 +210,11 @@ TEST_F(MeetingOnline, VotesChatsCloseAndEjectionReachEveryClient) {
 
     // Both living players vote for the second one (a vote for oneself is allowed): the voting
     // closes at once on every client, long before its 20 s.
-    for (Client* c : living) c->In([&] { c->vp().VoteAgainst(target); return 0; });
+    for (Client* c : living)
+        c->In([&] {
+            c->vp().VoteAgainst(target);
+            return 0;
+        });
     ASSERT_TRUE(StepUntil([&] { return All([](Client& c) { return c.vp().closed(); }); }, 4000));
     for (auto& c : clients) {
         EXPECT_GT(c->In([&] { return c->vp().timer; }), 15.0f) << c->app.name();
@@ -202,9 +222,11 @@ TEST_F(MeetingOnline, VotesChatsCloseAndEjectionReachEveryClient) {
     }
     const bool targetImposter = target == imposter;
     const std::string outcome = targetImposter ? "imposterejected" : "inocentejected";
-    ASSERT_TRUE(StepUntil([&] {
-        return All([&](Client& c) { return HeardOn(c.vp().gameObject()).Count(outcome) == 1; });
-    }, 6000));
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            return All([&](Client& c) { return HeardOn(c.vp().gameObject()).Count(outcome) == 1; });
+        },
+        6000));
     StepUntil([] { return false; }, 300);
     for (auto& c : clients) {
         c->In([&] {
@@ -218,7 +240,9 @@ TEST_F(MeetingOnline, VotesChatsCloseAndEjectionReachEveryClient) {
             // The ejected dies once everywhere; the body of the dead goes everywhere.
             EXPECT_EQ(HeardOn(c->Character(target)->gameObject()).Count("YouKilledAuthority"), 1);
             EXPECT_EQ(HeardOn(c->Character(deadName)->gameObject()).Count("HideDeadBody"), 1);
-            EXPECT_EQ(HeardOn(c->Character(living[0]->app.name())->gameObject()).Count("YouKilledAuthority"), 0);
+            EXPECT_EQ(HeardOn(c->Character(living[0]->app.name())->gameObject())
+                          .Count("YouKilledAuthority"),
+                      0);
             EXPECT_FALSE(VotingPanel::InMeeting());
             EXPECT_EQ(VotingPanel::votingCalled(), 1);
             EXPECT_TRUE(GameManager::inloading());  // the ejection window is up
@@ -234,17 +258,20 @@ TEST_F(MeetingOnline, TheMasterRemovesADisconnectedParticipantsObjectsAfterTwent
         clients[0]->vp().pv->RPC(Msg::PlayerDisconnected, MessageTarget::All, gone);
         return 0;
     });
-    ASSERT_TRUE(StepUntil([&] { return All([&](Client& c) { return c.vp().Row(gone)->isdisconnect(); }); }));
+    ASSERT_TRUE(StepUntil(
+        [&] { return All([&](Client& c) { return c.vp().Row(gone)->isdisconnect(); }); }));
     EXPECT_TRUE(All([&](Client& c) { return c.vp().Row(gone)->nowifi->activeSelf(); }));
     // 18 s of play later the character is still everywhere ...
     for (int i = 0; i < 900; ++i)
         for (auto& c : clients) c->app.Step(0.02f);
     EXPECT_TRUE(All([&](Client& c) { return c.Character(gone) != nullptr; }));
     // ... and soon after 20 s it is gone on the others.
-    ASSERT_TRUE(StepUntil([&] {
-        return clients[0]->In([&] { return clients[0]->Character(gone) == nullptr; }) &&
-               clients[1]->In([&] { return clients[1]->Character(gone) == nullptr; });
-    }, 8000));
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            return clients[0]->In([&] { return clients[0]->Character(gone) == nullptr; }) &&
+                   clients[1]->In([&] { return clients[1]->Character(gone) == nullptr; });
+        },
+        8000));
     EXPECT_TRUE(clients[0]->In([&] { return clients[0]->vp().Row(gone)->disconnectCompletely; }));
     EXPECT_FALSE(clients[1]->In([&] { return clients[1]->vp().Row(gone)->disconnectCompletely; }));
     EXPECT_EQ(clients[0]->In([&] { return clients[0]->vp().playerUIs.size(); }), 3u);  // rows stay

@@ -26,7 +26,8 @@ struct Meeting : LocalMatch {
         Seconds(5.5f);
         EXPECT_TRUE(GameManager::GameStart());
         Heard& h = HeardOn(vp().gameObject());
-        for (const char* n : {"imposterejectedLocal", "inocentejectedLocal", "NoEjectedLocal", "ClosePanelLocal"})
+        for (const char* n :
+             {"imposterejectedLocal", "inocentejectedLocal", "NoEjectedLocal", "ClosePanelLocal"})
             h.Listen(n);
         for (PlayerController* p : characters()) {
             Heard& c = HeardOn(p->gameObject());
@@ -121,15 +122,14 @@ TEST_P(Tally, EjectsOnlyAClearTopAboveTheSkips) {
               row._name + (row.imposter ? " was an imposter" : " was not imposter"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Meeting, Tally,
-    ::testing::Values(TallyCase{"no_votes", {0, 0, 0, 0}, 0, -1},
-                      TallyCase{"tie_at_top_no_skips", {2, 0, 2, 0}, 0, -1},
-                      TallyCase{"skips_equal_top", {0, 2, 1, 0}, 2, -1},
-                      TallyCase{"skips_above_top", {0, 1, 0, 0}, 2, -1},
-                      TallyCase{"clear_top", {1, 0, 3, 0}, 2, 2},
-                      TallyCase{"single_vote_no_skips", {0, 0, 0, 1}, 0, 3}),
-    [](const auto& p) { return std::string(p.param.label); });
+INSTANTIATE_TEST_SUITE_P(Meeting, Tally,
+                         ::testing::Values(TallyCase{"no_votes", {0, 0, 0, 0}, 0, -1},
+                                           TallyCase{"tie_at_top_no_skips", {2, 0, 2, 0}, 0, -1},
+                                           TallyCase{"skips_equal_top", {0, 2, 1, 0}, 2, -1},
+                                           TallyCase{"skips_above_top", {0, 1, 0, 0}, 2, -1},
+                                           TallyCase{"clear_top", {1, 0, 3, 0}, 2, 2},
+                                           TallyCase{"single_vote_no_skips", {0, 0, 0, 1}, 0, 3}),
+                         [](const auto& p) { return std::string(p.param.label); });
 
 TEST(Meeting, OwnVoteEveryoneVotedClosesAtOnceAndTheEjectedDiesWithoutABody) {
     Meeting m(4, 1);
@@ -147,7 +147,9 @@ TEST(Meeting, OwnVoteEveryoneVotedClosesAtOnceAndTheEjectedDiesWithoutABody) {
     m.Seconds(0.05f);
     EXPECT_TRUE(vp.closed()) << "everyone voted: the voting closes before its time";
     EXPECT_GT(vp.timer, 4.0f);
-    EXPECT_EQ(vp.voteCountAgaist[0] + vp.voteCountAgaist[1] + vp.voteCountAgaist[2] + vp.voteCountAgaist[3], 4);
+    EXPECT_EQ(vp.voteCountAgaist[0] + vp.voteCountAgaist[1] + vp.voteCountAgaist[2] +
+                  vp.voteCountAgaist[3],
+              4);
     // The voter icons under the row are revealed at the close.
     ASSERT_EQ(mine.voterui.size(), 4u);
     for (auto* icon : mine.voterui) EXPECT_TRUE(icon->activeSelf());
@@ -228,7 +230,8 @@ TEST(Meeting, AVoteArrivingAfterTheCloseIsCountedButItsIconStaysHidden) {
     ASSERT_TRUE(late.Ivoted());
     EXPECT_FALSE(target.voterui.back()->activeSelf());
     // The result counts it: two for the target beat whatever the two bots did only if they split.
-    const size_t row = static_cast<size_t>(std::find(vp.playerUIs.begin(), vp.playerUIs.end(), &target) - vp.playerUIs.begin());
+    const size_t row = static_cast<size_t>(
+        std::find(vp.playerUIs.begin(), vp.playerUIs.end(), &target) - vp.playerUIs.begin());
     EXPECT_GE(vp.voteCountAgaist[row], 2);
 }
 
@@ -318,7 +321,8 @@ TEST(Meeting, AdvertisingCadenceFollowsTheMeetingCountAndTheRoomSize) {
             m.vp().showAd();
             if (ads.shown > before) shownAt.push_back(called);
         }
-        EXPECT_EQ(shownAt, (players > 10 ? std::vector<int>{4, 8} : std::vector<int>{2, 4, 6, 8})) << players;
+        EXPECT_EQ(shownAt, (players > 10 ? std::vector<int>{4, 8} : std::vector<int>{2, 4, 6, 8}))
+            << players;
         m.app.Destroy(mm.gameObject());
         m.Seconds(0.05f);
     }
