@@ -199,6 +199,11 @@ void VotingPanel::GameOverLocal(bool impwin) {
 // ---- Opening ----
 
 void VotingPanel::DeadbodyRpcLocal(const std::string& reporter) {
+    // Two calls crossing on the wire open one meeting.
+    if (InMeeting()) {
+        engine::log::Info("'{}' called a meeting while one is running; ignored", reporter);
+        return;
+    }
     reportername() = reporter;
     InMeeting() = true;
     if (hooks().meetingIntro)
@@ -209,6 +214,11 @@ void VotingPanel::DeadbodyRpcLocal(const std::string& reporter) {
 }
 
 void VotingPanel::EmergencyMeetingRpcLocal(const std::string& caller) {
+    // Two calls crossing on the wire open one meeting.
+    if (InMeeting()) {
+        engine::log::Info("'{}' called a meeting while one is running; ignored", caller);
+        return;
+    }
     reportername() = caller;
     InMeeting() = true;
     if (hooks().meetingIntro)

@@ -74,6 +74,12 @@ TEST(Meeting, RosterRowsCarryTheParticipantsAndTheReporterMark) {
         EXPECT_EQ(r->colorui->color, m.d->skincolors[static_cast<size_t>(p->currentskin)].rgba);
     }
     m.CallAndDiscuss();
+    // A second call crossing the first changes nothing.
+    VotingPanel::hooks().requestBotVotes = [] {};
+    vp.pv->RPC(Msg::DeadbodyRpc, MessageTarget::All, m.bots().front()->_name);
+    m.Seconds(3.1f);
+    EXPECT_EQ(VotingPanel::reportername(), "Me");
+    EXPECT_TRUE(vp.votingStarted);
     EXPECT_TRUE(vp.Row("Me")->reporter());
     EXPECT_TRUE(vp.Row("Me")->reportui->activeSelf());
     // "ActivatePanel" has made the living rows and the skip button pressable.
