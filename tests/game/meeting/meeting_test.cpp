@@ -73,9 +73,9 @@ TEST(Meeting, RosterRowsCarryTheParticipantsAndTheReporterMark) {
         EXPECT_EQ(r->AI, p->AI);
         EXPECT_EQ(r->colorui->color, m.d->skincolors[static_cast<size_t>(p->currentskin)].rgba);
     }
+    VotingPanel::hooks().requestBotVotes = [] {};  // the bots wait for the close
     m.CallAndDiscuss();
     // A second call crossing the first changes nothing.
-    VotingPanel::hooks().requestBotVotes = [] {};
     vp.pv->RPC(Msg::DeadbodyRpc, MessageTarget::All, m.bots().front()->_name);
     m.Seconds(3.1f);
     EXPECT_EQ(VotingPanel::reportername(), "Me");
