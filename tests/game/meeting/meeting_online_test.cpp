@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <set>
 #include <thread>
 
 #include "engine/core/app.h"
@@ -222,12 +223,27 @@ TEST_F(MeetingOnline, VotesChatsCloseAndEjectionReachEveryClient) {
     }
     const bool targetImposter = target == imposter;
     const std::string outcome = targetImposter ? "imposterejected" : "inocentejected";
+    // The ejection window opens as the outcome arrives.
+    std::set<std::string> windowUp;
     ASSERT_TRUE(StepUntil(
         [&] {
-            return All([&](Client& c) { return HeardOn(c.vp().gameObject()).Count(outcome) == 1; });
+            return All([&](Client& c) {
+                const bool arrived = HeardOn(c.vp().gameObject()).Count(outcome) == 1;
+                if (arrived && GameManager::inloading()) windowUp.insert(c.app.name());
+                return arrived;
+            });
         },
         6000));
-    StepUntil([] { return false; }, 300);
+    EXPECT_EQ(windowUp.size(), 3u);
+    StepUntil(
+        [&] {
+            return All([&](Client& c) {
+                return HeardOn(c.Character(target)->gameObject()).Count("YouKilledAuthority") > 0 &&
+                       HeardOn(c.Character(deadName)->gameObject()).Count("HideDeadBody") > 0;
+            });
+        },
+        3000);
+    StepUntil([] { return false; }, 30);
     for (auto& c : clients) {
         c->In([&] {
             SCOPED_TRACE(c->app.name());
@@ -245,7 +261,6 @@ TEST_F(MeetingOnline, VotesChatsCloseAndEjectionReachEveryClient) {
                       0);
             EXPECT_FALSE(VotingPanel::InMeeting());
             EXPECT_EQ(VotingPanel::votingCalled(), 1);
-            EXPECT_TRUE(GameManager::inloading());  // the ejection window is up
         });
     }
 }
