@@ -10,6 +10,7 @@
 #include "hud_stage.h"
 #include "map_viewer_scene.h"
 #include "match_launch.h"
+#include "meeting_shot.h"
 #include "task_scene.h"
 #include "viewer_scene.h"
 #include "walk_scene.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     cli.add_option("--end-after", launch.endAfter,
                    "decide the match after this many seconds (screenshots)")
         ->check(CLI::Range(0.0f, 3600.0f));
+    cli.add_option("--meeting-after", MeetingShotAfter(), "call a meeting after S seconds of play (screenshots)");
     std::string winner = "crew";
     cli.add_option("--winner", winner, "who --end-after lets win")
         ->check(CLI::IsMember({"crew", "imposters"}));
@@ -69,6 +71,7 @@ int main(int argc, char** argv) {
     app.RegisterScene(kMapViewerScene, "map viewer", BuildMapViewerScene);
     app.RegisterScene(kWalkScene, "walk", BuildWalkScene);
     RegisterMatchScenes(app, launch);
+    InstallMeetingShot(app);
     if (scene == "match")
         return engine::platform::RunDesktop(app, o, [&launch, stageBody](engine::App& a) {
             StartMatch(a, launch);
