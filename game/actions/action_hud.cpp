@@ -8,6 +8,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
 #include "game/actions/input_manager.h"
+#include "game/meeting/voting_panel.h"
 #include "game/actions/meeting_calls.h"
 #include "game/camera/camera_control.h"
 #include "game/match/game_manager.h"
@@ -181,7 +182,9 @@ InputManager& Build(engine::App& app, GameManager* gm, CameraControl* cam, MyPV*
     im.cam = cam;
     if (gm) im.sabotagepanel = gm->sabotagepanel;
     im.Points = {{-1400, 0}, {1400, 0}, {0, 900}, {0, -900}};
-    if (meeting && !meeting->gameObject().GetComponent<MeetingCalls>())
+    // Without a meeting panel the calls only run the intro and return to play.
+    if (meeting && !meeting->gameObject().GetComponent<MeetingCalls>() &&
+        !meeting->gameObject().GetComponent<VotingPanel>())
         meeting->gameObject().AddComponent<MeetingCalls>();
 
     if (GameObject* table = app.Find("EmergencyTable"))

@@ -26,6 +26,7 @@
 #include "game/match/player_manager_local.h"
 #include "game/match/role_receiver.h"
 #include "game/match/scene_views.h"
+#include "game/meeting/meeting_hud_link.h"
 #include "game/meeting/voting_panel.h"
 #include "game/player/character_hooks.h"
 #include "game/player/player_controller.h"
@@ -165,6 +166,7 @@ void Build(engine::App& app) {
 
     InputManager& hud = ActionHud::Build(app, &gm, &cc, meeting.GetComponent<MyPV>());
     TaskHudLink::Connect(hud, TaskManager::Build(app, &map));
+    MeetingHudLink::Connect();
 
     meeting.SetActive(true);
     match.SetActive(true);
