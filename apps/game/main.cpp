@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
                    "decide the match after this many seconds (screenshots)")
         ->check(CLI::Range(0.0f, 3600.0f));
     cli.add_option("--meeting-after", MeetingShotAfter(), "call a meeting after S seconds of play (screenshots)");
+    cli.add_option("--show", launch.show, "play an imposter who sabotages or vents (screenshots)")
+        ->check(CLI::IsMember({"sabotage", "vent"}));
     std::string winner = "crew";
     cli.add_option("--winner", winner, "who --end-after lets win")
         ->check(CLI::IsMember({"crew", "imposters"}));

@@ -10,6 +10,7 @@
 
 #include "engine/core/app.h"
 #include "engine/core/log.h"
+#include "game/actions/sabotage_showcase.h"
 #include "game/match/bot_network_data.h"
 #include "game/match/game_data.h"
 #include "game/match/game_manager.h"
@@ -182,6 +183,8 @@ void RegisterMatchScenes(engine::App& app, const MatchLaunch& launch) {
             e.after = launch.endAfter;
             e.impostersWin = launch.impostersWin;
         }
+        if (!launch.show.empty())
+            a.CreateObject("Showcase").AddComponent<SabotageShowcase>().what = launch.show;
     });
     app.RegisterScene(SceneIndex::Menu, "menu (stand-in)", [launch](engine::App& a) {
         if (launch.mode == "online")

@@ -18,6 +18,8 @@ struct MatchLaunch {
     /// For screenshots of the end window: the match is decided after this many seconds (0: never).
     float endAfter = 0;
     bool impostersWin = false;
+    /// For screenshots of the sabotage map or a vent: "sabotage" or "vent" (empty: none).
+    std::string show;
 };
 
 /// Registers the match scene and the stand-in menu scene.

@@ -31,6 +31,7 @@
 #include "game/player/character_hooks.h"
 #include "game/player/player_controller.h"
 #include "game/services/adaptive_manager.h"
+#include "game/actions/sabotage_scene.h"
 #include "net/view/network_view.h"
 #include "net/view/view_system.h"
 
@@ -145,6 +146,9 @@ void Build(engine::App& app) {
     meeting.AddComponent<MyPV>();
     auto& vp = meeting.AddComponent<VotingPanel>();
     gm.pane = &vp;
+
+    // Doors, sabotage and vents, with their panels.
+    SabotageScene::Build(app, map);
 
     // Until the action controller exists: demo mode is the camera's, binding is the camera's.
     GameManager::Hooks& hooks = GameManager::hooks();

@@ -57,6 +57,7 @@ void PlayerController::Awake() {
     }
     ReceiveMessage(*this, Msg::MakeMeBot, &PlayerController::MakeMeBotLocal);
     RegisterDeathMessages();
+    RegisterVentMessages();
 }
 
 void PlayerController::Start() {

@@ -148,6 +148,19 @@ public:
     void Rejoin();
     /// This client simulates the character (fresh, not as of the last frame).
     bool Simulates();
+    // Vents (the local imposter; bots never vent).
+    /// From a vent's reach: the vent in reach (point at floor height) or none.
+    void CanVent(bool v, glm::vec3 point, int id);
+    /// The vent button: the dive into the vent in reach.
+    void YouVented();
+    /// The vent-exit button (and a meeting's reset).
+    void ExitFromVent();
+    /// Puts the body and the vent marker at a vent of the network.
+    void OnVentChange(glm::vec3 position);
+    void VentRpcLocal(bool visible);
+    void VentAnimLocal(int id);
+    /// The character is hidden in a vent on every client.
+    bool HiddenInVent() const { return m_hiddenInVent; }
 
     /// The animation step (smoothing and "HorizontalSpeed").
     void UpdateAnimation();
@@ -187,4 +200,9 @@ private:
     FootStep* m_footStep = nullptr;
     engine::RoutineId m_fullShadowRoutine = 0;
     bool m_hasFullShadowRoutine = false;
+    bool m_hiddenInVent = false;
+    /// Counts entries and exits, so a late hiding knows the dive it belongs to has ended.
+    int m_ventVisit = 0;
+    void RegisterVentMessages();
+    engine::Transform& VentMarker(engine::Transform*& slot, const char* name);
 };
