@@ -7,8 +7,11 @@
 #include "engine/core/app.h"
 #include "engine/core/log.h"
 #include "engine/platform/desktop.h"
+#include "hud_stage.h"
 #include "map_viewer_scene.h"
 #include "match_launch.h"
+#include "meeting_shot.h"
+#include "task_scene.h"
 #include "viewer_scene.h"
 #include "walk_scene.h"
 
@@ -36,8 +39,9 @@ int main(int argc, char** argv) {
     std::string scene = "match";
     cli.add_option(
            "--scene", scene,
-           "first scene: match, walk (walk-about), viewer (engine showcase) or map (map viewer)")
-        ->check(CLI::IsMember({"match", "walk", "viewer", "map"}));
+           "first scene: match, walk (walk-about), viewer (engine showcase), map (map viewer), "
+           "task-pipe or task-passcode (a mini-game panel)")
+        ->check(CLI::IsMember({"match", "walk", "viewer", "map", "task-pipe", "task-passcode"}));
     MatchLaunch launch;
     cli.add_option("--mode", launch.mode, "match mode")
         ->check(CLI::IsMember({"offline", "freeplay", "missions", "online"}));
@@ -48,11 +52,15 @@ int main(int argc, char** argv) {
     cli.add_option("--end-after", launch.endAfter,
                    "decide the match after this many seconds (screenshots)")
         ->check(CLI::Range(0.0f, 3600.0f));
+    cli.add_option("--meeting-after", MeetingShotAfter(), "call a meeting after S seconds of play (screenshots)");
     cli.add_option("--show", launch.show, "play an imposter who sabotages or vents (screenshots)")
         ->check(CLI::IsMember({"sabotage", "vent"}));
     std::string winner = "crew";
     cli.add_option("--winner", winner, "who --end-after lets win")
         ->check(CLI::IsMember({"crew", "imposters"}));
+    bool stageBody = false;
+    cli.add_flag("--stage-body", stageBody,
+                 "turn the local character imposter beside a fresh body (screenshots)");
     CLI11_PARSE(cli, argc, argv);
     o.window.vsync = !noVsync;
     o.screenshot = screenshot;
@@ -65,10 +73,15 @@ int main(int argc, char** argv) {
     app.RegisterScene(kMapViewerScene, "map viewer", BuildMapViewerScene);
     app.RegisterScene(kWalkScene, "walk", BuildWalkScene);
     RegisterMatchScenes(app, launch);
+    InstallMeetingShot(app);
     if (scene == "match")
-        return engine::platform::RunDesktop(app, o,
-                                            [&launch](engine::App& a) { StartMatch(a, launch); });
-    const int first = scene == "map"      ? kMapViewerScene
+        return engine::platform::RunDesktop(app, o, [&launch, stageBody](engine::App& a) {
+            StartMatch(a, launch);
+            if (stageBody) StageImposterWithBody(a);
+        });
+    const int task = RegisterTaskScenes(app, scene.c_str());
+    const int first = task >= 0           ? task
+                      : scene == "map"    ? kMapViewerScene
                       : scene == "viewer" ? kViewerScene
                                           : kWalkScene;
     return engine::platform::RunDesktop(app, o, [first](engine::App& a) { a.LoadSceneNow(first); });

@@ -151,14 +151,14 @@ void BuildMapViewerScene(App& app) {
     int nets = 0;
     for (size_t i = 0; i < m.vents.size(); ++i) {
         if (net[i] >= 0) continue;
-        std::vector<size_t> todo{i};
+        std::vector<size_t> pending{i};
         net[i] = nets;
-        while (!todo.empty()) {
-            const size_t v = todo.back();
-            todo.pop_back();
+        while (!pending.empty()) {
+            const size_t v = pending.back();
+            pending.pop_back();
             for (int to : m.vents[v].connectedID)
                 if (net[static_cast<size_t>(to)] < 0)
-                    net[static_cast<size_t>(to)] = nets, todo.push_back(static_cast<size_t>(to));
+                    net[static_cast<size_t>(to)] = nets, pending.push_back(static_cast<size_t>(to));
         }
         ++nets;
     }

@@ -3,11 +3,14 @@
 #include "engine/core/app.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/input/input.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/material.h"
 #include "engine/scene/mesh.h"
 #include "engine/scene/renderers.h"
+#include "game/actions/action_hud.h"
+#include "game/actions/input_manager.h"
+#include "game/actions/task_hud_link.h"
+#include "game/actions/task_manager.h"
 #include "game/camera/camera_control.h"
 #include "game/map/layers.h"
 #include "game/map/match_map_loader.h"
@@ -23,6 +26,7 @@
 #include "game/match/player_manager_local.h"
 #include "game/match/role_receiver.h"
 #include "game/match/scene_views.h"
+#include "game/meeting/meeting_hud_link.h"
 #include "game/meeting/voting_panel.h"
 #include "game/player/character_hooks.h"
 #include "game/player/player_controller.h"
@@ -34,18 +38,6 @@
 using engine::GameObject;
 
 namespace {
-
-// Keyboard walking for the local character until the action controller's joystick takes over.
-class KeyboardWalk : public engine::Component {
-public:
-    void Update() override {
-        PlayerController* me = PlayerController::manager();
-        if (!me) return;
-        const engine::Input& in = engine::Input::Of(app());
-        me->InputH = in.GetAxis("Horizontal");
-        me->InputV = in.GetAxis("Vertical");
-    }
-};
 
 GameSetting* DefaultSetting(GameData& d) {
     switch (GameData::mode()) {
@@ -143,7 +135,6 @@ void Build(engine::App& app) {
     gm.freeplayspawnPoints = Transforms(map.freeplayspawnPoints);
     MatchWindows::Build(app, gm);
     match.AddComponent<PlayerManagerLocal>();
-    match.AddComponent<KeyboardWalk>();
 
     GameObject& meeting = app.CreateObject("VotingPanel");
     meeting.SetActive(false);
@@ -176,6 +167,10 @@ void Build(engine::App& app) {
                 me->SetStencil(m == CamMode::TopDown ? 1 : 0);
         });
     };
+
+    InputManager& hud = ActionHud::Build(app, &gm, &cc, meeting.GetComponent<MyPV>());
+    TaskHudLink::Connect(hud, TaskManager::Build(app, &map));
+    MeetingHudLink::Connect();
 
     meeting.SetActive(true);
     match.SetActive(true);

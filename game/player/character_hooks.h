@@ -44,12 +44,18 @@ struct CharacterHooks {
     std::function<void(PlayerController&)> bindActionController;
     /// The vent dive has ended: the character is inside the vent network.
     std::function<void(PlayerController&)> enterVentNetwork;
+    /// The vent and vent-exit buttons of the local character.
+    std::function<void(PlayerController&)> youVented;
+    std::function<void(PlayerController&)> exitFromVent;
     /// Leaves the vent network at once (a meeting pulls everyone out).
     std::function<void(PlayerController&)> leaveVent;
     /// Online: the spawn point of this character, chosen by the match manager.
     std::function<engine::Transform*(PlayerController&)> spawnPointOf;
     /// Online: the owner's chosen colour and avatar; unset, the owner's player properties are read.
     std::function<bool(PlayerController&, int& skin, int& avatar)> ownerAppearance;
+
+    /// A meeting is in progress (intro or panel); the meeting panel keeps it.
+    bool inMeeting = false;
 
     static CharacterHooks& Of(engine::App& app);
 

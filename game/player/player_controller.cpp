@@ -11,6 +11,7 @@
 #include "engine/scene/renderers.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/tweens.h"
+#include "game/actions/input_manager.h"
 #include "game/camera/camera_control.h"
 #include "game/camera/shadow_caster.h"
 #include "game/match/game_data.h"
@@ -55,6 +56,7 @@ void PlayerController::Awake() {
         m_rb = MainBody->GetComponent<engine::Rigidbody>();
     }
     ReceiveMessage(*this, Msg::MakeMeBot, &PlayerController::MakeMeBotLocal);
+    RegisterDeathMessages();
     RegisterVentMessages();
 }
 
@@ -149,6 +151,7 @@ bool PlayerController::OwnerAppearance(int& skin, int& avatar) const {
 }
 
 void PlayerController::OnDestroy() {
+    if (InputManager* im = InputManager::managerOf(app())) im->Release(*this);
     // Teardown may run outside any App scope: reach this object's own App.
     PlayerController*& slot = app().Statics<ManagerSlot>().manager;
     if (slot == this) {

@@ -11,6 +11,7 @@
 
 #include <glm/glm.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -120,6 +121,33 @@ public:
     void MakeMeBot(const BotNetworkData& d);
     void MakeMeBotLocal(const BotNetworkData& d);
 
+    // Kills, deaths, bodies and ghosts (death.cpp).
+    /// The crewmate in kill reach chosen as victim, or null.
+    PlayerController* canKillcrewmate = nullptr;
+    /// The character whose body is in the local human's report reach.
+    PlayerController* reportbody = nullptr;
+    /// The body was removed, or never laid (an ejection).
+    bool hidebody = false;
+
+    void PlayerTrig();
+    void YouKiller();
+    void YouKilledLocal();
+    void YouKilledAuthority();
+    void YouKilledAuthorityLocal();
+    void PlaceDeadBody();
+    void PlaceDeadBodyRpcLocal();
+    void HideDeadBodyLocal();
+    void MadeMeGhost();
+    void MeKilledWhileDisconnected();
+    void PlayerKilled(const std::string& name);
+    void PlayerDisconnect(const std::string& nickname);
+    void AliveME();
+    void GivemeliveLocal();
+    void ReportBody();
+    void EmergencyMeeting();
+    void Rejoin();
+    /// This client simulates the character (fresh, not as of the last frame).
+    bool Simulates();
     // Vents (the local imposter; bots never vent).
     /// From a vent's reach: the vent in reach (point at floor height) or none.
     void CanVent(bool v, glm::vec3 point, int id);
@@ -148,6 +176,13 @@ public:
 
 private:
     void RefreshIsMine();
+    void RegisterDeathMessages();
+    void ShowLivingBody(bool show);
+    void ApplyLook(const std::vector<std::string>& materials);
+    void StepsOn(bool on);
+    /// Online: the owner of this character's networked view holds an inactive seat.
+    bool OwnerInactive(std::string* nickname = nullptr) const;
+    MyPV* MeetingPV() const;
     /// Online: the owner's chosen colour and avatar from its player properties.
     bool OwnerAppearance(int& skin, int& avatar) const;
     void StateStep(float dt);

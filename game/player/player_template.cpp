@@ -12,15 +12,17 @@
 #include "engine/scene/character_model.h"
 #include "engine/scene/renderers.h"
 #include "game/camera/shadow_caster.h"
+#include "game/map/layers.h"
 #include "game/match/game_data.h"
 #include "game/match/my_pv.h"
 #include "game/player/avatar_changer.h"
 #include "game/player/foot_step.h"
+#include "game/player/kill_trigger.h"
 #include "game/player/name_look_at.h"
 #include "game/player/network_stream.h"
+#include "game/player/player_controller.h"
 #include "net/view/network_view.h"
 #include "net/view/transform_view.h"
-#include "game/player/player_controller.h"
 
 using engine::GameObject;
 
@@ -29,6 +31,8 @@ namespace {
 constexpr float kBodyRadius = 0.35f;
 constexpr float kBodyHeight = 1.5f;
 constexpr int kShadowSteps = 180;
+constexpr float kKillReach = 1.6f;
+constexpr float kReportReach = 2.2f;
 
 engine::AvatarShape ShapeOf(const std::string& avatar) {
     if (avatar == "Tall") return engine::AvatarShape::Tall;
@@ -113,6 +117,8 @@ GameObject& Build(engine::App& app) {
     auto& steps = body.AddComponent<FootStep>();
     if (auto clip = engine::Audio::Of(app).Clip("step")) steps.m_FootstepSounds = {clip};
     body.AddComponent<engine::AudioSource>();
+    auto& killSound = body.AddComponent<KillSound>();
+    if (auto clip = engine::Audio::Of(app).Clip("kill")) killSound.sounds = {clip};
     pc.MainBody = &body;
     pc._anim = &anim;
     // Online the walking body's pose and the state travel to the other copies.
@@ -131,6 +137,13 @@ GameObject& Build(engine::App& app) {
     label.transform().SetLocalPosition({0, kBodyHeight + 0.45f, 0});
     label.AddComponent<NameLookAt>();
 
+    // Who stands close enough to be killed; a sensing volume only, walls do not stop it.
+    GameObject& reach = app.CreateObject("KillTrigger", &body);
+    reach.SetLayer(Layers::Trigger);
+    reach.transform().SetLocalPosition({0, kBodyHeight / 2, 0});
+    reach.AddComponent<engine::SphereCollider>(kKillReach).SetTrigger(true);
+    pc._detector = &reach.AddComponent<KillTrigger>();
+
     GameObject& listener = app.CreateObject("AudioListener", &body);
     pc.AudioListener = &listener;
 
@@ -140,6 +153,11 @@ GameObject& Build(engine::App& app) {
     deadModels._anim = &deadAnim;
     deadModels.second_anim = true;
     pc.Deadbody = &dead;
+    GameObject& report = app.CreateObject("ReportTrigger", &dead);
+    report.SetLayer(Layers::Trigger);
+    report.transform().SetLocalPosition({0, kBodyHeight / 2, 0});
+    report.AddComponent<engine::SphereCollider>(kReportReach).SetTrigger(true);
+    report.AddComponent<ReportTrigger>();
     pc.deadavatar = &deadModels;
 
     GameObject& caster = app.CreateObject("shadowcaster", &root);

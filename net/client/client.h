@@ -184,6 +184,8 @@ public:
     const Room* CurrentRoom() const { return InRoom() ? &m_room : nullptr; }
     const Player* LocalPlayer() const;
     int LocalActor() const { return m_localActor; }
+    /// Actor whose write caused the property change being reported (0 when unknown).
+    int PropertiesSender() const { return m_propertiesSender; }
     bool IsMasterClient() const { return InRoom() && m_room.masterClientId == m_localActor; }
     /// Round trip to the connected server in milliseconds, measured every two
     /// seconds while connected (ENet's own estimate before the first answer).
@@ -257,6 +259,7 @@ private:
     DisconnectCause m_cause = DisconnectCause::None;
     Room m_room;
     int m_localActor = 0;
+    int m_propertiesSender = 0;
     std::map<std::string, RoomInfo> m_roomList;
     std::map<std::string, int64_t> m_seatTokens;  ///< per room: the secret that lets us rejoin
     int m_playersOnline = 0, m_roomCount = 0;

@@ -68,6 +68,7 @@ void Client::OfflineSetProperties(int actor, const Table& props, const Table& ex
             return;
         }
         current->Merge(props);
+        m_propertiesSender = m_localActor;
         if (actor == 0) {
             Notify(m_inRoom, [&](InRoomCallbacks& c) { c.OnRoomPropertiesUpdate(props); });
         } else {

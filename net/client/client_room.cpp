@@ -295,6 +295,7 @@ void Client::OnFrameEvent(const EventMessage& e) {
             const auto* props = e.params.Get<Table>(Param::Properties);
             if (!props) return;
             int target = int(e.params.Integer(Param::TargetActor).value_or(0));
+            m_propertiesSender = int(e.params.Integer(Param::Sender).value_or(0));
             if (target == 0) {
                 m_room.customProperties.Merge(*props);
                 Notify(m_inRoom, [&](InRoomCallbacks& c) { c.OnRoomPropertiesUpdate(*props); });

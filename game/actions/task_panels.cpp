@@ -1,0 +1,46 @@
+#include "game/actions/task_panels.h"
+
+#include <mutex>
+
+#include "game/tasks/passcode/pass_code.h"
+#include "game/tasks/pipe/pipe_switch_task.h"
+
+namespace TaskPanels {
+namespace {
+// Process-wide like the object templates: builders hold no per-App state.
+std::map<int, Entry>& Table() {
+    static std::map<int, Entry> table;
+    return table;
+}
+std::mutex& Lock() {
+    static std::mutex m;
+    return m;
+}
+}  // namespace
+
+void Register(int index, std::string name, Builder build) {
+    std::lock_guard lock(Lock());
+    Table()[index] = Entry{std::move(name), std::move(build)};
+}
+
+const Entry* Find(int index) {
+    std::lock_guard lock(Lock());
+    auto it = Table().find(index);
+    return it == Table().end() ? nullptr : &it->second;
+}
+
+const std::map<int, Entry>& All() { return Table(); }
+
+void RegisterBuiltins() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Register(kPipe, "PipeTask", [](engine::GameObject& parent) -> engine::GameObject& {
+            return PipeSwitchTask::BuildPanel(parent);
+        });
+        Register(kPassCode, "PassCodeTask", [](engine::GameObject& parent) -> engine::GameObject& {
+            return PassCode::BuildPanel(parent);
+        });
+    });
+}
+
+}  // namespace TaskPanels

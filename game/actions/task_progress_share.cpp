@@ -1,0 +1,111 @@
+#include "game/actions/task_progress_share.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "game/actions/task_manager.h"
+#include "game/match/game_network.h"
+#include "game/match/my_network.h"
+#include "game/match/property_keys.h"
+#include "game/match/property_utils.h"
+
+namespace {
+const net::TableKey& Key() {
+    static const net::TableKey k{std::string(PropertyKeys::TaskProgress)};
+    return k;
+}
+}  // namespace
+
+void TaskProgressShare::OnEnable() {
+    if (net::Client* c = GameNetwork::Client()) {
+        c->AddCallbackTarget(this);
+        m_registered = true;
+    }
+}
+
+void TaskProgressShare::OnDisable() {
+    if (!m_registered) return;
+    if (net::Client* c = GameNetwork::Client()) c->RemoveCallbackTarget(this);
+    m_registered = false;
+}
+
+int TaskProgressShare::RoomProgress() const {
+    const net::Room* room = GameNetwork::CurrentRoom();
+    if (!room) return 0;
+    const net::Value* v = room->customProperties.Find(Key());
+    return v && !v->IsNull() ? PropertyUtils::ParseInt(v) : 0;
+}
+
+bool TaskProgressShare::Write(int target, int expected) {
+    net::Client* c = GameNetwork::Client();
+    if (!c || !c->InRoom()) return false;
+    return c->SetRoomProperties(net::Table{{Key(), net::Value(std::int32_t(target))}},
+                                net::Table{{Key(), net::Value(std::int32_t(expected))}});
+}
+
+void TaskProgressShare::SendTaskProgress(int v) {
+    const int room = RoomProgress();
+    if (room < v) Write(v, room);
+}
+
+void TaskProgressShare::AddSuccess() {
+    ++m_owed;
+    Publish();
+}
+
+void TaskProgressShare::Publish() {
+    // One write in flight at a time, so a refusal is known to be ours.
+    if (m_inflightCount > 0 || m_owed <= 0) return;
+    const int room = RoomProgress();
+    const int goal = MyNetwork::MaxTask() > 0 ? MyNetwork::MaxTask() : room + m_owed;
+    const int target = std::min(room + m_owed, std::max(goal, room));
+    if (target <= room) {
+        m_owed = 0;  // the goal is reached; nothing left to count
+        return;
+    }
+    if (!Write(target, room)) return;  // kept in m_owed; tried again on the next change
+    m_inflightCount = target - room;
+    m_inflightTarget = target;
+    m_owed -= m_inflightCount;
+}
+
+void TaskProgressShare::OnRoomPropertiesUpdate(const net::Table& changed) {
+    const net::Value* v = changed.Find(Key());
+    if (!v) return;
+    net::Client* c = GameNetwork::Client();
+    if (m_inflightCount > 0 && c && c->PropertiesSender() == c->LocalActor() &&
+        PropertyUtils::ParseInt(v) == m_inflightTarget) {
+        m_inflightCount = 0;
+        m_inflightTarget = -1;
+    }
+    if (TaskManager* tm = TaskManager::instance()) {
+        tm->Progress = RoomProgress();
+        tm->ProgressUpdate(tm->Progress);
+    }
+    Publish();
+}
+
+void TaskProgressShare::OnOperationFailed(net::OpCode op, net::ErrorCode code, const std::string&) {
+    if (op != net::OpCode::SetProperties || code != net::ErrorCode::ExpectedValuesMismatch) return;
+    if (m_inflightCount <= 0) return;
+    // Another client raised the count first: count ours on top of what the room holds now.
+    engine::log::Info("task progress: write refused at {}, retrying on {}", m_inflightTarget,
+                      RoomProgress());
+    m_owed += m_inflightCount;
+    m_inflightCount = 0;
+    m_inflightTarget = -1;
+    Publish();
+}
+
+void TaskProgressShare::OnJoinedRoom() {
+    if (m_inflightCount > 0) {
+        if (RoomProgress() < m_inflightTarget) m_owed += m_inflightCount;
+        m_inflightCount = 0;
+        m_inflightTarget = -1;
+    }
+    if (TaskManager* tm = TaskManager::instance()) {
+        tm->Progress = RoomProgress();
+        tm->ProgressUpdate(tm->Progress);
+    }
+    Publish();
+}

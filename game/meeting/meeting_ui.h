@@ -1,0 +1,17 @@
+#pragma once
+// The meeting panel's interface in the house look: the roster grid (two
+// columns for up to 10 rows, three for more), the phase countdown, the skip
+// button with its voter strip, and the two chats with their input boxes. It
+// fills in the panel's designer references and follows the screen
+// orientation (roster beside the chats in landscape, above them in portrait).
+
+class VotingPanel;
+
+namespace MeetingUI {
+
+/// Characters an input box keeps.
+inline constexpr int kChatCharacterLimit = 100;
+
+void Build(VotingPanel& panel);
+
+}  // namespace MeetingUI
