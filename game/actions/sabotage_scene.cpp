@@ -22,6 +22,7 @@
 #include "game/actions/vents_system.h"
 #include "game/map/match_map_scene.h"
 #include "game/match/game_data.h"
+#include "game/match/game_manager.h"
 #include "game/match/match_net.h"
 #include "game/match/my_pv.h"
 #include "game/match/scene_views.h"
@@ -81,8 +82,12 @@ void BuildDoors(engine::App& app, MatchMapScene& scene, Sabotage& s) {
 // lockable room with its remaining-time fill, the lights button, and the
 // cooldown cover.
 void BuildMapPanel(engine::App& app, const MatchMap& m, Sabotage& s) {
-    ui::Canvas& canvas = ui::MakeCanvas(app, "Sabotage Map", {1280, 720}, 30);
-    GameObject& root = canvas.gameObject();
+    // The match windows keep a place for the map that the HUD's button opens and every
+    // window hides; without them the map has a canvas of its own.
+    GameManager* gm = app.FindObjectOfType<GameManager>(true);
+    GameObject* host = gm ? gm->sabotagepanel : nullptr;
+    GameObject& root =
+        host ? *host : ui::MakeCanvas(app, "Sabotage Map", {1280, 720}, 30).gameObject();
     ui::Image& panel =
         ui::MakePanel(root, "SabotagePanel", {0.5f, 0.5f}, {0, 0}, kMapSize + glm::vec2(60, 110));
     GameObject& p = panel.gameObject();
@@ -155,8 +160,12 @@ void BuildMapPanel(engine::App& app, const MatchMap& m, Sabotage& s) {
     s.cooldownText = &count;
     cover.gameObject().SetActive(false);
 
-    s.sabotagemap = &p;
-    p.SetActive(false);  // opened by the HUD's sabotage button
+    if (host) {
+        s.sabotagemap = host;
+    } else {
+        s.sabotagemap = &p;
+        p.SetActive(false);  // opened by the HUD's sabotage button
+    }
 }
 
 void BuildVents(engine::App& app, MatchMapScene& scene, VentsSystem& vs) {
@@ -221,6 +230,7 @@ Built Build(engine::App& app, MatchMapScene& map) {
     GameObject& v = app.CreateObject("VentsSystem");
     auto& vs = v.AddComponent<VentsSystem>();
     BuildVents(app, map, vs);
+    Link(app);
     o.SetActive(true);
     return {&s, &vs};
 }

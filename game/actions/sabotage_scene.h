@@ -16,4 +16,6 @@ struct Built {
 };
 /// Call after the map is built and before the scene's objects start.
 Built Build(engine::App& app, MatchMapScene& map);
+/// Connects them to the HUD, the task system and the meeting intro (called by Build).
+void Link(engine::App& app);
 }  // namespace SabotageScene
