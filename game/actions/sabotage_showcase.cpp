@@ -6,6 +6,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
+#include "engine/ui/widgets.h"
+#include "game/actions/input_manager.h"
 #include "game/actions/sabotage.h"
 #include "game/actions/vent_trigger.h"
 #include "game/actions/vents_system.h"
@@ -13,8 +15,9 @@
 #include "game/player/player_controller.h"
 
 namespace {
-constexpr float kMapReopen = 0.7f;  // after the map has closed itself
-}
+constexpr float kOpenMap = 0.3f;
+constexpr float kLock = 1.5f;
+}  // namespace
 
 void SabotageShowcase::Update() {
     PlayerController* me = PlayerController::manager();
@@ -39,8 +42,6 @@ void SabotageShowcase::Update() {
             const glm::vec3 p = best->transform().position();
             me->MainBody->transform().SetPosition({p.x + 0.6f, 0, p.z});
             engine::PhysicsWorld::Of(app()).SyncTransforms();
-        } else if (Sabotage* s = Sabotage::main()) {
-            if (!s->rooms.empty()) s->LockDoor(s->rooms.front().name, true);
         }
         return;
     }
@@ -49,8 +50,21 @@ void SabotageShowcase::Update() {
         if (!me->canvent()) engine::log::Warn("showcase: no vent in reach");
         me->YouVented();
     }
-    if (m_step == 1 && what != "vent" && m_elapsed > kMapReopen) {
+    // The map opens from the HUD's button; locking a room starts the cooldown, and the
+    // map stays open for half a second more.
+    if (m_step == 1 && what != "vent" && m_elapsed > kOpenMap) {
         m_step = 2;
-        if (Sabotage* s = Sabotage::main(); s && s->sabotagemap) s->sabotagemap->SetActive(true);
+        InputManager* im = InputManager::manager();
+        if (!im || !im->sabotage || !im->sabotage->Press())
+            if (Sabotage* s = Sabotage::main(); s && s->sabotagemap)
+                s->sabotagemap->SetActive(true);
+    }
+    if (m_step == 2 && what != "vent" && m_elapsed > kLock) {
+        m_step = 3;
+        if (Sabotage* s = Sabotage::main(); s && !s->rooms.empty()) {
+            s->LockDoor(s->rooms.front().name, true);
+            engine::log::Info("showcase: locked {} at {:.2f} s", s->rooms.front().name,
+                              app().time().time());
+        }
     }
 }
