@@ -198,7 +198,9 @@ TEST_F(SabotageMatch, AMeetingForgetsThePassersByButKeepsLocksAndTheirTimers) {
     s.DoorCall(d, true, "Ann");
     s.LockDoor("Generator Room", true);
     match.Seconds(1);
-    s.ResetDoors();
+    // The meeting intro resets the doors.
+    ASSERT_TRUE(InputManager::hooks().resetDoors);
+    InputManager::hooks().resetDoors();
     EXPECT_TRUE(d.triggerPlayer.empty());
     EXPECT_TRUE(d.IsLocked);
     EXPECT_NEAR(room("Generator Room").timer, lockTime() - 1, 0.05f);

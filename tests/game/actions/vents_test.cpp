@@ -8,6 +8,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/widgets.h"
+#include "game/actions/input_manager.h"
 #include "game/actions/vent_trigger.h"
 #include "game/actions/vents_system.h"
 #include "game/map/match_map_scene.h"
@@ -78,13 +79,17 @@ TEST_F(VentMatch, EnterTravelAndLeaveWithLidsOnlyAtTheEnds) {
     ASSERT_GE(start, 0);
     StandOn(start);
     ASSERT_TRUE(me->canvent());
-    me->YouVented();
+    // The HUD's vent button dives.
+    ASSERT_TRUE(InputManager::manager()->VentButton->Press());
     EXPECT_EQ(me->m_state, State::InVent);
     EXPECT_FALSE(me->canvent());
     EXPECT_EQ(lids->lids, std::vector<int>{start});
+    engine::GameObject& exitButton = InputManager::manager()->VentExit->gameObject();
+    EXPECT_FALSE(exitButton.activeSelf());
     match.Seconds(1.4f);
     EXPECT_EQ(me->m_state, State::VentSwitch);
     EXPECT_EQ(vs.ShownArrows(), 2);
+    EXPECT_TRUE(exitButton.activeSelf());
     match.Seconds(0.2f);
     EXPECT_TRUE(me->HiddenInVent());
     EXPECT_FALSE(Shown());
@@ -103,7 +108,9 @@ TEST_F(VentMatch, EnterTravelAndLeaveWithLidsOnlyAtTheEnds) {
     EXPECT_EQ(lids->lids.size(), 1u);
     EXPECT_EQ(me->m_state, State::VentSwitch);
 
-    me->ExitFromVent();
+    // The HUD's exit button leaves.
+    ASSERT_TRUE(InputManager::manager()->VentExit->Press());
+    EXPECT_FALSE(exitButton.activeSelf());
     EXPECT_EQ(lids->lids, (std::vector<int>{start, target}));
     EXPECT_TRUE(Shown());
     EXPECT_FALSE(me->bodyCollider()->isTrigger());
