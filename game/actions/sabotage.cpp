@@ -15,6 +15,7 @@
 #include "game/match/my_pv.h"
 #include "game/player/character_hooks.h"
 #include "game/player/player_controller.h"
+#include "game/ui/sound_manager.h"
 
 namespace {
 constexpr float kMapCloseSeconds = 0.5f;
@@ -190,7 +191,10 @@ void Sabotage::TweenLocalVision(bool dark) {
 
 void Sabotage::PlaySound() {
     if (!audio) return;
-    if (auto clip = engine::Audio::Of(app()).Clip("alarm")) audio->PlayOneShot(clip);
+    // The audio manager's sabotage sound; the engine's alarm without one.
+    SoundManager* sm = SoundManager::manager();
+    auto clip = sm && sm->sabotageclip ? sm->sabotageclip : engine::Audio::Of(app()).Clip("alarm");
+    if (clip) audio->PlayOneShot(clip);
 }
 
 void Sabotage::Update() { Tick(app().time().deltaTime()); }

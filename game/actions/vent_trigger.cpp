@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 #include "game/player/player_controller.h"
+#include "game/ui/sound_manager.h"
 
 std::shared_ptr<const engine::AnimatorController> VentTrigger::Controller() {
     static const std::shared_ptr<const engine::AnimatorController> c = [] {
@@ -29,8 +30,10 @@ void VentTrigger::Awake() {
 
 void VentTrigger::PlayHatchAnim() {
     if (anim) anim->Play("hatch", 0, 0);
-    if (audio)
-        if (auto clip = engine::Audio::Of(app()).Clip("hatch")) audio->PlayOneShot(clip);
+    if (!audio) return;
+    SoundManager* sm = SoundManager::manager();
+    auto clip = sm && sm->hatch ? sm->hatch : engine::Audio::Of(app()).Clip("hatch");
+    if (clip) audio->PlayOneShot(clip);
 }
 
 void VentTrigger::Passage(engine::Collider& other, bool entering) {
