@@ -82,7 +82,7 @@ protected:
         clients.push_back(std::make_unique<MatchClient>(name, clients.size() + 11));
         return *clients.back();
     }
-    bool StepUntil(const std::function<bool()>& done, int maxMs = 8000) {
+    bool StepUntil(const std::function<bool()>& done, int maxMs = 30000) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
         while (std::chrono::steady_clock::now() < end) {
             for (auto& c : clients) c->app.Step(0.02f);

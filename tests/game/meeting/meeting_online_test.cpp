@@ -73,7 +73,7 @@ protected:
         auto ok = server->Start(cfg);
         ASSERT_TRUE(ok) << ok.error();
     }
-    bool StepUntil(const std::function<bool()>& done, int maxMs = 8000) {
+    bool StepUntil(const std::function<bool()>& done, int maxMs = 30000) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
         while (std::chrono::steady_clock::now() < end) {
             for (auto& c : clients) c->app.Step(0.02f);

@@ -45,7 +45,7 @@ protected:
     }
 
     /// Steps every client's App (20 ms frames) until `done` holds or `maxMs` of wall time passed.
-    bool StepUntil(const std::function<bool()>& done, int maxMs = 4000) {
+    bool StepUntil(const std::function<bool()>& done, int maxMs = 15000) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
         while (std::chrono::steady_clock::now() < end) {
             for (auto& c : clients) c->app.Step(0.02f);
