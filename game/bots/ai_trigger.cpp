@@ -1,0 +1,96 @@
+#include "game/bots/ai_trigger.h"
+
+#include <algorithm>
+
+#include "engine/core/app.h"
+#include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "game/bots/ai_behavior.h"
+#include "game/match/my_pv.h"
+#include "game/player/player_controller.h"
+
+namespace {
+constexpr std::string_view kPlayerTag = "Player";
+
+engine::GameObject& RootOf(engine::GameObject& o) {
+    engine::GameObject* r = &o;
+    while (r->parent()) r = r->parent();
+    return *r;
+}
+}  // namespace
+
+void AiTrigger::Start() {
+    if (!ai) ai = gameObject().GetComponentInParent<AIBehavior>();
+}
+
+void AiTrigger::OnTriggerEnter(engine::Collider& other) {
+    if (other.gameObject().tag() != kPlayerTag) return;
+    auto* pc = other.gameObject().GetComponentInParent<PlayerController>();
+    if (!pc || pc->gameObject().id() == RootOf(gameObject()).id()) return;
+    EnterPlayer(*pc);
+}
+
+void AiTrigger::OnTriggerExit(engine::Collider& other) {
+    if (other.gameObject().tag() != kPlayerTag) return;
+    auto* pv = other.gameObject().GetComponentInParent<MyPV>();
+    if (!pv) return;
+    ExitPlayer(pv->NickName);
+}
+
+void AiTrigger::EnterPlayer(PlayerController& pc) {
+    const std::string name = pc.pv ? pc.pv->NickName : pc._name;
+    bool found = false;
+    for (TriggerPlayer& t : triggerPlayer)
+        if (t.name == name) {
+            t.player = &pc;
+            found = true;
+        }
+    if (!found) triggerPlayer.push_back({name, &pc});
+    UpdateTrigs();
+}
+
+void AiTrigger::ExitPlayer(const std::string& name) {
+    auto it = std::find_if(triggerPlayer.begin(), triggerPlayer.end(),
+                           [&](const TriggerPlayer& t) { return t.name == name; });
+    if (it == triggerPlayer.end()) return;
+    triggerPlayer.erase(it);
+    UpdateTrigs();
+}
+
+void AiTrigger::ResetTrigger() {
+    triggerPlayer.clear();
+    UpdateTrigs();
+}
+
+void AiTrigger::UpdateTrigs() {
+    if (ai) ai->PlayerTrig();
+}
+
+std::vector<PlayerController*> AiTrigger::Alive() const {
+    std::vector<PlayerController*> out;
+    const auto live = app().FindObjectsOfType<PlayerController>(true);
+    for (const TriggerPlayer& t : triggerPlayer)
+        if (t.player && std::find(live.begin(), live.end(), t.player) != live.end())
+            out.push_back(t.player);
+    return out;
+}
+
+void AiAvoidance::Start() {
+    if (!player) player = gameObject().GetComponentInParent<AIBehavior>();
+    if (!rigid) rigid = gameObject().GetComponentInParent<engine::Rigidbody>();
+}
+
+void AiAvoidance::OnTriggerEnter(engine::Collider& other) {
+    if (hit || !player || !player->enabled() || other.gameObject().tag() != kPlayerTag) return;
+    if (RootOf(other.gameObject()).id() == RootOf(gameObject()).id()) return;
+    Bump();
+}
+
+void AiAvoidance::Bump() {
+    if (player) player->playerhit();
+    hit = true;
+    if (rigid && glm::length(rigid->velocity()) > kMovingSpeed)
+        rigid->AddForce(-strength * transform().forward(), engine::ForceMode::Acceleration);
+    Invoke(kPause, [this] { hit = false; });
+}
