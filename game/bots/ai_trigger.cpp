@@ -13,6 +13,13 @@
 namespace {
 constexpr std::string_view kPlayerTag = "Player";
 
+// Only a character's own body counts, not the volumes other bots carry on it.
+PlayerController* BodyOwner(engine::Collider& c) {
+    if (c.gameObject().tag() != kPlayerTag) return nullptr;
+    auto* pc = c.gameObject().GetComponentInParent<PlayerController>();
+    return pc && pc->bodyCollider() == &c ? pc : nullptr;
+}
+
 engine::GameObject& RootOf(engine::GameObject& o) {
     engine::GameObject* r = &o;
     while (r->parent()) r = r->parent();
@@ -25,14 +32,13 @@ void AiTrigger::Start() {
 }
 
 void AiTrigger::OnTriggerEnter(engine::Collider& other) {
-    if (other.gameObject().tag() != kPlayerTag) return;
-    auto* pc = other.gameObject().GetComponentInParent<PlayerController>();
+    auto* pc = BodyOwner(other);
     if (!pc || pc->gameObject().id() == RootOf(gameObject()).id()) return;
     EnterPlayer(*pc);
 }
 
 void AiTrigger::OnTriggerExit(engine::Collider& other) {
-    if (other.gameObject().tag() != kPlayerTag) return;
+    if (!BodyOwner(other)) return;
     auto* pv = other.gameObject().GetComponentInParent<MyPV>();
     if (!pv) return;
     ExitPlayer(pv->NickName);
@@ -82,7 +88,7 @@ void AiAvoidance::Start() {
 }
 
 void AiAvoidance::OnTriggerEnter(engine::Collider& other) {
-    if (hit || !player || !player->enabled() || other.gameObject().tag() != kPlayerTag) return;
+    if (hit || !player || !player->enabled() || !BodyOwner(other)) return;
     if (RootOf(other.gameObject()).id() == RootOf(gameObject()).id()) return;
     Bump();
 }
