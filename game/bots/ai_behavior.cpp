@@ -261,19 +261,22 @@ void AIBehavior::Walk() {
         if (agent->remainingDistance() > agent->stoppingDistance) {
             const auto& corners = agent->path().corners;
             if (corners.size() < 2) {
+                // A degenerate path: stand still this frame, and still ask again below, or the
+                // bot would never get a path back.
                 agent->ResetPath();
-                return;
-            }
-            _AIdir = corners[1] - body;
-            // A body pressed past the mesh edge (into a wall corner) first heads back to the mesh
-            // point the path starts from, or the wall keeps it where it is.
-            glm::vec3 back = corners[0] - body;
-            back.y = 0;
-            if (glm::length(back) > kOffPathSlack) {
-                glm::vec3 along = corners[1] - corners[0];
-                along.y = 0;
-                const float l = glm::length(along);
-                _AIdir = (l > 1e-5f ? along / l : glm::vec3(0)) + back * kBackToMesh;
+                _AIdir = glm::vec3(0);
+            } else {
+                _AIdir = corners[1] - body;
+                // A body pressed past the mesh edge (into a wall corner) first heads back to the
+                // mesh point the path starts from, or the wall keeps it where it is.
+                glm::vec3 back = corners[0] - body;
+                back.y = 0;
+                if (glm::length(back) > kOffPathSlack) {
+                    glm::vec3 along = corners[1] - corners[0];
+                    along.y = 0;
+                    const float l = glm::length(along);
+                    _AIdir = (l > 1e-5f ? along / l : glm::vec3(0)) + back * kBackToMesh;
+                }
             }
         } else {
             _AIdir = glm::vec3(0);

@@ -7,9 +7,8 @@
 // own kill and report actions.
 
 #include <functional>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "game/player/character_hooks.h"
 

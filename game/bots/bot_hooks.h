@@ -4,9 +4,8 @@
 // back to what the character and the map offer themselves (see each slot).
 
 #include <functional>
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 namespace engine {
 class App;

@@ -1,4 +1,5 @@
 #include "game/bots/waypoint_manager.h"
+
 #include <algorithm>
 
 #include "engine/core/app.h"

@@ -3,9 +3,8 @@
 // scene objects so designers place them; a node whose object is gone is
 // skipped by one.
 
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"

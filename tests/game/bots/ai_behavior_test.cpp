@@ -1,6 +1,8 @@
 // The bot brain's rules on characters built from the template, without a map:
 // stations, stand points, the kill and report hooks come from BotHooks.
 
+#include "game/bots/ai_behavior.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -8,7 +10,6 @@
 
 #include "../support/character_fixture.h"
 #include "engine/nav/navigation.h"
-#include "game/bots/ai_behavior.h"
 #include "game/bots/ai_trigger.h"
 #include "game/bots/bot_hooks.h"
 #include "game/bots/bot_template.h"

@@ -13,8 +13,8 @@
 
 #include "../match/match_flow_support.h"
 #include "engine/core/log.h"
-#include "game/bots/ai_behavior.h"
 #include "engine/physics/collider.h"
+#include "game/bots/ai_behavior.h"
 #include "game/bots/bot_hooks.h"
 #include "game/map/match_map_scene.h"
 #include "game/match/my_network.h"
@@ -41,8 +41,8 @@ struct SoakRun {
 };
 
 bool AtTarget(const AIBehavior& b) {
-    return b.AiInTask || b.FlatDistance(b.currentNodeTarget) < b.MaxNodeDistance ||
-           !b.CanInput || b.hit || b.AiStartKilling;
+    return b.AiInTask || b.FlatDistance(b.currentNodeTarget) < b.MaxNodeDistance || !b.CanInput ||
+           b.hit || b.AiStartKilling;
 }
 
 SoakRun PlayOne(std::uint64_t seed) {
