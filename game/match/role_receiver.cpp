@@ -1,5 +1,7 @@
 #include "game/match/role_receiver.h"
 
+#include "game/bots/bot_template.h"
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/templates.h"
@@ -49,6 +51,7 @@ void Register() {
                                 [](engine::App& app) -> engine::GameObject& {
                                     engine::GameObject& o = PlayerTemplate::Build(app);
                                     o.AddComponent<RoleReceiver>();
+                                    BotTemplate::Attach(app, o);
                                     return o;
                                 });
 }
