@@ -1,7 +1,5 @@
 #include "game/match/role_receiver.h"
 
-#include "game/bots/bot_template.h"
-
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/templates.h"
@@ -51,7 +49,6 @@ void Register() {
                                 [](engine::App& app) -> engine::GameObject& {
                                     engine::GameObject& o = PlayerTemplate::Build(app);
                                     o.AddComponent<RoleReceiver>();
-                                    BotTemplate::Attach(app, o);
                                     return o;
                                 });
 }
