@@ -22,78 +22,34 @@
 #include "game/match/property_keys.h"
 #include "game/player/avatar_changer.h"
 #include "game/player/player_controller.h"
-#include "net/server/embedded_server.h"
+#include "game/support/online_match_fixture.h"
 #include "net/view/view_system.h"
 
 namespace {
 
 constexpr float kLock = 2, kCooldown = 3;
 
-struct Client {
-    engine::App app;
-    net::ViewSystem* views = nullptr;
-    Client(const std::string& name, std::uint64_t seed)
-        : app(engine::AppConfig{.name = name, .seed = seed}) {
-        engine::App::Scope s(app);
-        views = &net::ViewSystem::Install(app);
-        client().SetUserId(name);
-        client().SetNickname(name);
-        client().automaticallySyncScene = true;
-        GameData::data() = &GameData::Asset(app);
-        GameSetting& st = GameData::data()->defaultsetting10online;
-        st.DoorLockTime = kLock;
-        st.SabotageCooldown = kCooldown;
-        GameData::setting() = &st;
-        GameData::mode() = NetworkMode::Online;
-        GameData::NickName() = name;
-        app.RegisterScene(SceneIndex::Menu, "menu", [](engine::App&) {});
-        MatchScene::Register(app);
-        app.LoadSceneNow(SceneIndex::Menu);
-    }
-    net::Client& client() { return views->client(); }
-    template <class F>
-    auto In(F&& f) {
-        engine::App::Scope s(app);
-        return f();
+struct Client : gametest::MatchClient {
+    Client(const std::string& name, std::uint64_t seed) : gametest::MatchClient(name, seed) {
+        In([] {
+            GameSetting& st = GameData::data()->defaultsetting10online;
+            st.DoorLockTime = kLock;
+            st.SabotageCooldown = kCooldown;
+            return 0;
+        });
     }
     Sabotage& sabotage() {
         return *In([] { return Sabotage::main(); });
     }
-    PlayerController* Named(const std::string& name) {
-        return In([&]() -> PlayerController* {
-            for (PlayerController* p : app.FindObjectsOfType<PlayerController>())
-                if (p->_name == name) return p;
-            return nullptr;
-        });
-    }
 };
 
-class SabotageOnline : public ::testing::Test {
+class SabotageOnline : public gametest::OnlineMatchTest<Client> {
 protected:
     void SetUp() override {
-        RegisterBotNetworkDataType();
-        auto cfg = net::EmbeddedServer::LocalConfig();
-        cfg.lobbyUpdateMs = 20;
-        server = std::make_unique<net::EmbeddedServer>();
-        auto ok = server->Start(cfg);
-        ASSERT_TRUE(ok) << ok.error();
-        for (const char* n : {"ann", "ben", "cid"}) {
-            clients.push_back(std::make_unique<Client>(n, clients.size() + 21));
-            Client& c = *clients.back();
-            c.client().ConnectUsingSettings(server->Settings("sabotage-test"));
-            ASSERT_TRUE(StepUntil(
-                [&] { return c.client().State() == net::ClientState::ConnectedToMaster; }));
-            c.client().JoinOrCreateRoom("sabotage-room", {});
-            ASSERT_TRUE(StepUntil([&] { return c.client().InRoom(); }));
-        }
-        Client& master = *clients[0];
-        master.In([&] {
-            master.client().SetRoomProperties(
-                {{std::string(PropertyKeys::ImposterCount), net::Value(std::int32_t(1))}});
-            return 0;
-        });
-        StepUntil([] { return false; }, 100);
-        master.client().LoadLevel(SceneIndex::Match);
+        OnlineMatchTest::SetUp();
+        for (const char* n : {"ann", "ben", "cid"})
+            Join(Add(n, clients.size() + 21), "sabotage-room", {}, "sabotage-test");
+        LoadMatch(1);
         ASSERT_TRUE(StepUntil(
             [&] {
                 for (auto& c : clients)
@@ -102,23 +58,11 @@ protected:
             },
             15000));
     }
-    bool StepUntil(const std::function<bool()>& done, int maxMs = 30000) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
-        while (std::chrono::steady_clock::now() < end) {
-            for (auto& c : clients) c->app.Step(0.02f);
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
-    }
     bool Everywhere(const std::function<bool(Client&)>& f) {
         for (auto& c : clients)
             if (!f(*c)) return false;
         return true;
     }
-
-    std::unique_ptr<net::EmbeddedServer> server;
-    std::vector<std::unique_ptr<Client>> clients;
 };
 
 TEST_F(SabotageOnline, ALockFromAnyClientReachesAllAndOnlyTheMasterEndsItAndTheCooldown) {

@@ -19,36 +19,13 @@
 #include "game/match/property_utils.h"
 #include "game/meeting/voting_panel.h"
 #include "game/player/player_controller.h"
-#include "net/server/embedded_server.h"
+#include "game/support/online_match_fixture.h"
 #include "net/view/view_system.h"
 
 namespace {
 
-struct MatchClient {
-    engine::App app;
-    net::ViewSystem* views = nullptr;
-    MatchClient(const std::string& name, std::uint64_t seed)
-        : app(engine::AppConfig{.name = name, .seed = seed}) {
-        engine::App::Scope s(app);
-        views = &net::ViewSystem::Install(app);
-        client().SetUserId(name);
-        client().SetNickname(name);
-        client().automaticallySyncScene = true;
-        GameData::data() = &GameData::Asset(app);
-        GameData::setting() = &GameData::data()->defaultsetting10online;
-        GameData::mode() = NetworkMode::Online;
-        GameData::NickName() = name;
-        app.RegisterScene(SceneIndex::Menu, "menu", [](engine::App&) {});
-        MatchScene::Register(app);
-        app.LoadSceneNow(SceneIndex::Menu);
-    }
-    net::Client& client() { return views->client(); }
-
-    template <class F>
-    auto In(F&& f) {
-        engine::App::Scope s(app);
-        return f();
-    }
+struct MatchClient : gametest::MatchClient {
+    using gametest::MatchClient::MatchClient;
     std::set<std::string> Imposters() {
         return In([&] {
             std::set<std::string> out;
@@ -68,56 +45,21 @@ struct MatchClient {
     }
 };
 
-class MatchOnlineFlow : public ::testing::Test {
+class MatchOnlineFlow : public gametest::OnlineMatchTest<MatchClient> {
 protected:
-    void SetUp() override {
-        RegisterBotNetworkDataType();
-        auto cfg = net::EmbeddedServer::LocalConfig();
-        cfg.lobbyUpdateMs = 20;
-        server = std::make_unique<net::EmbeddedServer>();
-        auto ok = server->Start(cfg);
-        ASSERT_TRUE(ok) << ok.error();
-    }
     MatchClient& Add(const std::string& name) {
-        clients.push_back(std::make_unique<MatchClient>(name, clients.size() + 11));
-        return *clients.back();
-    }
-    bool StepUntil(const std::function<bool()>& done, int maxMs = 30000) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
-        while (std::chrono::steady_clock::now() < end) {
-            for (auto& c : clients) c->app.Step(0.02f);
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
-    }
-    void Join(MatchClient& c, const std::string& room, net::RoomOptions o = {}) {
-        c.client().ConnectUsingSettings(server->Settings("match-test"));
-        ASSERT_TRUE(
-            StepUntil([&] { return c.client().State() == net::ClientState::ConnectedToMaster; }));
-        c.client().JoinOrCreateRoom(room, o);
-        ASSERT_TRUE(StepUntil([&] { return c.client().InRoom(); }));
+        return OnlineMatchTest::Add(name, clients.size() + 11);
     }
     /// Three humans in one room, the first the master; the master loads the match for everyone.
     void StartMatch(int imposters, net::RoomOptions o = {}) {
         for (const char* n : {"ann", "ben", "cid"}) Join(Add(n), "match-room", o);
-        MatchClient& master = *clients[0];
-        master.In([&] {
-            master.client().SetRoomProperties(
-                {{std::string(PropertyKeys::ImposterCount), net::Value(std::int32_t(imposters))}});
-            return 0;
-        });
-        StepUntil([] { return false; }, 100);
-        master.client().LoadLevel(SceneIndex::Match);
+        LoadMatch(imposters);
     }
     bool AllStarted() {
         for (auto& c : clients)
             if (c->Starts() < 1) return false;
         return true;
     }
-
-    std::unique_ptr<net::EmbeddedServer> server;
-    std::vector<std::unique_ptr<MatchClient>> clients;
 };
 
 TEST_F(MatchOnlineFlow, EveryClientSeesTheSameImpostersAndStartsOnceAllAreReady) {

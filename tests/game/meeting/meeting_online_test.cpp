@@ -23,7 +23,7 @@
 #include "game/meeting/voting_panel.h"
 #include "game/player/player_controller.h"
 #include "meeting_support.h"
-#include "net/server/embedded_server.h"
+#include "game/support/online_match_fixture.h"
 #include "net/view/view_system.h"
 
 using meetingtest::Heard;
@@ -31,79 +31,23 @@ using meetingtest::HeardOn;
 
 namespace {
 
-struct Client {
-    engine::App app;
-    net::ViewSystem* views = nullptr;
-    Client(const std::string& name, std::uint64_t seed)
-        : app(engine::AppConfig{.name = name, .seed = seed}) {
-        engine::App::Scope s(app);
-        views = &net::ViewSystem::Install(app);
-        client().SetUserId(name);
-        client().SetNickname(name);
-        client().automaticallySyncScene = true;
-        GameData::data() = &GameData::Asset(app);
-        GameData::setting() = &GameData::data()->defaultsetting10online;
-        GameData::mode() = NetworkMode::Online;
-        GameData::NickName() = name;
-        app.RegisterScene(SceneIndex::Menu, "menu", [](engine::App&) {});
-        MatchScene::Register(app);
-        app.LoadSceneNow(SceneIndex::Menu);
-    }
-    net::Client& client() { return views->client(); }
-    template <class F>
-    auto In(F&& f) {
-        engine::App::Scope s(app);
-        return f();
-    }
+struct Client : gametest::MatchClient {
+    using gametest::MatchClient::MatchClient;
     VotingPanel& vp() { return *VotingPanel::main(); }
-    PlayerController* Character(const std::string& name) {
-        for (PlayerController* p : app.FindObjectsOfType<PlayerController>())
-            if (p->_name == name) return p;
-        return nullptr;
-    }
+    PlayerController* Character(const std::string& name) { return Named(name); }
 };
 
-class MeetingOnline : public ::testing::Test {
+class MeetingOnline : public gametest::OnlineMatchTest<Client> {
 protected:
-    void SetUp() override {
-        RegisterBotNetworkDataType();
-        auto cfg = net::EmbeddedServer::LocalConfig();
-        cfg.lobbyUpdateMs = 20;
-        server = std::make_unique<net::EmbeddedServer>();
-        auto ok = server->Start(cfg);
-        ASSERT_TRUE(ok) << ok.error();
-    }
-    bool StepUntil(const std::function<bool()>& done, int maxMs = 30000) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
-        while (std::chrono::steady_clock::now() < end) {
-            for (auto& c : clients) c->app.Step(0.02f);
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
-    }
     bool All(const std::function<bool(Client&)>& f) {
         for (auto& c : clients)
             if (!c->In([&] { return f(*c); })) return false;
         return true;
     }
     void Start() {
-        for (const char* n : {"ann", "ben", "cid"}) {
-            clients.push_back(std::make_unique<Client>(n, clients.size() + 21));
-            Client& c = *clients.back();
-            c.client().ConnectUsingSettings(server->Settings("meeting-test"));
-            ASSERT_TRUE(StepUntil(
-                [&] { return c.client().State() == net::ClientState::ConnectedToMaster; }));
-            c.client().JoinOrCreateRoom("meeting-room", {});
-            ASSERT_TRUE(StepUntil([&] { return c.client().InRoom(); }));
-        }
-        clients[0]->In([&] {
-            clients[0]->client().SetRoomProperties(
-                {{std::string(PropertyKeys::ImposterCount), net::Value(std::int32_t(1))}});
-            return 0;
-        });
-        StepUntil([] { return false; }, 100);
-        clients[0]->client().LoadLevel(SceneIndex::Match);
+        for (const char* n : {"ann", "ben", "cid"})
+            Join(Add(n, clients.size() + 21), "meeting-room", {}, "meeting-test");
+        LoadMatch(1);
         ASSERT_TRUE(StepUntil(
             [&] {
                 return All([](Client&) {
@@ -128,9 +72,6 @@ protected:
                 return 0;
             });
     }
-
-    std::unique_ptr<net::EmbeddedServer> server;
-    std::vector<std::unique_ptr<Client>> clients;
 };
 
 TEST_F(MeetingOnline, VotesChatsCloseAndEjectionReachEveryClient) {
