@@ -290,6 +290,14 @@ void TaskManager::TaskEndfun(bool success) {
     ProgressUpdate(Progress);
 }
 
+void TaskManager::AddBotProgress() {
+    if (Progress < MaxTask) {
+        ++Progress;
+        if (m_share) m_share->AddSuccess();
+    }
+    ProgressUpdate(Progress);
+}
+
 void TaskManager::ProgressUpdate(int p) {
     if (Progress < MaxTask) Progress = p;
     if (Progressbar) Progressbar->SetValueWithoutNotify(CurrentProgress());

@@ -77,6 +77,8 @@ public:
     void CloseTask();
     void TaskEndfun(bool success);
     void ProgressUpdate(int p);
+    /// A bot's counted visit: one more for the crew (online the share publishes it).
+    void AddBotProgress();
     void GetRandomTasks();
     int ReturnUnFinishTask(int exclude);
     void ImposterChange(bool v);

@@ -11,6 +11,7 @@
 #include "game/actions/input_manager.h"
 #include "game/actions/task_hud_link.h"
 #include "game/actions/task_manager.h"
+#include "game/bots/bot_links.h"
 #include "game/camera/camera_control.h"
 #include "game/map/layers.h"
 #include "game/map/match_map_loader.h"
@@ -171,6 +172,7 @@ void Build(engine::App& app) {
     InputManager& hud = ActionHud::Build(app, &gm, &cc, meeting.GetComponent<MyPV>());
     TaskHudLink::Connect(hud, TaskManager::Build(app, &map));
     MeetingHudLink::Connect();
+    BotLinks::Connect(app);
 
     meeting.SetActive(true);
     match.SetActive(true);

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/templates.h"
+#include "game/bots/bot_template.h"
 #include "game/match/messages.h"
 #include "game/match/my_network.h"
 #include "game/match/my_pv.h"
@@ -49,6 +50,7 @@ void Register() {
                                 [](engine::App& app) -> engine::GameObject& {
                                     engine::GameObject& o = PlayerTemplate::Build(app);
                                     o.AddComponent<RoleReceiver>();
+                                    BotTemplate::Attach(app, o);
                                     return o;
                                 });
 }

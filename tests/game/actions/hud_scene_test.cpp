@@ -30,6 +30,7 @@ TEST(HudScene, BindsLeavesDemoModeAndKillsFromTheButton) {
     for (PlayerController* pc : m.characters())
         if (pc != me) victim = pc;
     ASSERT_NE(victim, nullptr);
+    for (PlayerController* pc : m.characters()) pc->AIFollow = false;  // bots stand where put
     for (PlayerController* pc : m.characters()) pc->SetimImposter(pc == me);
     victim->MainBody->transform().SetPosition(me->MainBody->transform().position() +
                                               glm::vec3(1, 0, 0));

@@ -49,13 +49,6 @@ SoakRun PlayOne(std::uint64_t seed) {
     engine::log::LogCapture quiet;
     matchtest::LocalMatch m(NetworkMode::Offline, 10, 2, seed);
     SoakRun run;
-    BotHooks::Of(m.app).addTaskProgress = [&run](PlayerController&) { ++run.progress; };
-    MyNetwork::LocalTaskProgress() = [&run] { return run.progress; };
-    // Door leaves are solid until the door system opens unlocked doors; stand in for it.
-    if (MatchMapScene* map = MatchMapScene::Find(m.app))
-        for (engine::GameObject* door : map->doors)
-            if (engine::GameObject* leaf = door->Find("Leaf"))
-                if (auto* c = leaf->GetComponent<engine::Collider>()) c->SetEnabled(false);
 
     std::map<AIBehavior*, Watch> watch;
     float t = 0;
@@ -96,9 +89,6 @@ int Matches() {
 }
 
 TEST(BotSoak, EveryMatchEnds) {
-    // Match characters get their brains once kills, reports, votes and the task count reach the
-    // bots' hooks; until then a match of idle bots cannot end, so the soak runs only on request.
-    if (!std::getenv("BOTS_SOAK_MATCHES")) GTEST_SKIP() << "set BOTS_SOAK_MATCHES to run the bot soak";
     std::vector<float> lengths;
     for (int i = 0; i < Matches(); ++i) {
         const SoakRun r = PlayOne(1000 + static_cast<std::uint64_t>(i));
