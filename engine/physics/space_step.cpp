@@ -136,12 +136,16 @@ void Space::PreStep(float dt) {
 }
 
 void Space::ClampMoveVelocities(float dt) {
-    // A move is not momentum: take the injected velocity back out, and do not let
-    // the contact that stopped the move bounce the body off the wall.
+    // A move is not momentum: the body keeps the velocity it had before the move (plus
+    // gravity), not what the solver made of the move. Subtracting the injected velocity
+    // from the solved one instead leaves the part a contact absorbed as a lasting
+    // velocity against the move; a body pressed into a wall then kept exactly minus its
+    // next move and stood still for good.
     for (Rigidbody* rb : m_bodies) {
         BodyState& st = *rb->m_state;
         if (!st.moved || !st.inWorld) continue;
-        st.body->setLinearVelocity(st.body->getLinearVelocity() - ToBt(st.injected));
+        const btVector3 fall = st.body->getGravity() * dt * st.body->getLinearFactor();
+        st.body->setLinearVelocity(ToBt(st.preMoveVelocity) + fall);
         st.body->setFriction(st.friction);
         st.groundFriction = -1;
     }
@@ -160,13 +164,13 @@ void Space::ClampMoveVelocities(float dt) {
             BodyState& st = *rb->m_state;
             const btCollisionObject* other = side == 0 ? m->getBody1() : m->getBody0();
             btVector3 v = st.body->getLinearVelocity();
-            const btVector3 v0 = ToBt(st.preMoveVelocity);
             for (int j = 0; j < m->getNumContacts(); ++j) {
                 const btManifoldPoint& pt = m->getContactPoint(j);
                 if (pt.getDistance() > 0.02f) continue;
+                // The normal points out of the other object: what heads into it stops.
                 const btVector3 normal = side == 0 ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB;
-                const float excess = v.dot(normal) - std::max(0.0f, v0.dot(normal));
-                if (excess > 0) v -= normal * excess;
+                const float into = v.dot(normal);
+                if (into < 0) v -= normal * into;
                 if (normal.dot(up) > 0.5f) {
                     st.groundNormal = normal;
                     st.groundFriction =

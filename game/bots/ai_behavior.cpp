@@ -97,9 +97,6 @@ void AIBehavior::Initalize() {
         _detector->ai = this;
     }
     if (avoidance) avoidance->gameObject().SetActive(true);
-    // Held a little above the floor: the floor is many boxes, and their seams snag a body
-    // that slides across them (nothing pulls a body down; its height is locked).
-    m_groundY = BodyPosition().y + kFloorClearance;
 
     MaxNodeDistance += rnd.Range(0.0f, 1.0f);
     if (cont) cont->Speed *= rnd.Range(0.75f, 1.0f);
@@ -249,13 +246,6 @@ void AIBehavior::Patrol() {
 }
 
 void AIBehavior::Walk() {
-    // Contacts at wall corners can shift the body's height although it is locked; a sunken
-    // body would slip under walls and lose the mesh, so it goes back to its floor.
-    if (MainBody && std::abs(MainBody->position().y - m_groundY) > kHeightDrift) {
-        glm::vec3 p = MainBody->position();
-        p.y = m_groundY;
-        MainBody->SetPosition(p);
-    }
     const glm::vec3 body = BodyPosition();
     if (agent && agent->isOnNavMesh()) {
         if (agent->remainingDistance() > agent->stoppingDistance) {
@@ -281,6 +271,13 @@ void AIBehavior::Walk() {
         } else {
             _AIdir = glm::vec3(0);
         }
+    } else if (agent && glm::length(_AIdir) < 1e-5f) {
+        // Off the mesh with no direction to keep (a ghost that stopped inside a console, say):
+        // walking on in the last direction would be standing still for good, so it heads for
+        // the nearest walkable point instead.
+        const auto& mesh = engine::Navigation::Of(app()).mesh();
+        glm::vec3 on;
+        if (mesh && mesh->SamplePosition(body, kOffMeshReach, on)) _AIdir = on - body;
     }
     _AIdir.y = 0;
     if (agent) {

@@ -30,11 +30,10 @@ public:
     static constexpr float kKillReach = 1.5f;
     static constexpr float kBotTurnSpeed = 800;
     static constexpr float kPauseOnHit = 0.5f;
-    static constexpr float kHeightDrift = 0.01f;
-    static constexpr float kFloorClearance = 0.1f;
     static constexpr float kOffPathSlack = 0.05f;
     static constexpr float kBackToMesh = 4.0f;
     static constexpr float kStandPointReach = 2.0f;
+    static constexpr float kOffMeshReach = 8.0f;
 
     engine::Transform* MainBody = nullptr;
     PlayerController* cont = nullptr;
@@ -99,6 +98,5 @@ private:
     void Walk();
     void Patrol();
     bool m_subscribed = false;
-    float m_groundY = 0;
     int m_node = 0;
 };

@@ -140,6 +140,9 @@ MatchMapScene& MatchMapScene::Build(engine::App& app, MatchMap map) {
     engine::PhysicsWorld& physics = engine::PhysicsWorld::Of(app);
     for (int l = 0; l < 32; ++l)
         if (!Layers::Name(l).empty()) physics.SetLayerName(l, std::string(Layers::Name(l)));
+    // Characters walk without gravity at a locked height, so the floor carries nothing; its
+    // many boxes only snag a sliding capsule at their seams and push it down through them.
+    physics.SetLayerCollision(Layers::Player, Layers::Floor, false);
 
     GameObject& root = b.Build();
     holder.SetParent(&root, false);

@@ -96,6 +96,53 @@ TEST_F(PhysicsFixture, CapsuleWalkingThroughTriggerReportsEnterAndExitOnceOnBoth
     EXPECT_EQ(zoneRec.enters.count("Floor"), 0u);
 }
 
+// A walk pressed into a wall or a corner leaves no velocity behind: every later walk,
+// away or along, goes at its full speed.
+TEST_F(PhysicsFixture, AWalkPressedIntoWallsLeavesNothingBehind) {
+    struct Case {
+        glm::vec3 into, then;
+    };
+    const Case cases[] = {
+        {{5, 0, 0}, {-5, 0, 0}},   // head-on, then straight back
+        {{5, 0, 5}, {-5, 0, -5}},  // into the corner, then out of it
+        {{5, 0, 5}, {0, 0, -5}},   // into the corner, then along one wall
+        {{5, 0, 1}, {-1, 0, -5}},  // sliding along a wall, then away from both
+    };
+    for (const Case& c : cases) {
+        App a{AppConfig{.name = "walls", .fixedDeltaTime = 0.02f}};
+        App::Scope s{a};
+        // A floor of tiles, as maps build it: their seams are where bodies used to catch.
+        for (int x = -4; x <= 1; ++x)
+            for (int z = -4; z <= 1; ++z) {
+                GameObject& tile = a.CreateObject("Tile");
+                tile.transform().SetPosition({x + 0.5f, -0.05f, z + 0.5f});
+                tile.AddComponent<BoxCollider>(glm::vec3(1, 0.1f, 1));
+            }
+        GameObject& wallX = a.CreateObject("WallX");
+        wallX.transform().SetPosition({2, 1, 0});
+        wallX.AddComponent<BoxCollider>(glm::vec3(1, 2, 20));
+        GameObject& wallZ = a.CreateObject("WallZ");
+        wallZ.transform().SetPosition({0, 1, 2});
+        wallZ.AddComponent<BoxCollider>(glm::vec3(20, 2, 1));
+        GameObject& ch = a.CreateObject("Walker");
+        auto& cap = ch.AddComponent<CapsuleCollider>(0.4f, 1.8f);
+        cap.SetCenter({0, 0.9f, 0});
+        auto& rb = ch.AddComponent<Rigidbody>();
+        rb.SetUseGravity(false);
+        rb.SetConstraints(kFreezeRotation | kFreezePositionY);
+        auto& w = ch.AddComponent<Walker>();
+        w.velocity = c.into;
+        a.RunFor(1.0f, 0.02f);
+        const glm::vec3 pressed = ch.transform().position();
+        w.velocity = c.then;
+        a.RunFor(0.5f, 0.02f);
+        const glm::vec3 moved = ch.transform().position() - pressed;
+        EXPECT_NEAR(glm::length(moved), glm::length(c.then) * 0.5f, 0.05f)
+            << "into (" << c.into.x << "," << c.into.z << ") then (" << c.then.x << "," << c.then.z << ")";
+        EXPECT_NEAR(glm::length(rb.velocity()), 0, 0.01f);
+    }
+}
+
 TEST_F(PhysicsFixture, TriggerTurnedSolidAndBackWhileOverlappingReportsExitThenEnter) {
     GameObject& zone = Box("Zone", {0, 1, 0}, {3, 3, 3}, true);
     auto& rec = zone.AddComponent<Recorder>();

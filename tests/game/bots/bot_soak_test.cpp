@@ -1,23 +1,22 @@
-// Offline matches of bots on the base map, headless with fixed seeds: nobody
-// gets stuck on the way to a target, and every match ends. The number of
-// matches is BOTS_SOAK_MATCHES (default 3; the full soak runs 50).
+// Offline 10-player matches of bots on the base map, headless with fixed
+// seeds: no bot stays within 0.5 m of one spot for more than 30 s while it has
+// a target it is not at, and every match ends. Fifty seeds in five shards, so
+// ctest runs them side by side.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "../match/match_flow_support.h"
+#include <fmt/format.h>
+
 #include "engine/core/log.h"
-#include "engine/physics/collider.h"
+#include "game/actions/task_manager.h"
 #include "game/bots/ai_behavior.h"
-#include "game/bots/bot_hooks.h"
-#include "game/map/match_map_scene.h"
-#include "game/match/my_network.h"
 
 namespace {
 
@@ -25,19 +24,21 @@ constexpr float kStuckRadius = 0.5f;
 constexpr float kStuckSeconds = 30.0f;
 constexpr float kCheckEvery = 0.25f;
 constexpr float kMatchLimit = 1800.0f;
+constexpr int kShards = 5;
+constexpr int kSeedsPerShard = 10;
+constexpr std::uint64_t kFirstSeed = 1000;
 
 struct Watch {
     glm::vec3 anchor{0};
     float since = 0;
-    float worst = 0;
 };
 
 struct SoakRun {
     bool ended = false;
     float length = 0;
     float worstStill = 0;
-    std::string stuckBot;
-    int progress = 0;
+    std::string stuck;  // the first bot held longer than the limit, with where and whereto
+    std::string rule;
 };
 
 bool AtTarget(const AIBehavior& b) {
@@ -45,11 +46,17 @@ bool AtTarget(const AIBehavior& b) {
            b.hit || b.AiStartKilling;
 }
 
+std::string Rule(GameManager& gm) {
+    if (gm.Impostercount() <= 0) return "no imposter left";
+    if (TaskManager::Taskcompleted()) return "tasks";
+    if (gm.Crewmatecount() <= 0) return "no crewmate left";
+    return "parity";
+}
+
 SoakRun PlayOne(std::uint64_t seed) {
     engine::log::LogCapture quiet;
     matchtest::LocalMatch m(NetworkMode::Offline, 10, 2, seed);
     SoakRun run;
-
     std::map<AIBehavior*, Watch> watch;
     float t = 0;
     while (t < kMatchLimit && !GameManager::GameEnd()) {
@@ -61,65 +68,46 @@ SoakRun PlayOne(std::uint64_t seed) {
             Watch& w = watch[b];
             const glm::vec3 p = b->BodyPosition();
             if (AtTarget(*b) || glm::distance(p, w.anchor) > kStuckRadius) {
-                w.anchor = p;
-                w.since = 0;
+                w = {p, 0};
                 continue;
             }
             w.since += kCheckEvery;
-            if (w.since > w.worst) w.worst = w.since;
-            if (w.since > run.worstStill) {
-                run.worstStill = w.since;
-                if (w.since > kStuckSeconds && run.stuckBot.empty())
-                    run.stuckBot = pc->_name + " at " + std::to_string(p.x) + "," +
-                                   std::to_string(p.z) + " going to " +
-                                   std::to_string(b->currentNodeTarget.x) + "," +
-                                   std::to_string(b->currentNodeTarget.z);
-            }
+            run.worstStill = std::max(run.worstStill, w.since);
+            if (w.since > kStuckSeconds && run.stuck.empty())
+                run.stuck = fmt::format("{} at ({:.2f}, {:.2f}) heading for ({:.2f}, {:.2f})",
+                                        pc->_name, p.x, p.z, b->currentNodeTarget.x,
+                                        b->currentNodeTarget.z);
         }
     }
     run.ended = GameManager::GameEnd();
     run.length = t;
+    if (run.ended) run.rule = Rule(m.gm());
     return run;
 }
 
-int Matches() {
-    int matches = 3;
-    if (const char* env = std::getenv("BOTS_SOAK_MATCHES")) matches = std::max(1, std::atoi(env));
-    return matches;
-}
+class BotSoak : public ::testing::TestWithParam<int> {};
 
-TEST(BotSoak, EveryMatchEnds) {
+TEST_P(BotSoak, NoBotSticksAndEveryMatchEnds) {
+    std::map<std::string, int> rules;
     std::vector<float> lengths;
-    for (int i = 0; i < Matches(); ++i) {
-        const SoakRun r = PlayOne(1000 + static_cast<std::uint64_t>(i));
-        EXPECT_TRUE(r.ended) << "seed " << 1000 + i << " ran " << r.length << " s";
+    for (int i = 0; i < kSeedsPerShard; ++i) {
+        const std::uint64_t seed = kFirstSeed + static_cast<std::uint64_t>(GetParam() * kSeedsPerShard + i);
+        const SoakRun r = PlayOne(seed);
+        EXPECT_TRUE(r.ended) << "seed " << seed << " still running after " << r.length << " s";
+        EXPECT_TRUE(r.stuck.empty()) << "seed " << seed << ": " << r.stuck;
+        if (r.ended) ++rules[r.rule];
         lengths.push_back(r.length);
-        std::printf("seed %d: %s after %.0f s, progress %d, longest still %.1f s%s%s\n", 1000 + i,
-                    r.ended ? "ended" : "running", r.length, r.progress, r.worstStill,
-                    r.stuckBot.empty() ? "" : "; stuck: ", r.stuckBot.c_str());
+        std::printf("seed %llu: %s after %.0f s (%s), longest still %.1f s\n",
+                    static_cast<unsigned long long>(seed), r.ended ? "ended" : "running", r.length,
+                    r.rule.c_str(), r.worstStill);
     }
     std::sort(lengths.begin(), lengths.end());
-    std::printf("median length %.0f s\n", lengths[lengths.size() / 2]);
-}
-
-// Off until bots stop wedging in wall corners and console pockets (see docs/bots.md).
-TEST(BotSoak, DISABLED_BotsNeverStickAndEveryMatchEnds) {
-    int matches = 3;
-    if (const char* env = std::getenv("BOTS_SOAK_MATCHES")) matches = std::max(1, std::atoi(env));
-    std::vector<float> lengths;
-    int ended = 0;
-    for (int i = 0; i < matches; ++i) {
-        const SoakRun r = PlayOne(1000 + static_cast<std::uint64_t>(i));
-        EXPECT_TRUE(r.stuckBot.empty()) << "seed " << 1000 + i << ": " << r.stuckBot;
-        EXPECT_TRUE(r.ended) << "seed " << 1000 + i << " ran " << r.length << " s";
-        if (r.ended) ++ended;
-        lengths.push_back(r.length);
-        std::printf("seed %d: %s after %.0f s, progress %d, longest still %.1f s\n", 1000 + i,
-                    r.ended ? "ended" : "running", r.length, r.progress, r.worstStill);
-    }
-    std::sort(lengths.begin(), lengths.end());
-    std::printf("%d/%d matches ended; median length %.0f s\n", ended, matches,
+    std::string mix;
+    for (const auto& [rule, n] : rules) mix += fmt::format("{} {}; ", rule, n);
+    std::printf("shard %d: %smedian length %.0f s\n", GetParam(), mix.c_str(),
                 lengths[lengths.size() / 2]);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, BotSoak, ::testing::Range(0, kShards));
 
 }  // namespace

@@ -94,8 +94,11 @@ TEST_F(MatchMapPhysics, StationVentDoorAndTableVolumesReportAWalkerInside) {
 }
 
 TEST_F(MatchMapPhysics, ACharacterStandsOnTheFloorAndIsStoppedByTheTable) {
+    // Characters do not touch the floor (they walk at a locked height, and its box seams would
+    // snag them); anything else that falls lands on it.
+    EXPECT_FALSE(engine::PhysicsWorld::Of(app).LayersCollide(Layers::Player, Layers::Floor));
     engine::GameObject& o = app.CreateObject("Faller");
-    o.SetLayer(Layers::Player);
+    o.SetLayer(Layers::Default);
     const glm::vec3 start = scene->map().spawnPoints[0].position + glm::vec3(0, 1.5f, 0);
     o.transform().SetPosition(start);
     auto& body = o.AddComponent<engine::Rigidbody>();
