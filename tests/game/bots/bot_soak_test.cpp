@@ -17,6 +17,7 @@
 #include "engine/core/log.h"
 #include "game/actions/task_manager.h"
 #include "game/bots/ai_behavior.h"
+#include "game/meeting/voting_panel.h"
 
 namespace {
 
@@ -33,7 +34,27 @@ struct Watch {
     float since = 0;
 };
 
+// What the meetings of a match saw, as it reaches the meeting panel's object.
+class MeetingLog : public engine::Component {
+public:
+    int reports = 0, emergencies = 0, votes = 0, right = 0, wrong = 0, none = 0;
+    void Awake() override {
+        Count("DeadbodyRpcLocal", reports);
+        Count("EmergencyMeetingRpcLocal", emergencies);
+        Count("RpcVoteLocal", votes);
+        Count("imposterejectedLocal", right);
+        Count("inocentejectedLocal", wrong);
+        Count("NoEjectedLocal", none);
+    }
+
+private:
+    void Count(const char* message, int& n) {
+        RegisterMessage(message, [&n](const std::any&) { ++n; });
+    }
+};
+
 struct SoakRun {
+    int kills = 0, reports = 0, meetingsEnded = 0, votes = 0;
     bool ended = false;
     float length = 0;
     float worstStill = 0;
@@ -57,6 +78,7 @@ SoakRun PlayOne(std::uint64_t seed) {
     engine::log::LogCapture quiet;
     matchtest::LocalMatch m(NetworkMode::Offline, 10, 2, seed);
     SoakRun run;
+    auto& log = VotingPanel::main()->gameObject().AddComponent<MeetingLog>();
     std::map<AIBehavior*, Watch> watch;
     float t = 0;
     while (t < kMatchLimit && !GameManager::GameEnd()) {
@@ -82,6 +104,12 @@ SoakRun PlayOne(std::uint64_t seed) {
     run.ended = GameManager::GameEnd();
     run.length = t;
     if (run.ended) run.rule = Rule(m.gm());
+    int dead = 0;
+    for (PlayerController* pc : m.characters()) dead += pc->ImAlive() ? 0 : 1;
+    run.kills = dead - log.right - log.wrong;
+    run.reports = log.reports;
+    run.meetingsEnded = log.right + log.wrong + log.none;
+    run.votes = log.votes;
     return run;
 }
 
@@ -90,12 +118,17 @@ class BotSoak : public ::testing::TestWithParam<int> {};
 TEST_P(BotSoak, NoBotSticksAndEveryMatchEnds) {
     std::map<std::string, int> rules;
     std::vector<float> lengths;
+    int kills = 0, reports = 0, meetings = 0, votes = 0;
     for (int i = 0; i < kSeedsPerShard; ++i) {
         const std::uint64_t seed = kFirstSeed + static_cast<std::uint64_t>(GetParam() * kSeedsPerShard + i);
         const SoakRun r = PlayOne(seed);
         EXPECT_TRUE(r.ended) << "seed " << seed << " still running after " << r.length << " s";
         EXPECT_TRUE(r.stuck.empty()) << "seed " << seed << ": " << r.stuck;
         if (r.ended) ++rules[r.rule];
+        kills += r.kills;
+        reports += r.reports;
+        meetings += r.meetingsEnded;
+        votes += r.votes;
         lengths.push_back(r.length);
         std::printf("seed %llu: %s after %.0f s (%s), longest still %.1f s\n",
                     static_cast<unsigned long long>(seed), r.ended ? "ended" : "running", r.length,
@@ -104,8 +137,14 @@ TEST_P(BotSoak, NoBotSticksAndEveryMatchEnds) {
     std::sort(lengths.begin(), lengths.end());
     std::string mix;
     for (const auto& [rule, n] : rules) mix += fmt::format("{} {}; ", rule, n);
-    std::printf("shard %d: %smedian length %.0f s\n", GetParam(), mix.c_str(),
-                lengths[lengths.size() / 2]);
+    std::printf("shard %d: %smedian length %.0f s; %d kills, %d reports, %d meetings ended, %d votes\n",
+                GetParam(), mix.c_str(), lengths[lengths.size() / 2], kills, reports, meetings,
+                votes);
+    // Bots play the whole game, not only the stations.
+    EXPECT_GT(kills, 0);
+    EXPECT_GT(reports, 0);
+    EXPECT_GT(meetings, 0);
+    EXPECT_GT(votes, meetings);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, BotSoak, ::testing::Range(0, kShards));
