@@ -38,9 +38,20 @@ int TaskProgressShare::RoomProgress() const {
 
 bool TaskProgressShare::Write(int target, int expected) {
     net::Client* c = GameNetwork::Client();
-    if (!c || !c->InRoom()) return false;
+    const net::Room* room = GameNetwork::CurrentRoom();
+    if (!c || !c->InRoom() || !room) return false;
+    // The expectation is the value exactly as the room holds it: a count nobody has written yet
+    // is absent (expected as null), and one written with another integer width is compared as
+    // stored, so the first write of a match is not refused for ever.
+    const net::Value* held = room->customProperties.Find(Key());
+    net::Value seen = held && !held->IsNull() && PropertyUtils::ParseInt(held) == expected
+                          ? *held
+                          : (expected == 0 && (!held || held->IsNull())
+                                 ? net::Value()
+                                 : net::Value(std::int32_t(expected)));
+    m_inflightExpected = expected;
     return c->SetRoomProperties(net::Table{{Key(), net::Value(std::int32_t(target))}},
-                                net::Table{{Key(), net::Value(std::int32_t(expected))}});
+                                net::Table{{Key(), std::move(seen)}});
 }
 
 void TaskProgressShare::SendTaskProgress(int v) {
@@ -94,7 +105,10 @@ void TaskProgressShare::OnOperationFailed(net::OpCode op, net::ErrorCode code, c
     m_owed += m_inflightCount;
     m_inflightCount = 0;
     m_inflightTarget = -1;
-    Publish();
+    // Retried at once only when the room's count is known to have moved; otherwise the change
+    // that beat us is still on its way, and its arrival publishes again (retrying on the same
+    // stale count would only be refused again, as fast as the network answers).
+    if (RoomProgress() != m_inflightExpected) Publish();
 }
 
 void TaskProgressShare::OnJoinedRoom() {

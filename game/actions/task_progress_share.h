@@ -35,5 +35,6 @@ private:
     int m_owed = 0;           // successes waiting to be written
     int m_inflightCount = 0;  // successes carried by the write in flight
     int m_inflightTarget = -1;
+    int m_inflightExpected = 0;  // the room's count the write in flight expected
     bool m_registered = false;
 };
