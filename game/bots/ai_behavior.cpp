@@ -19,12 +19,19 @@ namespace {
 float KillCoolDown() { return GameData::setting() ? GameData::setting()->KillCoolDown : 30.0f; }
 float VotingTime() { return GameData::setting() ? GameData::setting()->VotingTime : 30.0f; }
 
-bool Exists(engine::App& app, const PlayerController* pc) {
-    if (!pc) return false;
-    const auto all = app.FindObjectsOfType<PlayerController>(true);
-    return std::find(all.begin(), all.end(), pc) != all.end();
-}
 }  // namespace
+
+bool AIBehavior::TargetExists() {
+    if (!aiImpTarget) return false;
+    // The target's object is noted when it is first seen (it is alive then); later frames look
+    // the object up by id, so a hunt costs no search of the scene per frame.
+    if (aiImpTarget != m_noted) {
+        m_noted = aiImpTarget;
+        m_notedObject = aiImpTarget->gameObject().id();
+    }
+    engine::GameObject* o = app().ObjectById(m_notedObject);
+    return o && o->GetComponent<PlayerController>() == aiImpTarget;
+}
 
 void AIBehavior::Init(PlayerController& character) {
     cont = &character;
@@ -161,7 +168,7 @@ void AIBehavior::AiExecute() {
     if (hit) return;
 
     if (Aikiller || AiReporter) {
-        if (!Exists(app(), aiImpTarget)) {
+        if (!TargetExists()) {
             Aikiller = AiReporter = false;
             aiImpTarget = nullptr;
         } else {

@@ -6,6 +6,7 @@
 // character exactly as a human would, through AIControl and the character's
 // own kill and report actions.
 
+#include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
 #include <vector>
@@ -97,6 +98,9 @@ private:
     glm::vec3 StandPoint(int station, int point) const;
     void Walk();
     void Patrol();
+    bool TargetExists();
     bool m_subscribed = false;
+    const PlayerController* m_noted = nullptr;
+    std::uint64_t m_notedObject = 0;
     int m_node = 0;
 };
