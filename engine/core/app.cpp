@@ -87,6 +87,10 @@ void App::DestroyComponentNow(Component& c) {
     m_routines.StopOwnedBy(&c);
     auto it = std::find(m_components.begin(), m_components.end(), &c);
     if (it != m_components.end()) *it = nullptr;
+    auto f = std::find(m_frameCallers.begin(), m_frameCallers.end(), &c);
+    if (f != m_frameCallers.end()) *f = nullptr;
+    auto q = std::find(m_frameCallersPending.begin(), m_frameCallersPending.end(), &c);
+    if (q != m_frameCallersPending.end()) *q = nullptr;
     m_needsCompact = true;
 }
 
@@ -124,9 +128,58 @@ void App::ProcessDestroyQueue() {
 }
 
 void App::Compact() {
-    if (!m_needsCompact) return;
-    std::erase(m_components, nullptr);
-    m_needsCompact = false;
+    if (m_needsCompact) {
+        std::erase(m_components, nullptr);
+        m_needsCompact = false;
+        m_pruneFrameCallers = true;
+    }
+    PruneFrameCallers();
+}
+
+bool App::NeedsFrameCalls(const Component& c) {
+    constexpr std::uint8_t kNone =
+        Component::kNoUpdate | Component::kNoFixedUpdate | Component::kNoLateUpdate;
+    return !c.m_started || (c.m_noFrameCalls & kNone) != kNone;
+}
+
+void App::Register(Component& c) {
+    c.m_seq = m_nextSeq++;
+    m_components.push_back(&c);
+    c.m_inFrameCallers = true;
+    m_frameCallers.push_back(&c);
+    m_pruneFrameCallers = true;  // it may sit on an inactive object
+}
+
+void App::NoteActivated(Component& c) {
+    if (c.m_inFrameCallers || c.m_destroyed || !NeedsFrameCalls(c)) return;
+    c.m_inFrameCallers = true;
+    m_frameCallersPending.push_back(&c);
+}
+
+void App::PruneFrameCallers() {
+    // Not while a pass walks the list by index (a scene loaded from an Update compacts).
+    if (!m_pruneFrameCallers || m_inFramePass) return;
+    m_pruneFrameCallers = false;
+    std::erase_if(m_frameCallers, [](Component* c) {
+        if (!c) return true;
+        if (NeedsFrameCalls(*c) && c->m_gameObject->m_activeInHierarchy) return false;
+        c->m_inFrameCallers = false;  // back through NoteActivated when its object wakes
+        return true;
+    });
+}
+
+void App::MergeFrameCallers() {
+    if (m_frameCallersPending.empty() || m_inFramePass) return;
+    std::erase(m_frameCallersPending, nullptr);
+    std::erase(m_frameCallers, nullptr);
+    auto bySeq = [](const Component* a, const Component* b) { return a->m_seq < b->m_seq; };
+    std::sort(m_frameCallersPending.begin(), m_frameCallersPending.end(), bySeq);
+    const auto mid = static_cast<std::ptrdiff_t>(m_frameCallers.size());
+    m_frameCallers.insert(m_frameCallers.end(), m_frameCallersPending.begin(),
+                          m_frameCallersPending.end());
+    m_frameCallersPending.clear();
+    std::inplace_merge(m_frameCallers.begin(), m_frameCallers.begin() + mid, m_frameCallers.end(),
+                       bySeq);
 }
 
 void App::DontDestroyOnLoad(GameObject& obj) {
@@ -213,13 +266,23 @@ void App::DoLoadScene(int index) {
 }
 
 template <class F>
-void App::ForEachStarted(F&& f) {
-    // New components join from the next frame; destroyed ones are null slots.
-    const size_t n = m_components.size();
+void App::ForEachStarted(std::uint8_t skip, F&& f) {
+    // New components join from the next pass; destroyed ones are null slots.
+    MergeFrameCallers();
+    m_inFramePass = true;
+    const size_t n = m_frameCallers.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = m_components[i];
-        if (c && c->m_started && c->m_enabled && c->m_gameObject->m_activeInHierarchy) f(*c);
+        Component* c = m_frameCallers[i];
+        if (c && !(c->m_noFrameCalls & skip) && c->m_started && c->m_enabled &&
+            c->m_gameObject->m_activeInHierarchy) {
+            f(*c);
+            // The default ran: this type has no such method, and the list can shrink. (The slot
+            // is read again: the call may have destroyed the component.)
+            if (i < m_frameCallers.size() && m_frameCallers[i] == c && (c->m_noFrameCalls & skip))
+                m_pruneFrameCallers = true;
+        }
     }
+    m_inFramePass = false;
 }
 
 // The frame order, in one place:
@@ -242,14 +305,17 @@ void App::Step(float unscaledDeltaTime) {
 
     for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->OnInput();
 
-    for (size_t i = 0; i < m_components.size(); ++i) {
-        Component* c = m_components[i];
+    MergeFrameCallers();
+    m_inFramePass = true;
+    for (size_t i = 0; i < m_frameCallers.size(); ++i) {
+        Component* c = m_frameCallers[i];
         if (c && !c->m_started && c->m_enabled && !c->m_destroyed && c->m_gameObject->m_activeInHierarchy) {
             c->m_started = true;
             c->Start();
         }
     }
-    ForEachStarted([](Component& c) { c.Update(); });
+    m_inFramePass = false;
+    ForEachStarted(Component::kNoUpdate, [](Component& c) { c.Update(); });
 
     m_routines.Tick(m_time);
 
@@ -259,12 +325,12 @@ void App::Step(float unscaledDeltaTime) {
         m_time.m_fixedAccumulator -= fixedDt;
         m_time.m_fixedTime += fixedDt;
         m_time.m_inFixedStep = true;
-        ForEachStarted([](Component& c) { c.FixedUpdate(); });
+        ForEachStarted(Component::kNoFixedUpdate, [](Component& c) { c.FixedUpdate(); });
         for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->OnFixedStep(m_time.m_fixedDeltaTime);
         m_time.m_inFixedStep = false;
     }
 
-    ForEachStarted([](Component& c) { c.LateUpdate(); });
+    ForEachStarted(Component::kNoLateUpdate, [](Component& c) { c.LateUpdate(); });
     for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->OnAfterLateUpdate();
     for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->OnDraw();
 

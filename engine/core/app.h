@@ -148,14 +148,19 @@ public:
 private:
     friend class GameObject;
     friend class Component;
-    void Register(Component& c) { m_components.push_back(&c); }
+    void Register(Component& c);
+    /// A component whose object became active in the hierarchy joins the frame loop again.
+    void NoteActivated(Component& c);
+    void MergeFrameCallers();
+    void PruneFrameCallers();
+    static bool NeedsFrameCalls(const Component& c);
     void DestroyNow(GameObject& obj);
     void DestroyComponentNow(Component& c);
     void ProcessDestroyQueue();
     void Compact();
     void DoLoadScene(int index);
     template <class F>
-    void ForEachStarted(F&& f);
+    void ForEachStarted(std::uint8_t skip, F&& f);
 
     AppConfig m_config;
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_statics;
@@ -169,6 +174,14 @@ private:
 
     std::map<ObjectId, std::unique_ptr<GameObject>> m_objects;
     std::vector<Component*> m_components;
+    // The components the frame loop still visits, in creation order: those not started yet and
+    // those with a per-frame method of their own. Most of a scene (shapes, widgets, colliders)
+    // drops out after its first frame.
+    std::vector<Component*> m_frameCallers;
+    std::vector<Component*> m_frameCallersPending;  // activated since the last pass began
+    bool m_pruneFrameCallers = false;
+    bool m_inFramePass = false;
+    std::uint64_t m_nextSeq = 0;
     std::vector<ObjectId> m_destroyQueue;
     std::vector<Component*> m_componentDestroyQueue;
     bool m_needsCompact = false;

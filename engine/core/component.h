@@ -4,6 +4,7 @@
 // before the first Update), then per frame Update, FixedUpdate (per fixed
 // step), LateUpdate; OnDisable and OnDestroy on the way out.
 
+#include <cstdint>
 #include <any>
 #include <functional>
 #include <string>
@@ -42,9 +43,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // The defaults note that the type does not override them, so the frame loop stops
+    // calling them (most components of a scene have no per-frame work).
+    virtual void Update() { m_noFrameCalls |= kNoUpdate; }
+    virtual void FixedUpdate() { m_noFrameCalls |= kNoFixedUpdate; }
+    virtual void LateUpdate() { m_noFrameCalls |= kNoLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider&) {}
@@ -78,6 +81,10 @@ private:
     bool m_started = false;
     bool m_enabledCalled = false;  // OnEnable raised and OnDisable still owed
     bool m_destroyed = false;
+    static constexpr std::uint8_t kNoUpdate = 1, kNoFixedUpdate = 2, kNoLateUpdate = 4;
+    std::uint8_t m_noFrameCalls = 0;  // per-frame methods this type leaves at the default
+    bool m_inFrameCallers = false;    // listed for the frame loop (or about to be)
+    std::uint64_t m_seq = 0;          // creation order, which the frame loop keeps
     std::vector<std::pair<std::string, MessageHandler>> m_messages;
 };
 

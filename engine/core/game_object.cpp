@@ -54,11 +54,14 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     // Index loops: callbacks may add components or children.
     for (size_t i = 0; i < m_components.size(); ++i) {
         Component& c = *m_components[i];
-        if (now)
+        if (now) {
             RunActivation(c);
-        else
+            m_app.NoteActivated(c);
+        } else {
             RunDeactivation(c);
+        }
     }
+    if (!now) m_app.m_pruneFrameCallers = true;
     for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->UpdateActiveInHierarchy(now);
 }
 

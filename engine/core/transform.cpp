@@ -80,7 +80,10 @@ glm::vec3 Transform::position() const {
 
 glm::quat Transform::rotation() const {
     const Transform* p = parent();
-    return p ? glm::normalize(p->rotation() * m_localRotation) : m_localRotation;
+    if (!p) return m_localRotation;
+    glm::quat q = m_localRotation;
+    for (; p; p = p->parent()) q = p->m_localRotation * q;
+    return glm::normalize(q);  // once for the chain: every local rotation is a unit already
 }
 
 glm::vec3 Transform::lossyScale() const {
@@ -103,12 +106,19 @@ void Transform::SetEulerAngles(const glm::vec3& d) { SetRotation(QuatFromEuler(d
 glm::vec3 Transform::localEulerAngles() const { return EulerFromQuat(m_localRotation); }
 void Transform::SetLocalEulerAngles(const glm::vec3& d) { m_localRotation = QuatFromEuler(d); }
 
+// Level by level instead of through 4x4 matrices: the same affine maps, and these
+// run for every collider and character of a scene on every physics step.
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-    return glm::vec3(LocalToWorld() * glm::vec4(local, 1));
+    glm::vec3 p = local;
+    for (const Transform* t = this; t; t = t->parent())
+        p = t->m_localPosition + t->m_localRotation * (t->m_localScale * p);
+    return p;
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
-    return glm::vec3(WorldToLocal() * glm::vec4(world, 1));
+    const Transform* p = parent();
+    const glm::vec3 v = p ? p->InverseTransformPoint(world) : world;
+    return (glm::conjugate(m_localRotation) * (v - m_localPosition)) / m_localScale;
 }
 
 void Transform::Rotate(const glm::vec3& degrees) {

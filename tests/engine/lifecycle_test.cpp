@@ -101,6 +101,35 @@ TEST(Lifecycle, ComponentAddedDuringUpdateStartsNextFrame) {
     EXPECT_LT(j.IndexOf("late.Start"), j.IndexOf("late.Update"));
 }
 
+// The frame loop leaves out what has no per-frame work and objects that sleep; whoever
+// wakes up again is called in creation order, as before it slept.
+TEST(Lifecycle, SleepingAndIdleComponentsKeepTheirPlaceInTheFrameOrder) {
+    struct Idle : Component {};  // no per-frame method of its own
+    Journal j;
+    App app;
+    GameObject& a = app.CreateObject("a");
+    a.AddComponent<Probe>(j, "a");
+    GameObject& b = app.CreateObject("b");
+    b.AddComponent<Idle>();
+    b.AddComponent<Probe>(j, "b");
+    GameObject& c = app.CreateObject("c");
+    c.AddComponent<Probe>(j, "c");
+    app.Step(0.02f);
+    b.SetActive(false);
+    c.SetActive(false);
+    app.Step(0.02f);
+    j.calls.clear();
+    c.SetActive(true);  // woken in the reverse order of creation
+    b.SetActive(true);
+    j.calls.clear();
+    app.Step(0.02f);
+    std::vector<std::string> updates;
+    for (const auto& call : j.calls)
+        if (call.ends_with(".Update")) updates.push_back(call);
+    EXPECT_EQ(updates, (std::vector<std::string>{"a.Update", "b.Update", "c.Update"}));
+    EXPECT_EQ(j.CountOf("b.LateUpdate"), 1);
+}
+
 TEST(Lifecycle, DestroyIsDeferredToEndOfFrameChildrenFirst) {
     Journal j;  // outlives the App: OnDestroy writes to it
     App app;
