@@ -50,9 +50,14 @@ void AiTrigger::EnterPlayer(PlayerController& pc) {
     for (TriggerPlayer& t : triggerPlayer)
         if (t.name == name) {
             t.player = &pc;
+            t.object = pc.gameObject().id();
             found = true;
         }
-    if (!found) triggerPlayer.push_back({name, &pc});
+    if (!found) {
+        TriggerPlayer& t = triggerPlayer.emplace_back(name, true);
+        t.player = &pc;
+        t.object = pc.gameObject().id();
+    }
     UpdateTrigs();
 }
 
@@ -75,10 +80,12 @@ void AiTrigger::UpdateTrigs() {
 
 std::vector<PlayerController*> AiTrigger::Alive() const {
     std::vector<PlayerController*> out;
-    const auto live = app().FindObjectsOfType<PlayerController>(true);
-    for (const TriggerPlayer& t : triggerPlayer)
-        if (t.player && std::find(live.begin(), live.end(), t.player) != live.end())
-            out.push_back(t.player);
+    for (const TriggerPlayer& t : triggerPlayer) {
+        // By id: a character that left may have freed its object, so the pointer is checked only
+        // against a live object (looking through the scene costed more than the rest of a frame).
+        engine::GameObject* o = t.player ? app().ObjectById(t.object) : nullptr;
+        if (o && o->GetComponent<PlayerController>() == t.player) out.push_back(t.player);
+    }
     return out;
 }
 

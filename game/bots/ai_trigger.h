@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "game/player/kill_trigger.h"  // TriggerPlayer: kept by name as the kill reach keeps its list
 
 namespace engine {
 class Collider;
@@ -15,11 +16,6 @@ class Rigidbody;
 class AIBehavior;
 class PlayerController;
 
-/// One sensed character, kept by its name as the kill reach keeps its list.
-struct TriggerPlayer {
-    std::string name;
-    PlayerController* player = nullptr;
-};
 
 class AiTrigger : public engine::Component {
 public:
@@ -35,7 +31,7 @@ public:
     void ExitPlayer(const std::string& name);
     void ResetTrigger();
     void UpdateTrigs();
-    /// Drops entries whose character is gone (names persist, objects may not).
+    /// The sensed characters that still exist (names persist, objects may not).
     std::vector<PlayerController*> Alive() const;
 };
 

@@ -3,6 +3,7 @@
 // the report reach of a body, the emergency table, generic enter/exit lists,
 // and the kill sound.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@ struct TriggerPlayer {
     std::string name;
     bool isenter = false;
     PlayerController* player = nullptr;
+    std::uint64_t object = 0;  ///< the character's object id, to tell whether it still exists
     TriggerPlayer(std::string n, bool enter) : name(std::move(n)), isenter(enter) {}
 };
 
