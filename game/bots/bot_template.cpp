@@ -7,6 +7,7 @@
 #include "engine/physics/collider.h"
 #include "game/bots/ai_behavior.h"
 #include "game/bots/ai_trigger.h"
+#include "game/map/layers.h"
 #include "game/player/player_controller.h"
 #include "game/player/player_template.h"
 
@@ -33,7 +34,7 @@ AIBehavior& Attach(engine::App& app, engine::GameObject& character) {
     brain.agent = &agent;
 
     engine::GameObject& sense = app.CreateObject("AiTrigger", pc->MainBody);
-    sense.SetLayer(pc->MainBody->layer());
+    sense.SetLayer(Layers::Trigger);
     sense.SetActive(false);
     auto& sc = sense.AddComponent<engine::SphereCollider>(kSenseRadius);
     sc.SetTrigger(true);
@@ -42,7 +43,7 @@ AIBehavior& Attach(engine::App& app, engine::GameObject& character) {
     brain._detector = &trig;
 
     engine::GameObject& bump = app.CreateObject("AiAvoidance", pc->MainBody);
-    bump.SetLayer(pc->MainBody->layer());
+    bump.SetLayer(Layers::Trigger);
     bump.transform().SetLocalPosition({0, 0.75f, 0});
     bump.SetActive(false);
     auto& bc = bump.AddComponent<engine::SphereCollider>(kBumpRadius);

@@ -143,6 +143,11 @@ MatchMapScene& MatchMapScene::Build(engine::App& app, MatchMap map) {
     // Characters walk without gravity at a locked height, so the floor carries nothing; its
     // many boxes only snag a sliding capsule at their seams and push it down through them.
     physics.SetLayerCollision(Layers::Player, Layers::Floor, false);
+    // Trigger volumes (stations, vents, doors, reaches, the bots' senses) only ever react to a
+    // character's body; pairs with walls, floors and each other were most of a step's work.
+    for (int l = 0; l < 32; ++l)
+        if (l != Layers::Player && l != Layers::Ghost)
+            physics.SetLayerCollision(Layers::Trigger, l, false);
 
     GameObject& root = b.Build();
     holder.SetParent(&root, false);
