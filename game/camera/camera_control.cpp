@@ -74,6 +74,8 @@ void CameraControl::ChangeOrientation(bool landscape) {
 void CameraControl::Initalize(PlayerController& character) {
     m_player = &character;
     Target = character.mainlookat ? character.mainlookat : &character.transform();
+    m_targetObject = Target->gameObject().id();
+    m_playerObject = character.gameObject().id();
     Xaxis = character.currentYRotation;
     if (cam) cam->SetLocalPosition({0, 0, -m_localOffset});
     if (AdaptiveManager* am = AdaptiveManager::main()) m_landscape = am->LandscapeMode();
@@ -84,6 +86,8 @@ void CameraControl::Initalize(PlayerController& character) {
 void CameraControl::Initialize(Transform& target) {
     m_player = nullptr;
     Target = &target;
+    m_targetObject = target.gameObject().id();
+    m_playerObject = 0;
     if (cam) cam->SetLocalPosition({0, 0, -m_localOffset});
     ChangeOrientation(m_landscape);
     ChangeCamDelegete(_cam_mode);
@@ -101,6 +105,7 @@ void CameraControl::InDemo(bool on) {
 }
 
 void CameraControl::ChangeCamDelegete(CamMode mode) {
+    TargetAlive();
     const bool top = mode == CamMode::TopDown;
     if (top) {
         ResetCamLocal();
@@ -114,8 +119,20 @@ void CameraControl::ChangeCamDelegete(CamMode mode) {
     if (celling) celling->SetActive(!top);
 }
 
+PlayerController* CameraControl::player() const {
+    return m_player && app().ObjectById(m_playerObject) ? m_player : nullptr;
+}
+
+bool CameraControl::TargetAlive() {
+    // The followed character can go with its owner (a leaver's objects are removed): let go of
+    // it rather than read a freed object.
+    if (Target && !app().ObjectById(m_targetObject)) Target = nullptr;
+    if (m_player && !app().ObjectById(m_playerObject)) m_player = nullptr;
+    return Target != nullptr;
+}
+
 void CameraControl::FixedUpdate() {
-    if (_cam_mode != CamMode::TopDown || !Target) return;
+    if (_cam_mode != CamMode::TopDown || !TargetAlive()) return;
     const glm::vec3 p = transform().position();
     transform().SetPosition(p + (Target->position() + m_offset - p) *
                                     std::clamp(smoothSpeed, 0.0f, 1.0f));
@@ -123,7 +140,7 @@ void CameraControl::FixedUpdate() {
 }
 
 void CameraControl::LateUpdate() {
-    if (!Target) return;
+    if (!TargetAlive()) return;
     if (_cam_mode == CamMode::TopDown) {
         ResetCamLocal();
         transform().SetEulerAngles(TopDownRotation);

@@ -4,6 +4,7 @@
 // tick that pulls in when geometry stands between the character and the camera.
 // The rig object carries this component; its child `cam` is the real camera.
 
+#include <cstdint>
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
@@ -52,7 +53,7 @@ public:
     engine::GameObject* celling = nullptr;
 
     /// The character the rig is bound to (null before Initalize).
-    PlayerController* player() const { return m_player; }
+    PlayerController* player() const;
     glm::vec3 dollyDir() const { return m_dollyDir; }
     float distance() const { return m_distance; }
     glm::vec3 currentOffset() const { return m_offset; }
@@ -83,6 +84,9 @@ private:
 
     CamMode _cam_mode = CamMode::FreeLook;
     PlayerController* m_player = nullptr;
+    std::uint64_t m_targetObject = 0;
+    std::uint64_t m_playerObject = 0;
+    bool TargetAlive();
     glm::vec3 m_dollyDir{0, 0, -1};
     float m_distance = 8;
     glm::vec3 m_offset{0};

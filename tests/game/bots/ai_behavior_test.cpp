@@ -40,6 +40,8 @@ struct Bots : CharacterFixture {
         hooks.youKiller = [this](PlayerController&) { ++kills; };
         hooks.reportBody = [this](PlayerController&, PlayerController&) { ++reports; };
     }
+    // The App outlives this fixture's members: its teardown must not reach them.
+    ~Bots() override { hooks = {}; }
 
     /// A started bot with input on.
     AIBehavior& Bot(glm::vec3 at = {0, 0, 0}, const std::string& name = "Bot", int index = 0) {

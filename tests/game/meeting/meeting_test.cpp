@@ -222,9 +222,10 @@ TEST(Meeting, AVoteArrivingAfterTheCloseIsCountedButItsIconStaysHidden) {
     VotingPanel& vp = m.vp();
     VotingPanel::hooks().requestBotVotes = [] {};
     // One bot row stands in for a remote human whose vote is still on its way.
-    PlayerUI& late = *m.bots().front();
+    const std::vector<PlayerUI*> bots = m.bots();
+    PlayerUI& late = *bots.front();
     late.AI = false;
-    const std::vector<PlayerUI*> others = {m.bots()[1], m.bots()[2]};
+    const std::vector<PlayerUI*> others = {bots[1], bots[2]};
     m.CallAndDiscuss();
     vp.VoteAgainst(others[0]->_name);
     m.Seconds(6.0f);
