@@ -21,6 +21,8 @@ namespace {
 std::atomic<bool> g_interrupted{false};
 
 void TapAll(App& app, const std::vector<std::string>& taps) {
+    // Between frames: the handlers a press runs expect their App to be the current one.
+    App::Scope scope(app);
     ui::UiSystem* ui = ui::UiSystem::Of(app);
     for (const std::string& name : taps)
         if (!ui || !ui->PressWidget(name)) log::Warn("--tap {}: nothing to tap", name);
