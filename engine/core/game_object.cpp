@@ -76,6 +76,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     const glm::quat rot = m_transform.rotation();
     if (m_parent) std::erase(m_parent->m_children, this);
     m_parent = parent;
+    m_transform.Touch();
     if (parent) {
         parent->m_children.push_back(this);
         m_scene = parent->m_scene;

@@ -94,17 +94,33 @@ glm::vec3 Transform::lossyScale() const {
 void Transform::SetPosition(const glm::vec3& world) {
     const Transform* p = parent();
     m_localPosition = p ? p->InverseTransformPoint(world) : world;
+    ++m_version;
 }
 
 void Transform::SetRotation(const glm::quat& world) {
     const Transform* p = parent();
     m_localRotation = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+    ++m_version;
+}
+
+std::uint64_t Transform::chainStamp() const {
+    // Every link's identity and version, mixed: a set anywhere above changes it, and so does
+    // a different chain (a new parent touches the child too).
+    std::uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (const Transform* t = this; t; t = t->parent()) {
+        h ^= reinterpret_cast<std::uintptr_t>(t) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+        h ^= static_cast<std::uint64_t>(t->m_version) * 0xFF51AFD7ED558CCDull + (h << 6) + (h >> 2);
+    }
+    return h;
 }
 
 glm::vec3 Transform::eulerAngles() const { return EulerFromQuat(rotation()); }
 void Transform::SetEulerAngles(const glm::vec3& d) { SetRotation(QuatFromEuler(d)); }
 glm::vec3 Transform::localEulerAngles() const { return EulerFromQuat(m_localRotation); }
-void Transform::SetLocalEulerAngles(const glm::vec3& d) { m_localRotation = QuatFromEuler(d); }
+void Transform::SetLocalEulerAngles(const glm::vec3& d) {
+    m_localRotation = QuatFromEuler(d);
+    ++m_version;
+}
 
 // Level by level instead of through 4x4 matrices: the same affine maps, and these
 // run for every collider and character of a scene on every physics step.
@@ -123,6 +139,7 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
 
 void Transform::Rotate(const glm::vec3& degrees) {
     m_localRotation = glm::normalize(m_localRotation * QuatFromEuler(degrees));
+    ++m_version;
 }
 
 void Transform::LookAt(const glm::vec3& target, const glm::vec3& up) {

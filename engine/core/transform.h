@@ -3,6 +3,7 @@
 // World space: X right, Y up, Z forward (left-handed). Euler angles are in
 // degrees and compose as yaw(Y) * pitch(X) * roll(Z).
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -20,9 +21,23 @@ public:
     const glm::vec3& localPosition() const { return m_localPosition; }
     const glm::quat& localRotation() const { return m_localRotation; }
     const glm::vec3& localScale() const { return m_localScale; }
-    void SetLocalPosition(const glm::vec3& p) { m_localPosition = p; }
-    void SetLocalRotation(const glm::quat& r) { m_localRotation = glm::normalize(r); }
-    void SetLocalScale(const glm::vec3& s) { m_localScale = s; }
+    void SetLocalPosition(const glm::vec3& p) {
+        m_localPosition = p;
+        ++m_version;
+    }
+    void SetLocalRotation(const glm::quat& r) {
+        m_localRotation = glm::normalize(r);
+        ++m_version;
+    }
+    void SetLocalScale(const glm::vec3& s) {
+        m_localScale = s;
+        ++m_version;
+    }
+    /// Differs from every earlier value once this transform or one above it has been set or
+    /// reparented; the same value means the world pose and scale are unchanged.
+    std::uint64_t chainStamp() const;
+    /// Counts as a change (a new parent).
+    void Touch() { ++m_version; }
 
     glm::vec3 position() const;
     glm::quat rotation() const;
@@ -56,6 +71,7 @@ private:
     glm::vec3 m_localPosition{0};
     glm::quat m_localRotation{1, 0, 0, 0};
     glm::vec3 m_localScale{1};
+    std::uint32_t m_version = 0;
 };
 
 /// Euler degrees (pitch X, yaw Y, roll Z) to a rotation, yaw applied last.

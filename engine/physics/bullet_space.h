@@ -55,6 +55,9 @@ struct ColliderState {
     glm::vec3 lastPos{0};
     glm::quat lastRot{1, 0, 0, 0};
     bool poseKnown = false;
+    // The transform chain's stamp when the step last looked: unchanged, nothing needs a look.
+    std::uint64_t stamp = 0;
+    bool stampKnown = false;
     // ContactReceivers on its object and its body's object, refreshed when their component lists
     // change.
     std::vector<std::pair<Component*, ContactReceiver*>> receivers;

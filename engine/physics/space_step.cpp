@@ -49,6 +49,13 @@ void Space::PreStep(float dt) {
         Collider& c = *m_colliders[i];
         ColliderState& st = *c.m_state;
         GameObject& obj = c.gameObject();
+        // Most colliders of a scene never move: one stamp of the transform chain tells.
+        const std::uint64_t stamp = obj.transform().chainStamp();
+        if (st.stampKnown && stamp == st.stamp && obj.layer() == st.layer &&
+            obj.parent() == st.cachedParent && (st.poseKnown || !st.inWorld))
+            continue;
+        st.stamp = stamp;
+        st.stampKnown = true;
         const bool layerChanged = obj.layer() != st.layer;
         st.layer = obj.layer();
         if (obj.transform().lossyScale() != st.builtScale) {

@@ -143,6 +143,40 @@ TEST_F(PhysicsFixture, AWalkPressedIntoWallsLeavesNothingBehind) {
     }
 }
 
+// Static colliders are looked at only when their transform chain changed: moving, turning,
+// scaling or reparenting anything above them still moves them.
+TEST_F(PhysicsFixture, AStaticColliderFollowsEveryChangeAboveIt) {
+    GameObject& root = app.CreateObject("Root");
+    GameObject& group = app.CreateObject("Group", &root);
+    GameObject& box = Box("Box", {0, 0, 0}, {1, 1, 1});
+    box.SetParent(&group, false);
+    auto& physics = *app.GetSystem<PhysicsWorld>();
+    auto hits = [&](glm::vec3 at) { return !physics.OverlapSphere(at, 0.1f).empty(); };
+    Run(0.02f);
+    ASSERT_TRUE(hits({0, 0, 0}));
+
+    root.transform().SetPosition({5, 0, 0});  // two levels up
+    Run(0.02f);
+    EXPECT_TRUE(hits({5, 0, 0}));
+    EXPECT_FALSE(hits({0, 0, 0}));
+
+    group.transform().SetLocalPosition({0, 0, 2});
+    group.transform().SetEulerAngles({0, 90, 0});
+    box.transform().SetLocalPosition({1, 0, 0});  // now along the group's turned x: world -z
+    Run(0.02f);
+    EXPECT_TRUE(hits({5, 0, 1}));
+
+    root.transform().SetLocalScale({4, 4, 4});  // the box grows with its parents
+    Run(0.02f);
+    EXPECT_TRUE(hits(glm::vec3(5, 0, 0) + glm::vec3(0, 0, 2 * 4 - 4 + 1.5f)));
+
+    GameObject& other = app.CreateObject("Other");
+    other.transform().SetPosition({-20, 0, 0});
+    box.SetParent(&other, false);  // same local pose under a new parent
+    Run(0.02f);
+    EXPECT_TRUE(hits({-19, 0, 0}));
+}
+
 TEST_F(PhysicsFixture, TriggerTurnedSolidAndBackWhileOverlappingReportsExitThenEnter) {
     GameObject& zone = Box("Zone", {0, 1, 0}, {3, 3, 3}, true);
     auto& rec = zone.AddComponent<Recorder>();
