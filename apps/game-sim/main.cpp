@@ -1,16 +1,20 @@
-// game-sim: runs the game headless. For now the `demo` command: it loads the
-// designer data, takes the quick offline entry into a match and steps a small
-// scene of wandering characters, then prints what happened.
+// game-sim: plays whole bot matches headless with the game's own scene and
+// bot brains. `offline` runs offline matches on threads, `online` runs rooms
+// of headless clients against a room server; both print the results table
+// (docs/game-sim.md). `demo` steps a small scene of wandering characters.
 
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <cstdio>
 #include <glm/glm.hpp>
 #include <string>
 
+#include "apps/game-sim/report.h"
 #include "engine/core/engine.h"
 #include "game/match/game_data.h"
 #include "game/match/mode_selection.h"
+#include "game/sim/sim_offline.h"
 
 namespace {
 
@@ -103,6 +107,84 @@ int RunDemo(float seconds, std::uint64_t seed, int players) {
     return 0;
 }
 
+struct Common {
+    int players = 10;
+    int imposters = 1;
+    std::uint64_t seed = 1;
+    std::string json;
+    std::string record;
+    bool check = false;
+    double limitMinutes = 60;
+    bool verbose = false;
+};
+
+void AddCommon(CLI::App& cmd, Common& c) {
+    cmd.add_option("--players", c.players, "participants: 10 or 30")->check(CLI::IsMember({10, 30}));
+    cmd.add_option("--imposters", c.imposters, "imposters per match")->check(CLI::Range(1, 9));
+    cmd.add_option("--seed", c.seed, "seed of match 0; match i uses seed + i");
+    cmd.add_option("--json", c.json, "also write the figures as JSON to FILE (- for stdout)");
+    cmd.add_option("--record", c.record, "write every match's event log to FILE");
+    cmd.add_flag("--check", c.check, "fail (exit 1) on any broken match invariant or unfinished match");
+    cmd.add_option("--limit", c.limitMinutes, "simulated minutes after which a match is unfinished")
+        ->check(CLI::Range(0.1, 600.0));
+    cmd.add_flag("--verbose", c.verbose, "let the game's warnings through to stderr");
+}
+
+// Prints, writes and checks; the exit code of the run.
+int Report(const Common& c, const std::vector<sim::MatchResult>& results, double wall,
+           const simapp::NetFigures* net) {
+    sim::Table t = sim::Aggregate(results, wall);
+    t.peakRssKb = simapp::PeakRssKb();
+    simapp::PrintTable(stdout, t, net);
+    if (!c.json.empty()) {
+        const std::string text = simapp::TableJson(t, net, results);
+        if (c.json == "-") {
+            std::fputs(text.c_str(), stdout);
+        } else if (std::FILE* f = std::fopen(c.json.c_str(), "w")) {
+            std::fputs(text.c_str(), f);
+            std::fclose(f);
+        } else {
+            std::fprintf(stderr, "game-sim: cannot write %s\n", c.json.c_str());
+            return 2;
+        }
+    }
+    if (!c.record.empty() && !simapp::WriteRecord(c.record, results)) {
+        std::fprintf(stderr, "game-sim: cannot write %s\n", c.record.c_str());
+        return 2;
+    }
+    int failures = 0;
+    for (const sim::MatchResult& r : results)
+        for (const std::string& f : r.failures) {
+            ++failures;
+            if (c.check || failures <= 5) std::fprintf(stderr, "%s: %s\n", c.check ? "FAIL" : "note", f.c_str());
+        }
+    if (net && net->disagreements > 0) return 1;
+    if (c.check && failures > 0) {
+        std::fprintf(stderr, "game-sim: %d failure(s) in %zu matches\n", failures, results.size());
+        return 1;
+    }
+    return 0;
+}
+
+int RunOfflineCmd(const Common& c, int matches, int threads) {
+    sim::OfflineConfig cfg;
+    cfg.players = c.players;
+    cfg.imposters = c.imposters;
+    cfg.matches = matches;
+    cfg.seed = c.seed;
+    cfg.threads = threads;
+    cfg.limitMinutes = c.limitMinutes;
+    simapp::Progress bar(matches, "matches");
+    cfg.progress = [&bar](int done) { bar.Update(done); };
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<sim::MatchResult> results = sim::RunOffline(cfg);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    bar.Finish();
+    std::printf("offline: %d matches, %d participants, %d imposters, seed %llu, %d thread(s)\n",
+                matches, c.players, c.imposters, static_cast<unsigned long long>(c.seed), threads);
+    return Report(c, results, wall, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,7 +197,23 @@ int main(int argc, char** argv) {
     demo->add_option("--seconds", seconds, "simulated seconds")->check(CLI::Range(0.1f, 3600.0f));
     demo->add_option("--seed", seed, "random seed (printed, so a run replays)");
     demo->add_option("--players", players, "10 or 30")->check(CLI::IsMember({10, 30}));
+
+    Common common;
+    auto* offline = cli.add_subcommand("offline", "play offline bot matches headless and report");
+    AddCommon(*offline, common);
+    int matches = 1;
+    int threads = 1;
+    offline->add_option("--matches", matches, "number of matches")->check(CLI::Range(1, 100000));
+    offline->add_option("--threads", threads, "matches played at once")->check(CLI::Range(1, 256));
+
     CLI11_PARSE(cli, argc, argv);
     if (*demo) return RunDemo(seconds, seed, players);
+    engine::log::SetConsoleLevel(common.verbose ? engine::log::Level::Warn : engine::log::Level::Error);
+    if (common.imposters * 2 >= common.players) {
+        std::fprintf(stderr, "game-sim: %d imposters leave no match to play with %d participants\n",
+                     common.imposters, common.players);
+        return 2;
+    }
+    if (*offline) return RunOfflineCmd(common, matches, threads);
     return 1;
 }
