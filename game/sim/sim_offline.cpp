@@ -28,43 +28,55 @@ void CheckMatch(MatchResult& r, double limitMinutes) {
             r.failures.push_back(fmt::format("match {} (seed {}): {}", r.index, r.seed, v));
 }
 
+OfflineMatch::OfflineMatch(const OfflineConfig& cfg, int index)
+    : m_cfg(cfg), m_log(std::make_unique<MatchLog>()) {
+    m_result.index = index;
+    m_result.seed = cfg.seed + static_cast<std::uint64_t>(index);
+    m_app = std::make_unique<engine::App>(
+        engine::AppConfig{.name = fmt::format("sim-{}", index), .seed = m_result.seed});
+    engine::App& app = *m_app;
+    engine::App::Scope scope(app);
+    GameData& data = GameData::Asset(app);
+    app.RegisterScene(SceneIndex::Menu, "menu", [](engine::App&) {});
+    MatchScene::Register(app);
+    app.LoadSceneNow(SceneIndex::Menu);
+    // The menu's own way in: designer data, then the room-list offline entry.
+    ModeSelection::MenuStart(data);
+    GameData::NickName() = "Me";
+    ModeSelection::MenuActivated();
+    PlayerManagerLocal::localBot() = true;
+    ModeSelection::RoomListOffline(cfg.players, cfg.imposters);
+    app.Step(cfg.dt);  // the load happens at the end of this frame
+    // The HUD sets the task goal when it binds the local human; with no human, do it here.
+    if (TaskManager* tasks = TaskManager::instance()) tasks->InitlizeMe();
+    m_observer = Observe(app, *m_log, true);
+}
+
+OfflineMatch::~OfflineMatch() = default;
+
+void OfflineMatch::Step() { m_app->Step(m_cfg.dt); }
+bool OfflineMatch::over() const { return m_observer && m_observer->gameOvers() > 0; }
+double OfflineMatch::time() const { return m_app->time().time(); }
+
+MatchResult OfflineMatch::Finish() {
+    m_result.simSeconds = time();
+    m_app.reset();
+    m_result.events = std::move(m_log->events);
+    Summarize(m_result);
+    CheckMatch(m_result, m_cfg.limitMinutes);
+    return std::move(m_result);
+}
+
 MatchResult RunOfflineMatch(const OfflineConfig& cfg, int index) {
     const auto wallStart = std::chrono::steady_clock::now();
-    MatchResult r;
-    r.index = index;
-    r.seed = cfg.seed + static_cast<std::uint64_t>(index);
-    MatchLog log;
-    {
-        engine::App app({.name = fmt::format("sim-{}", index), .seed = r.seed});
-        engine::App::Scope scope(app);
-        GameData& data = GameData::Asset(app);
-        app.RegisterScene(SceneIndex::Menu, "menu", [](engine::App&) {});
-        MatchScene::Register(app);
-        app.LoadSceneNow(SceneIndex::Menu);
-        // The menu's own way in: designer data, then the room-list offline entry.
-        ModeSelection::MenuStart(data);
-        GameData::NickName() = "Me";
-        ModeSelection::MenuActivated();
-        PlayerManagerLocal::localBot() = true;
-        ModeSelection::RoomListOffline(cfg.players, cfg.imposters);
-        app.Step(cfg.dt);  // the load happens at the end of this frame
-
-        // The HUD sets the task goal when it binds the local human; with no human, do it here.
-        if (TaskManager* tasks = TaskManager::instance()) tasks->InitlizeMe();
-        SimObserver* obs = Observe(app, log, true);
-        const double limit = cfg.limitMinutes * 60.0;
-        if (obs) {
-            while (app.time().time() < limit && obs->gameOvers() == 0) app.Step(cfg.dt);
-            if (obs->gameOvers() > 0) {
-                const double until = app.time().time() + cfg.afterSeconds;
-                while (app.time().time() < until) app.Step(cfg.dt);
-            }
-        }
-        r.simSeconds = app.time().time();
+    OfflineMatch match(cfg, index);
+    const double limit = cfg.limitMinutes * 60.0;
+    while (match.time() < limit && !match.over()) match.Step();
+    if (match.over()) {
+        const double until = match.time() + cfg.afterSeconds;
+        while (match.time() < until) match.Step();
     }
-    r.events = std::move(log.events);
-    Summarize(r);
-    CheckMatch(r, cfg.limitMinutes);
+    MatchResult r = match.Finish();
     r.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     return r;

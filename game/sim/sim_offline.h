@@ -6,11 +6,19 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "game/sim/sim_events.h"
 
+namespace engine {
+class App;
+}
+
 namespace sim {
+
+struct MatchLog;
+class SimObserver;
 
 struct OfflineConfig {
     int players = 10;  // 10 or 30 participants
@@ -23,6 +31,32 @@ struct OfflineConfig {
     float afterSeconds = 2;     // stepped after "GameOver", so a second one would be seen
     /// Called (from any worker thread, one call at a time) after each match with the count done.
     std::function<void(int done)> progress;
+};
+
+/// One offline match in its own App, loaded through the menu's offline entry and observed;
+/// stepped by the caller (the benchmark steps single frames).
+class OfflineMatch {
+public:
+    OfflineMatch(const OfflineConfig& cfg, int index);
+    ~OfflineMatch();
+    OfflineMatch(const OfflineMatch&) = delete;
+    OfflineMatch& operator=(const OfflineMatch&) = delete;
+
+    engine::App& app() { return *m_app; }
+    /// One frame of `cfg.dt`.
+    void Step();
+    /// "GameOver" has arrived.
+    bool over() const;
+    double time() const;
+    /// Stops the match and hands over what it left.
+    MatchResult Finish();
+
+private:
+    OfflineConfig m_cfg;
+    MatchResult m_result;
+    std::unique_ptr<MatchLog> m_log;
+    std::unique_ptr<engine::App> m_app;
+    SimObserver* m_observer = nullptr;
 };
 
 /// Plays match `index` of `cfg` to its end or the limit.
