@@ -5,16 +5,22 @@
 
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <glm/glm.hpp>
 #include <string>
 
 #include "apps/game-sim/report.h"
+#include "apps/game-sim/server_process.h"
 #include "engine/core/engine.h"
 #include "game/match/game_data.h"
 #include "game/match/mode_selection.h"
 #include "game/sim/sim_offline.h"
+#include "game/sim/sim_online.h"
 
 namespace {
 
@@ -185,6 +191,95 @@ int RunOfflineCmd(const Common& c, int matches, int threads) {
     return Report(c, results, wall, nullptr);
 }
 
+struct OnlineArgs {
+    int rooms = 1;
+    int humans = 0;
+    std::string server;
+    std::string serverBin;
+    double speed = 1;
+    bool serverLog = false;
+};
+
+bool ParseHostPort(const std::string& text, std::string& host, std::uint16_t& port) {
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    try {
+        const int p = std::stoi(text.substr(colon + 1));
+        if (p <= 0 || p > 65535) return false;
+        port = static_cast<std::uint16_t>(p);
+    } catch (...) {
+        return false;
+    }
+    host = text.substr(0, colon);
+    return true;
+}
+
+double Quantile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t rank = static_cast<size_t>(std::ceil(q * static_cast<double>(v.size())));
+    return v[std::clamp<size_t>(rank, 1, v.size()) - 1];
+}
+
+int RunOnlineCmd(const Common& c, const OnlineArgs& o) {
+    sim::OnlineConfig cfg;
+    cfg.rooms = o.rooms;
+    cfg.players = c.players;
+    cfg.humans = o.humans;
+    cfg.imposters = c.imposters;
+    cfg.seed = c.seed;
+    cfg.limitMinutes = c.limitMinutes;
+    cfg.speed = o.speed;
+    cfg.roomPrefix = "sim" + std::to_string(getpid());
+    simapp::ServerProcess server;
+    if (o.server.empty()) {
+        const std::string bin = o.serverBin.empty() ? simapp::DefaultServerBinary() : o.serverBin;
+        std::string error;
+        if (bin.empty() || !server.Start(bin, o.serverLog, error)) {
+            std::fprintf(stderr, "game-sim: %s\n",
+                         bin.empty() ? "no room-server next to game-sim; give --server-bin or --server" : error.c_str());
+            return 2;
+        }
+        cfg.server.nameServerHost = "127.0.0.1";
+        cfg.server.nameServerPort = server.nameServerPort();
+    } else if (!ParseHostPort(o.server, cfg.server.nameServerHost, cfg.server.nameServerPort)) {
+        std::fprintf(stderr, "game-sim: bad --server '%s' (expected HOST:PORT)\n", o.server.c_str());
+        return 2;
+    }
+    cfg.server.appVersion = "game-sim";
+    simapp::Progress bar(o.rooms, "rooms");
+    cfg.progress = [&bar](int done) { bar.Update(done); };
+    const double cpu0 = server.CpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<sim::RoomResult> rooms = sim::RunOnline(cfg);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = server.CpuSeconds() - cpu0;
+    server.Stop();
+    bar.Finish();
+
+    simapp::NetFigures net;
+    net.rooms = o.rooms;
+    std::vector<sim::MatchResult> results;
+    std::vector<double> rtt;
+    double bytes = 0, clientSeconds = 0;
+    for (const sim::RoomResult& r : rooms) {
+        results.push_back(r.match);
+        net.clients = std::max(net.clients, r.clients);
+        rtt.insert(rtt.end(), r.rttMs.begin(), r.rttMs.end());
+        bytes += r.bytes;
+        clientSeconds += r.netSeconds * r.clients;
+        if (r.match.finished && !r.agreed) ++net.disagreements;
+    }
+    net.serverCpuSeconds = o.server.empty() ? cpu : 0;
+    net.serverCpuPercent = wall > 0 ? 100.0 * net.serverCpuSeconds / wall : 0;
+    net.p99LatencyMs = Quantile(rtt, 0.99);
+    net.bytesPerClientSecond = clientSeconds > 0 ? bytes / clientSeconds : 0;
+    std::printf("online: %d rooms x %d clients, %d participants, %d imposters, speed %gx, server %s\n",
+                o.rooms, net.clients, c.players, c.imposters, o.speed,
+                o.server.empty() ? "child room-server" : o.server.c_str());
+    return Report(c, results, wall, &net);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -206,6 +301,18 @@ int main(int argc, char** argv) {
     offline->add_option("--matches", matches, "number of matches")->check(CLI::Range(1, 100000));
     offline->add_option("--threads", threads, "matches played at once")->check(CLI::Range(1, 256));
 
+    auto* online = cli.add_subcommand("online", "play bot matches in rooms of headless clients on a room server");
+    AddCommon(*online, common);
+    OnlineArgs onlineArgs;
+    online->add_option("--rooms", onlineArgs.rooms, "rooms played at once")->check(CLI::Range(1, 200));
+    online->add_option("--humans", onlineArgs.humans, "client Apps per room (default: every participant); the rest are the room's bots")
+        ->check(CLI::Range(1, 30));
+    online->add_option("--server", onlineArgs.server, "use this room service (name server HOST:PORT) instead of a child room-server");
+    online->add_option("--server-bin", onlineArgs.serverBin, "room-server binary (default: next to game-sim in the build tree)");
+    online->add_option("--speed", onlineArgs.speed, "simulated seconds per wall second the clients are paced to")
+        ->check(CLI::Range(0.1, 20.0));
+    online->add_flag("--server-log", onlineArgs.serverLog, "let the child room-server's log through");
+
     CLI11_PARSE(cli, argc, argv);
     if (*demo) return RunDemo(seconds, seed, players);
     engine::log::SetConsoleLevel(common.verbose ? engine::log::Level::Warn : engine::log::Level::Error);
@@ -215,5 +322,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (*offline) return RunOfflineCmd(common, matches, threads);
+    if (*online) {
+        simapp::InstallSignalCleanup();
+        return RunOnlineCmd(common, onlineArgs);
+    }
     return 1;
 }
