@@ -164,6 +164,8 @@ int Report(const Common& c, const std::vector<sim::MatchResult>& results, double
             ++failures;
             if (c.check || failures <= 5) std::fprintf(stderr, "%s: %s\n", c.check ? "FAIL" : "note", f.c_str());
         }
+    for (const sim::MatchResult& r : results)
+        for (const std::string& n : r.notes) std::fprintf(stderr, "  %s\n", n.c_str());
     if (net && net->disagreements > 0) return 1;
     if (c.check && failures > 0) {
         std::fprintf(stderr, "game-sim: %d failure(s) in %zu matches\n", failures, results.size());

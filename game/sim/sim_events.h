@@ -59,6 +59,8 @@ struct MatchResult {
     std::vector<Event> events;
     /// Invariant violations and other failures (an unfinished match, a disagreement online).
     std::vector<std::string> failures;
+    /// What an unfinished match looked like at the limit (one line per character).
+    std::vector<std::string> notes;
 };
 
 /// One line of the log: "<t> <kind> <who> <other> <value>" with empty fields as '-'.

@@ -1,10 +1,13 @@
 #include "game/sim/sim_observer.h"
 
+#include <fmt/format.h>
+
 #include <numeric>
 
 #include "engine/core/app.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "game/bots/ai_behavior.h"
 #include "game/bots/bot_hooks.h"
 #include "game/match/game_data.h"
 #include "game/match/game_manager.h"
@@ -135,6 +138,24 @@ void SimObserver::Update() {
             m_log.Add(Now(), EventKind::Task, {}, {}, p);
         }
     }
+}
+
+std::vector<std::string> DescribeCharacters(engine::App& app) {
+    std::vector<std::string> out;
+    engine::App::Scope scope(app);
+    for (PlayerController* pc : app.FindObjectsOfType<PlayerController>()) {
+        std::string line = fmt::format("{} {} {}{}{}", pc->_name, pc->imImposter() ? "imposter" : "crewmate",
+                                       pc->ImAlive() ? "alive" : "dead", pc->CanInput() ? "" : " no-input",
+                                       pc->Simulates() ? " simulated here" : "");
+        if (auto* b = dynamic_cast<AIBehavior*>(pc->ai); b && pc->AI) {
+            const glm::vec3 p = b->BodyPosition();
+            line += fmt::format(" at ({:.1f}, {:.1f}, {:.1f}) going to ({:.1f}, {:.1f}){}{}", p.x, p.y,
+                                p.z, b->currentNodeTarget.x, b->currentNodeTarget.z,
+                                b->AiInTask ? " in task" : "", b->enabled() ? "" : " brain off");
+        }
+        out.push_back(std::move(line));
+    }
+    return out;
 }
 
 SimObserver* Observe(engine::App& app, MatchLog& log, bool everything) {

@@ -60,6 +60,10 @@ private:
     bool m_killerImposter = false;
 };
 
+/// One line per character of the current App's match: role, alive, control and where its body
+/// and its brain's target are (what an unfinished match reports).
+std::vector<std::string> DescribeCharacters(engine::App& app);
+
 /// Adds the observer to the match scene that `app` has just built. Null when the scene has no
 /// meeting panel (the log says why).
 SimObserver* Observe(engine::App& app, MatchLog& log, bool everything);

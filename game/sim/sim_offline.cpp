@@ -60,10 +60,13 @@ double OfflineMatch::time() const { return m_app->time().time(); }
 
 MatchResult OfflineMatch::Finish() {
     m_result.simSeconds = time();
+    const std::vector<std::string> state = over() ? std::vector<std::string>{} : DescribeCharacters(*m_app);
     m_app.reset();
     m_result.events = std::move(m_log->events);
     Summarize(m_result);
     CheckMatch(m_result, m_cfg.limitMinutes);
+    for (const std::string& line : state)
+        m_result.notes.push_back(fmt::format("match {} at the limit: {}", m_result.index, line));
     return std::move(m_result);
 }
 

@@ -91,6 +91,7 @@ struct Seat {
     SimObserver* observer = nullptr;
     SeatBot* bot = nullptr;
     double nextSample = 0;
+    double lostAt = -1;  // simulated time this client was first seen out of its room
     std::uint64_t bytesAtLoad = 0;
     Clock::time_point loadedAt{};
 
@@ -282,6 +283,7 @@ private:
             ++frame;
             for (auto& s : m_seats) {
                 Wire(*s);  // a reload (none expected) would be wired again
+                if (s->lostAt < 0 && !s->client().InRoom()) s->lostAt = s->app->time().time();
                 if (s->app->time().time() >= s->nextSample) {
                     s->nextSample += 1;
                     m_result.rttMs.push_back(s->client().Ping());
@@ -315,15 +317,25 @@ private:
             const int seen = s->observer ? s->observer->gameOvers() : 0;
             m_result.outcomes.push_back(seen == 0 ? -1 : seen > 1 ? -2 : s->observer->impostersWon() ? 1 : 0);
         }
+        for (auto& s : m_seats)
+            if (s->lostAt >= 0)
+                r.failures.push_back(fmt::format("room {}: {} lost its room at {:.1f} s (state {})", m_index,
+                                                 s->name, s->lostAt, static_cast<int>(s->client().State())));
         r.events = std::move(m_log.events);
         std::stable_sort(r.events.begin(), r.events.end(),
                          [](const Event& a, const Event& b) { return a.t < b.t; });
         Summarize(r);
         for (std::string& v : CheckInvariants(r.events))
             if (r.finished || v != "no \"GameOver\"") r.failures.push_back(fmt::format("room {}: {}", m_index, v));
-        if (!r.finished)
+        if (!r.finished) {
             r.failures.push_back(fmt::format("room {} did not end within {:g} simulated minutes",
                                              m_index, m_cfg.limitMinutes));
+            // Each seat's brain lives in its own App; the room's bots in the master's.
+            for (auto& s : m_seats)
+                for (const std::string& line : DescribeCharacters(*s->app))
+                    if (line.find(" at (") != std::string::npos)
+                        r.notes.push_back(fmt::format("room {} at the limit, {} sees: {}", m_index, s->name, line));
+        }
         const int first = m_result.outcomes.empty() ? -1 : m_result.outcomes.front();
         m_result.agreed = r.finished && first >= 0 &&
                           std::all_of(m_result.outcomes.begin(), m_result.outcomes.end(),
