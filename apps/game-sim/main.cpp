@@ -122,6 +122,7 @@ struct Common {
     bool check = false;
     double limitMinutes = 60;
     bool verbose = false;
+    float dt = 1.0f / 60.0f;
 };
 
 void AddCommon(CLI::App& cmd, Common& c) {
@@ -133,6 +134,7 @@ void AddCommon(CLI::App& cmd, Common& c) {
     cmd.add_flag("--check", c.check, "fail (exit 1) on any broken match invariant or unfinished match");
     cmd.add_option("--limit", c.limitMinutes, "simulated minutes after which a match is unfinished")
         ->check(CLI::Range(0.1, 600.0));
+    cmd.add_option("--dt", c.dt, "frame step in simulated seconds (default 1/60)")->check(CLI::Range(0.005f, 0.05f));
     cmd.add_flag("--verbose", c.verbose, "let the game's warnings through to stderr");
 }
 
@@ -182,6 +184,7 @@ int RunOfflineCmd(const Common& c, int matches, int threads) {
     cfg.seed = c.seed;
     cfg.threads = threads;
     cfg.limitMinutes = c.limitMinutes;
+    cfg.dt = c.dt;
     simapp::Progress bar(matches, "matches");
     cfg.progress = [&bar](int done) { bar.Update(done); };
     const auto start = std::chrono::steady_clock::now();
@@ -232,6 +235,7 @@ int RunOnlineCmd(const Common& c, const OnlineArgs& o) {
     cfg.seed = c.seed;
     cfg.limitMinutes = c.limitMinutes;
     cfg.speed = o.speed;
+    if (c.dt != 1.0f / 60.0f) cfg.dt = c.dt;
     cfg.roomPrefix = "sim" + std::to_string(getpid());
     simapp::ServerProcess server;
     if (o.server.empty()) {
