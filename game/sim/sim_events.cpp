@@ -21,6 +21,7 @@ std::string_view ToString(EventKind k) {
         case EventKind::Tally: return "tally";
         case EventKind::Eject: return "eject";
         case EventKind::NoEject: return "noeject";
+        case EventKind::TaskDone: return "taskdone";
         case EventKind::Task: return "task";
         case EventKind::GameOver: return "GameOver";
     }

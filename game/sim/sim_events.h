@@ -20,6 +20,7 @@ enum class EventKind {
     Tally,     // value: votes the panel counted in this meeting
     Eject,     // who, value: 1 an imposter, 0 a crewmate
     NoEject,   //
+    TaskDone,  // who: a bot that counted a finished task (the brain's hook)
     Task,      // value: the crew's task progress
     GameOver,  // value: 1 imposters won; other: the rule
 };

@@ -100,6 +100,13 @@ void SimObserver::Awake() {
             m_killer = nullptr;
         };
     }
+    // Each App's own bots count their tasks here; written by the App that simulates the bot.
+    if (hooks.addTaskProgress) {
+        hooks.addTaskProgress = [this, inner = hooks.addTaskProgress](PlayerController& bot) {
+            m_log.Add(Now(), EventKind::TaskDone, bot._name);
+            inner(bot);
+        };
+    }
 }
 
 void SimObserver::OnKilled(PlayerController& victim) {
