@@ -3,10 +3,9 @@
 // of headless clients against a room server; both print the results table
 // (docs/game-sim.md). `demo` steps a small scene of wandering characters.
 
-#include <CLI/CLI.hpp>
-
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -84,8 +83,10 @@ int RunDemo(float seconds, std::uint64_t seed, int players) {
     app.RegisterScene(SceneIndex::Match, "Match", [&stats](engine::App& a) {
         const int count = GameData::data()->BotCountOffline + 1;
         for (int i = 0; i < count; ++i) {
-            auto& go = a.CreateObject(i == 0 ? GameData::NickName() : GameData::data()->AiNames[size_t(i)]);
-            go.transform().SetPosition({a.random().Range(-5.0f, 5.0f), 0, a.random().Range(-5.0f, 5.0f)});
+            auto& go = a.CreateObject(i == 0 ? GameData::NickName()
+                                             : GameData::data()->AiNames[size_t(i)]);
+            go.transform().SetPosition(
+                {a.random().Range(-5.0f, 5.0f), 0, a.random().Range(-5.0f, 5.0f)});
             go.AddComponent<Wanderer>(stats);
         }
     });
@@ -101,15 +102,18 @@ int RunDemo(float seconds, std::uint64_t seed, int players) {
                 data.AiNames.size(), data.RegionsList.size());
     std::printf("mode %s, scene %d '%s', %d characters (%d imposters asked)\n",
                 std::string(ToString(GameData::mode())).c_str(), app.activeScene(),
-                std::string(app.activeSceneName()).c_str(), data.BotCountOffline + 1, data.ImposterCountOffline);
+                std::string(app.activeSceneName()).c_str(), data.BotCountOffline + 1,
+                data.ImposterCountOffline);
     const GameSetting& s = *GameData::setting();
-    std::printf("settings: speed %.2f, discussion %.0f s, voting %.0f s, kill cooldown %.0f s, bot kill ratio %d\n",
-                s.speedmultiple, s.DisscussionTime, s.VotingTime, s.KillCoolDown, GameData::AiKillRatio());
+    std::printf(
+        "settings: speed %.2f, discussion %.0f s, voting %.0f s, kill cooldown %.0f s, bot kill "
+        "ratio %d\n",
+        s.speedmultiple, s.DisscussionTime, s.VotingTime, s.KillCoolDown, GameData::AiKillRatio());
 
     app.RunFor(seconds, 1.0f / 60);
-    std::printf("ran %.1f s simulated in %llu frames: %d arrivals, %d pauses, %.0f m walked\n", seconds,
-                static_cast<unsigned long long>(app.time().frameCount()), stats.arrivals, stats.pauses,
-                stats.distance);
+    std::printf("ran %.1f s simulated in %llu frames: %d arrivals, %d pauses, %.0f m walked\n",
+                seconds, static_cast<unsigned long long>(app.time().frameCount()), stats.arrivals,
+                stats.pauses, stats.distance);
     return 0;
 }
 
@@ -126,15 +130,18 @@ struct Common {
 };
 
 void AddCommon(CLI::App& cmd, Common& c) {
-    cmd.add_option("--players", c.players, "participants: 10 or 30")->check(CLI::IsMember({10, 30}));
+    cmd.add_option("--players", c.players, "participants: 10 or 30")
+        ->check(CLI::IsMember({10, 30}));
     cmd.add_option("--imposters", c.imposters, "imposters per match")->check(CLI::Range(1, 9));
     cmd.add_option("--seed", c.seed, "seed of match 0; match i uses seed + i");
     cmd.add_option("--json", c.json, "also write the figures as JSON to FILE (- for stdout)");
     cmd.add_option("--record", c.record, "write every match's event log to FILE");
-    cmd.add_flag("--check", c.check, "fail (exit 1) on any broken match invariant or unfinished match");
+    cmd.add_flag("--check", c.check,
+                 "fail (exit 1) on any broken match invariant or unfinished match");
     cmd.add_option("--limit", c.limitMinutes, "simulated minutes after which a match is unfinished")
         ->check(CLI::Range(0.1, 600.0));
-    cmd.add_option("--dt", c.dt, "frame step in simulated seconds (default 1/60)")->check(CLI::Range(0.005f, 0.05f));
+    cmd.add_option("--dt", c.dt, "frame step in simulated seconds (default 1/60)")
+        ->check(CLI::Range(0.005f, 0.05f));
     cmd.add_flag("--verbose", c.verbose, "let the game's warnings through to stderr");
 }
 
@@ -164,7 +171,8 @@ int Report(const Common& c, const std::vector<sim::MatchResult>& results, double
     for (const sim::MatchResult& r : results)
         for (const std::string& f : r.failures) {
             ++failures;
-            if (c.check || failures <= 5) std::fprintf(stderr, "%s: %s\n", c.check ? "FAIL" : "note", f.c_str());
+            if (c.check || failures <= 5)
+                std::fprintf(stderr, "%s: %s\n", c.check ? "FAIL" : "note", f.c_str());
         }
     for (const sim::MatchResult& r : results)
         for (const std::string& n : r.notes) std::fprintf(stderr, "  %s\n", n.c_str());
@@ -189,7 +197,8 @@ int RunOfflineCmd(const Common& c, int matches, int threads) {
     cfg.progress = [&bar](int done) { bar.Update(done); };
     const auto start = std::chrono::steady_clock::now();
     const std::vector<sim::MatchResult> results = sim::RunOffline(cfg);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     bar.Finish();
     std::printf("offline: %d matches, %d participants, %d imposters, seed %llu, %d thread(s)\n",
                 matches, c.players, c.imposters, static_cast<unsigned long long>(c.seed), threads);
@@ -243,13 +252,16 @@ int RunOnlineCmd(const Common& c, const OnlineArgs& o) {
         std::string error;
         if (bin.empty() || !server.Start(bin, o.serverLog, error)) {
             std::fprintf(stderr, "game-sim: %s\n",
-                         bin.empty() ? "no room-server next to game-sim; give --server-bin or --server" : error.c_str());
+                         bin.empty()
+                             ? "no room-server next to game-sim; give --server-bin or --server"
+                             : error.c_str());
             return 2;
         }
         cfg.server.nameServerHost = "127.0.0.1";
         cfg.server.nameServerPort = server.nameServerPort();
     } else if (!ParseHostPort(o.server, cfg.server.nameServerHost, cfg.server.nameServerPort)) {
-        std::fprintf(stderr, "game-sim: bad --server '%s' (expected HOST:PORT)\n", o.server.c_str());
+        std::fprintf(stderr, "game-sim: bad --server '%s' (expected HOST:PORT)\n",
+                     o.server.c_str());
         return 2;
     }
     cfg.server.appVersion = "game-sim";
@@ -258,7 +270,8 @@ int RunOnlineCmd(const Common& c, const OnlineArgs& o) {
     const double cpu0 = server.CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     const std::vector<sim::RoomResult> rooms = sim::RunOnline(cfg);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double cpu = server.CpuSeconds() - cpu0;
     server.Stop();
     bar.Finish();
@@ -280,9 +293,10 @@ int RunOnlineCmd(const Common& c, const OnlineArgs& o) {
     net.serverCpuPercent = wall > 0 ? 100.0 * net.serverCpuSeconds / wall : 0;
     net.p99LatencyMs = Quantile(rtt, 0.99);
     net.bytesPerClientSecond = clientSeconds > 0 ? bytes / clientSeconds : 0;
-    std::printf("online: %d rooms x %d clients, %d participants, %d imposters, speed %gx, server %s\n",
-                o.rooms, net.clients, c.players, c.imposters, o.speed,
-                o.server.empty() ? "child room-server" : o.server.c_str());
+    std::printf(
+        "online: %d rooms x %d clients, %d participants, %d imposters, speed %gx, server %s\n",
+        o.rooms, net.clients, c.players, c.imposters, o.speed,
+        o.server.empty() ? "child room-server" : o.server.c_str());
     return Report(c, results, wall, &net);
 }
 
@@ -307,21 +321,33 @@ int main(int argc, char** argv) {
     offline->add_option("--matches", matches, "number of matches")->check(CLI::Range(1, 100000));
     offline->add_option("--threads", threads, "matches played at once")->check(CLI::Range(1, 256));
 
-    auto* online = cli.add_subcommand("online", "play bot matches in rooms of headless clients on a room server");
+    auto* online = cli.add_subcommand(
+        "online", "play bot matches in rooms of headless clients on a room server");
     AddCommon(*online, common);
     OnlineArgs onlineArgs;
-    online->add_option("--rooms", onlineArgs.rooms, "rooms played at once")->check(CLI::Range(1, 200));
-    online->add_option("--humans", onlineArgs.humans, "client Apps per room (default: every participant); the rest are the room's bots")
+    online->add_option("--rooms", onlineArgs.rooms, "rooms played at once")
+        ->check(CLI::Range(1, 200));
+    online
+        ->add_option(
+            "--humans", onlineArgs.humans,
+            "client Apps per room (default: every participant); the rest are the room's bots")
         ->check(CLI::Range(1, 30));
-    online->add_option("--server", onlineArgs.server, "use this room service (name server HOST:PORT) instead of a child room-server");
-    online->add_option("--server-bin", onlineArgs.serverBin, "room-server binary (default: next to game-sim in the build tree)");
-    online->add_option("--speed", onlineArgs.speed, "simulated seconds per wall second the clients are paced to")
+    online->add_option(
+        "--server", onlineArgs.server,
+        "use this room service (name server HOST:PORT) instead of a child room-server");
+    online->add_option("--server-bin", onlineArgs.serverBin,
+                       "room-server binary (default: next to game-sim in the build tree)");
+    online
+        ->add_option("--speed", onlineArgs.speed,
+                     "simulated seconds per wall second the clients are paced to")
         ->check(CLI::Range(0.1, 20.0));
-    online->add_flag("--server-log", onlineArgs.serverLog, "let the child room-server's log through");
+    online->add_flag("--server-log", onlineArgs.serverLog,
+                     "let the child room-server's log through");
 
     CLI11_PARSE(cli, argc, argv);
     if (*demo) return RunDemo(seconds, seed, players);
-    engine::log::SetConsoleLevel(common.verbose ? engine::log::Level::Warn : engine::log::Level::Error);
+    engine::log::SetConsoleLevel(common.verbose ? engine::log::Level::Warn
+                                                : engine::log::Level::Error);
     if (common.imposters * 2 >= common.players) {
         std::fprintf(stderr, "game-sim: %d imposters leave no match to play with %d participants\n",
                      common.imposters, common.players);

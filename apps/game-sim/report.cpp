@@ -24,11 +24,13 @@ void PrintTable(std::FILE* out, const sim::Table& t, const NetFigures* net) {
     row("crew wins: no imposter left", std::to_string(t.crewNoImposter));
     row("imposter wins: parity", std::to_string(t.impParity));
     row("imposter wins: no crewmate left", std::to_string(t.impNoCrew));
-    row("match length median / p90 (sim min)", fmt::format("{:.2f} / {:.2f}", t.medianMinutes, t.p90Minutes));
+    row("match length median / p90 (sim min)",
+        fmt::format("{:.2f} / {:.2f}", t.medianMinutes, t.p90Minutes));
     row("kills", std::to_string(t.kills));
     row("meetings", std::to_string(t.meetings));
     row("votes counted", std::to_string(t.votes));
-    row("ejections right / wrong / none", fmt::format("{} / {} / {}", t.ejectRight, t.ejectWrong, t.noEject));
+    row("ejections right / wrong / none",
+        fmt::format("{} / {} / {}", t.ejectRight, t.ejectWrong, t.noEject));
     row("failures", std::to_string(t.failures));
     row("simulated seconds", fmt::format("{:.0f}", t.simSeconds));
     row("wall seconds", fmt::format("{:.2f}", t.wallSeconds));
@@ -36,7 +38,8 @@ void PrintTable(std::FILE* out, const sim::Table& t, const NetFigures* net) {
     row("peak memory (MB)", fmt::format("{:.1f}", static_cast<double>(t.peakRssKb) / 1024.0));
     if (net) {
         row("rooms x clients", fmt::format("{} x {}", net->rooms, net->clients));
-        row("server CPU (s, % of one core)", fmt::format("{:.2f}, {:.1f}%", net->serverCpuSeconds, net->serverCpuPercent));
+        row("server CPU (s, % of one core)",
+            fmt::format("{:.2f}, {:.1f}%", net->serverCpuSeconds, net->serverCpuPercent));
         row("p99 round trip (ms)", fmt::format("{:.0f}", net->p99LatencyMs));
         row("bytes per client per second", fmt::format("{:.0f}", net->bytesPerClientSecond));
         row("outcome disagreements", std::to_string(net->disagreements));
@@ -61,7 +64,8 @@ std::string TableJson(const sim::Table& t, const NetFigures* net,
     if (net)
         s += fmt::format(
             ",\n  \"online\": {{\"rooms\": {}, \"clients\": {}, \"serverCpuSeconds\": {:.3f}, "
-            "\"serverCpuPercent\": {:.2f}, \"p99RoundTripMs\": {:.1f}, \"bytesPerClientSecond\": {:.1f}, "
+            "\"serverCpuPercent\": {:.2f}, \"p99RoundTripMs\": {:.1f}, \"bytesPerClientSecond\": "
+            "{:.1f}, "
             "\"disagreements\": {}}}",
             net->rooms, net->clients, net->serverCpuSeconds, net->serverCpuPercent,
             net->p99LatencyMs, net->bytesPerClientSecond, net->disagreements);

@@ -60,10 +60,14 @@ bool ServerProcess::Start(const std::string& binary, bool showLog, std::string& 
         return false;
     }
     const std::vector<std::string> args = {binary,
-                                           "--bind", "127.0.0.1",
-                                           "--public-address", "127.0.0.1",
-                                           "--name-port", std::to_string(m_namePort),
-                                           "--region", "local:" + std::to_string(region)};
+                                           "--bind",
+                                           "127.0.0.1",
+                                           "--public-address",
+                                           "127.0.0.1",
+                                           "--name-port",
+                                           std::to_string(m_namePort),
+                                           "--region",
+                                           "local:" + std::to_string(region)};
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
@@ -108,8 +112,10 @@ void ServerProcess::Stop() {
     int status = 0;
     bool gone = false;
     for (int i = 0; i < 200 && !gone; ++i) {
-        if (waitpid(m_pid, &status, WNOHANG) == m_pid) gone = true;
-        else std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid)
+            gone = true;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (!gone) {
         kill(m_pid, SIGKILL);

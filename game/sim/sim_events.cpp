@@ -11,30 +11,48 @@ namespace sim {
 
 std::string_view ToString(EventKind k) {
     switch (k) {
-        case EventKind::Start: return "start";
-        case EventKind::Join: return "join";
-        case EventKind::Role: return "role";
-        case EventKind::Kill: return "kill";
-        case EventKind::Report: return "report";
-        case EventKind::Meeting: return "meeting";
-        case EventKind::Vote: return "vote";
-        case EventKind::Tally: return "tally";
-        case EventKind::Eject: return "eject";
-        case EventKind::NoEject: return "noeject";
-        case EventKind::TaskDone: return "taskdone";
-        case EventKind::Task: return "task";
-        case EventKind::GameOver: return "GameOver";
+        case EventKind::Start:
+            return "start";
+        case EventKind::Join:
+            return "join";
+        case EventKind::Role:
+            return "role";
+        case EventKind::Kill:
+            return "kill";
+        case EventKind::Report:
+            return "report";
+        case EventKind::Meeting:
+            return "meeting";
+        case EventKind::Vote:
+            return "vote";
+        case EventKind::Tally:
+            return "tally";
+        case EventKind::Eject:
+            return "eject";
+        case EventKind::NoEject:
+            return "noeject";
+        case EventKind::TaskDone:
+            return "taskdone";
+        case EventKind::Task:
+            return "task";
+        case EventKind::GameOver:
+            return "GameOver";
     }
     return "?";
 }
 
 std::string_view ToString(Rule r) {
     switch (r) {
-        case Rule::None: return "none";
-        case Rule::Tasks: return "tasks";
-        case Rule::NoImposterLeft: return "no-imposter-left";
-        case Rule::Parity: return "parity";
-        case Rule::NoCrewmateLeft: return "no-crewmate-left";
+        case Rule::None:
+            return "none";
+        case Rule::Tasks:
+            return "tasks";
+        case Rule::NoImposterLeft:
+            return "no-imposter-left";
+        case Rule::Parity:
+            return "parity";
+        case Rule::NoCrewmateLeft:
+            return "no-crewmate-left";
     }
     return "?";
 }
@@ -68,7 +86,8 @@ std::vector<std::string> CheckInvariants(const std::vector<Event>& events) {
                 break;
             case EventKind::Kill:
                 if (auto it = imposter.find(e.who); it != imposter.end() && !it->second)
-                    out.push_back(fmt::format("{:.2f}: crewmate '{}' killed '{}'", e.t, e.who, e.other));
+                    out.push_back(
+                        fmt::format("{:.2f}: crewmate '{}' killed '{}'", e.t, e.who, e.other));
                 break;
             case EventKind::Meeting:
                 ++meeting;
@@ -78,8 +97,8 @@ std::vector<std::string> CheckInvariants(const std::vector<Event>& events) {
             case EventKind::Vote:
                 voters.insert(e.who);
                 if (e.value != 0 && !counted.insert(e.who).second)
-                    out.push_back(fmt::format("{:.2f}: '{}' voted twice in meeting {}", e.t, e.who,
-                                              meeting));
+                    out.push_back(
+                        fmt::format("{:.2f}: '{}' voted twice in meeting {}", e.t, e.who, meeting));
                 break;
             case EventKind::Tally:
                 if (e.value > static_cast<int>(voters.size()))
@@ -113,21 +132,40 @@ void Summarize(MatchResult& r) {
     double start = -1;
     for (const Event& e : r.events) {
         switch (e.kind) {
-            case EventKind::Start: start = e.t; r.maxTask = e.value; break;
-            case EventKind::Kill: ++r.kills; break;
-            case EventKind::Meeting: ++r.meetings; break;
-            case EventKind::Vote: r.votes += e.value != 0; break;
-            case EventKind::Eject: ++(e.value ? r.ejectRight : r.ejectWrong); break;
-            case EventKind::NoEject: ++r.noEject; break;
-            case EventKind::Task: r.taskProgress = e.value; break;
+            case EventKind::Start:
+                start = e.t;
+                r.maxTask = e.value;
+                break;
+            case EventKind::Kill:
+                ++r.kills;
+                break;
+            case EventKind::Meeting:
+                ++r.meetings;
+                break;
+            case EventKind::Vote:
+                r.votes += e.value != 0;
+                break;
+            case EventKind::Eject:
+                ++(e.value ? r.ejectRight : r.ejectWrong);
+                break;
+            case EventKind::NoEject:
+                ++r.noEject;
+                break;
+            case EventKind::Task:
+                r.taskProgress = e.value;
+                break;
             case EventKind::GameOver:
                 if (!r.finished) {
                     r.finished = true;
                     r.minutes = (e.t - std::max(start, 0.0)) / 60.0;
-                    if (e.other == ToString(Rule::Tasks)) r.rule = Rule::Tasks;
-                    else if (e.other == ToString(Rule::NoImposterLeft)) r.rule = Rule::NoImposterLeft;
-                    else if (e.other == ToString(Rule::Parity)) r.rule = Rule::Parity;
-                    else if (e.other == ToString(Rule::NoCrewmateLeft)) r.rule = Rule::NoCrewmateLeft;
+                    if (e.other == ToString(Rule::Tasks))
+                        r.rule = Rule::Tasks;
+                    else if (e.other == ToString(Rule::NoImposterLeft))
+                        r.rule = Rule::NoImposterLeft;
+                    else if (e.other == ToString(Rule::Parity))
+                        r.rule = Rule::Parity;
+                    else if (e.other == ToString(Rule::NoCrewmateLeft))
+                        r.rule = Rule::NoCrewmateLeft;
                 }
                 break;
             default:
@@ -157,11 +195,20 @@ Table Aggregate(const std::vector<MatchResult>& results, double wallSeconds) {
             lengths.push_back(r.minutes);
         }
         switch (r.rule) {
-            case Rule::Tasks: ++t.crewTasks; break;
-            case Rule::NoImposterLeft: ++t.crewNoImposter; break;
-            case Rule::Parity: ++t.impParity; break;
-            case Rule::NoCrewmateLeft: ++t.impNoCrew; break;
-            case Rule::None: break;
+            case Rule::Tasks:
+                ++t.crewTasks;
+                break;
+            case Rule::NoImposterLeft:
+                ++t.crewNoImposter;
+                break;
+            case Rule::Parity:
+                ++t.impParity;
+                break;
+            case Rule::NoCrewmateLeft:
+                ++t.impNoCrew;
+                break;
+            case Rule::None:
+                break;
         }
         t.kills += r.kills;
         t.meetings += r.meetings;

@@ -36,7 +36,8 @@ void SimObserver::On(std::string_view name, F fn) {
 }
 
 void SimObserver::OnNoArg(std::string_view name, std::function<void()> fn) {
-    RegisterMessage(std::string(name) + std::string(Msg::kLocalSuffix), [fn](const std::any&) { fn(); });
+    RegisterMessage(std::string(name) + std::string(Msg::kLocalSuffix),
+                    [fn](const std::any&) { fn(); });
     RegisterMessage(std::string(name), [fn](const std::any&) { fn(); });
 }
 
@@ -56,7 +57,8 @@ void SimObserver::Awake() {
         m_impWon = impwin;
         if (!m_everything) return;
         GameManager* gm = GameManager::manager();
-        const Rule rule = gm ? RuleOf(impwin, gm->Impostercount(), gm->Crewmatecount()) : Rule::None;
+        const Rule rule =
+            gm ? RuleOf(impwin, gm->Impostercount(), gm->Crewmatecount()) : Rule::None;
         m_log.Add(Now(), EventKind::GameOver, impwin ? "imposters" : "crew",
                   std::string(ToString(rule)), impwin ? 1 : 0);
     });
@@ -151,13 +153,14 @@ std::vector<std::string> DescribeCharacters(engine::App& app) {
     std::vector<std::string> out;
     engine::App::Scope scope(app);
     for (PlayerController* pc : app.FindObjectsOfType<PlayerController>()) {
-        std::string line = fmt::format("{} {} {}{}{}", pc->_name, pc->imImposter() ? "imposter" : "crewmate",
-                                       pc->ImAlive() ? "alive" : "dead", pc->CanInput() ? "" : " no-input",
-                                       pc->Simulates() ? " simulated here" : "");
+        std::string line =
+            fmt::format("{} {} {}{}{}", pc->_name, pc->imImposter() ? "imposter" : "crewmate",
+                        pc->ImAlive() ? "alive" : "dead", pc->CanInput() ? "" : " no-input",
+                        pc->Simulates() ? " simulated here" : "");
         if (auto* b = dynamic_cast<AIBehavior*>(pc->ai); b && pc->AI) {
             const glm::vec3 p = b->BodyPosition();
-            line += fmt::format(" at ({:.1f}, {:.1f}, {:.1f}) going to ({:.1f}, {:.1f}){}{}", p.x, p.y,
-                                p.z, b->currentNodeTarget.x, b->currentNodeTarget.z,
+            line += fmt::format(" at ({:.1f}, {:.1f}, {:.1f}) going to ({:.1f}, {:.1f}){}{}", p.x,
+                                p.y, p.z, b->currentNodeTarget.x, b->currentNodeTarget.z,
                                 b->AiInTask ? " in task" : "", b->enabled() ? "" : " brain off");
         }
         out.push_back(std::move(line));

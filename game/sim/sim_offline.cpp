@@ -21,8 +21,9 @@ namespace sim {
 
 void CheckMatch(MatchResult& r, double limitMinutes) {
     if (!r.finished)
-        r.failures.push_back(fmt::format("match {} (seed {}) did not end within {:g} simulated minutes",
-                                         r.index, r.seed, limitMinutes));
+        r.failures.push_back(
+            fmt::format("match {} (seed {}) did not end within {:g} simulated minutes", r.index,
+                        r.seed, limitMinutes));
     for (std::string& v : CheckInvariants(r.events))
         if (r.finished || v != "no \"GameOver\"")
             r.failures.push_back(fmt::format("match {} (seed {}): {}", r.index, r.seed, v));
@@ -60,7 +61,8 @@ double OfflineMatch::time() const { return m_app->time().time(); }
 
 MatchResult OfflineMatch::Finish() {
     m_result.simSeconds = time();
-    const std::vector<std::string> state = over() ? std::vector<std::string>{} : DescribeCharacters(*m_app);
+    const std::vector<std::string> state =
+        over() ? std::vector<std::string>{} : DescribeCharacters(*m_app);
     m_app.reset();
     m_result.events = std::move(m_log->events);
     Summarize(m_result);

@@ -26,9 +26,9 @@ struct OfflineConfig {
     int matches = 1;
     std::uint64_t seed = 1;
     int threads = 1;
-    double limitMinutes = 60;   // a match still running then is unfinished
-    float dt = 1.0f / 60.0f;    // the frame step
-    float afterSeconds = 2;     // stepped after "GameOver", so a second one would be seen
+    double limitMinutes = 60;  // a match still running then is unfinished
+    float dt = 1.0f / 60.0f;   // the frame step
+    float afterSeconds = 2;    // stepped after "GameOver", so a second one would be seen
     /// Called (from any worker thread, one call at a time) after each match with the count done.
     std::function<void(int done)> progress;
 };

@@ -128,9 +128,9 @@ private:
         auto s = std::make_unique<Seat>();
         s->index = i;
         s->name = fmt::format("Seat{}", i + 1);
-        s->app = std::make_unique<engine::App>(engine::AppConfig{
-            .name = fmt::format("room{}-{}", m_index, s->name),
-            .seed = m_result.match.seed * 100 + static_cast<std::uint64_t>(i)});
+        s->app = std::make_unique<engine::App>(
+            engine::AppConfig{.name = fmt::format("room{}-{}", m_index, s->name),
+                              .seed = m_result.match.seed * 100 + static_cast<std::uint64_t>(i)});
         engine::App& app = *s->app;
         engine::App::Scope scope(app);
         s->views = &net::ViewSystem::Install(app);
@@ -170,15 +170,18 @@ private:
         net::ClientSettings settings = m_cfg.server;
         if (settings.appVersion.empty()) settings.appVersion = "game-sim";
         for (auto& s : m_seats) s->client().ConnectUsingSettings(settings);
-        if (!Wait([&] {
-                return std::all_of(m_seats.begin(), m_seats.end(), [](auto& s) {
-                    return s->client().State() == net::ClientState::ConnectedToMaster;
-                });
-            }, deadline)) {
+        if (!Wait(
+                [&] {
+                    return std::all_of(m_seats.begin(), m_seats.end(), [](auto& s) {
+                        return s->client().State() == net::ClientState::ConnectedToMaster;
+                    });
+                },
+                deadline)) {
             m_setupError = "not every client reached the room service";
             return false;
         }
-        const std::string room = fmt::format("{}-{}-{}", m_cfg.roomPrefix, m_result.match.seed, m_index);
+        const std::string room =
+            fmt::format("{}-{}-{}", m_cfg.roomPrefix, m_result.match.seed, m_index);
         net::RoomOptions options;
         options.maxPlayers = static_cast<int>(m_seats.size());
         // The first to join creates the room and is its master.
@@ -187,11 +190,14 @@ private:
             m_setupError = "the master could not create its room";
             return false;
         }
-        for (size_t i = 1; i < m_seats.size(); ++i) m_seats[i]->client().JoinOrCreateRoom(room, options);
-        if (!Wait([&] {
-                return std::all_of(m_seats.begin(), m_seats.end(),
-                                   [](auto& s) { return s->client().InRoom(); });
-            }, deadline)) {
+        for (size_t i = 1; i < m_seats.size(); ++i)
+            m_seats[i]->client().JoinOrCreateRoom(room, options);
+        if (!Wait(
+                [&] {
+                    return std::all_of(m_seats.begin(), m_seats.end(),
+                                       [](auto& s) { return s->client().InRoom(); });
+                },
+                deadline)) {
             m_setupError = "not every client joined its room";
             return false;
         }
@@ -208,7 +214,8 @@ private:
         {
             engine::App::Scope scope(*master.app);
             net::Table t;
-            t.Set(std::string(PropertyKeys::ImposterCount), net::Value(std::int32_t(m_cfg.imposters)));
+            t.Set(std::string(PropertyKeys::ImposterCount),
+                  net::Value(std::int32_t(m_cfg.imposters)));
             // The crew's shared count starts at 0: its writes are conditional on the value the
             // writer saw, and a missing key matches no expected value.
             t.Set(std::string(PropertyKeys::TaskProgress), net::Value(std::int32_t(0)));
@@ -225,19 +232,24 @@ private:
         const auto deadline =
             Clock::now() + std::chrono::milliseconds(static_cast<int>(m_cfg.connectSeconds * 1000));
         // The properties reach every member before the match reads them.
-        Wait([&] {
-            return std::all_of(m_seats.begin(), m_seats.end(), [&](auto& s) {
-                engine::App::Scope scope(*s->app);
-                int n = 0;
-                return PropertyUtils::TryGetRoomProperty(PropertyKeys::ImposterCount, n) &&
-                       n == m_cfg.imposters;
-            });
-        }, deadline);
+        Wait(
+            [&] {
+                return std::all_of(m_seats.begin(), m_seats.end(), [&](auto& s) {
+                    engine::App::Scope scope(*s->app);
+                    int n = 0;
+                    return PropertyUtils::TryGetRoomProperty(PropertyKeys::ImposterCount, n) &&
+                           n == m_cfg.imposters;
+                });
+            },
+            deadline);
         master.client().LoadLevel(SceneIndex::Match);
-        if (!Wait([&] {
-                for (auto& s : m_seats) Wire(*s);
-                return std::all_of(m_seats.begin(), m_seats.end(), [](auto& s) { return s->panel; });
-            }, deadline)) {
+        if (!Wait(
+                [&] {
+                    for (auto& s : m_seats) Wire(*s);
+                    return std::all_of(m_seats.begin(), m_seats.end(),
+                                       [](auto& s) { return s->panel; });
+                },
+                deadline)) {
             m_setupError = "not every client loaded the match";
             return false;
         }
@@ -275,8 +287,9 @@ private:
         Seat& master = *m_seats.front();
         const double limit = master.app->time().time() + m_cfg.limitMinutes * 60.0;
         const double speed = std::max(m_cfg.speed, 0.01);
-        const auto wallLimit = Clock::now() + std::chrono::milliseconds(static_cast<long long>(
-                                                  (m_cfg.limitMinutes * 60.0 / speed + 60.0) * 1000));
+        const auto wallLimit =
+            Clock::now() + std::chrono::milliseconds(static_cast<long long>(
+                               (m_cfg.limitMinutes * 60.0 / speed + 60.0) * 1000));
         auto start = Clock::now();
         long long frame = 0;
         double overAt = -1;
@@ -302,7 +315,8 @@ private:
                 const bool all = std::all_of(m_seats.begin(), m_seats.end(), [](auto& s) {
                     return s->observer && s->observer->gameOvers() > 0;
                 });
-                if ((all && now >= overAt + m_cfg.afterSeconds) || Clock::now() > agreeDeadline) break;
+                if ((all && now >= overAt + m_cfg.afterSeconds) || Clock::now() > agreeDeadline)
+                    break;
             } else if (now >= limit) {
                 break;
             }
@@ -314,22 +328,29 @@ private:
         MatchResult& r = m_result.match;
         r.simSeconds = master.app->time().time();
         for (auto& s : m_seats) {
-            m_result.bytes += static_cast<double>(s->bytes() - std::min(s->bytes(), s->bytesAtLoad));
-            m_result.netSeconds = std::max(
-                m_result.netSeconds, std::chrono::duration<double>(Clock::now() - s->loadedAt).count());
+            m_result.bytes +=
+                static_cast<double>(s->bytes() - std::min(s->bytes(), s->bytesAtLoad));
+            m_result.netSeconds =
+                std::max(m_result.netSeconds,
+                         std::chrono::duration<double>(Clock::now() - s->loadedAt).count());
             const int seen = s->observer ? s->observer->gameOvers() : 0;
-            m_result.outcomes.push_back(seen == 0 ? -1 : seen > 1 ? -2 : s->observer->impostersWon() ? 1 : 0);
+            m_result.outcomes.push_back(seen == 0                     ? -1
+                                        : seen > 1                    ? -2
+                                        : s->observer->impostersWon() ? 1
+                                                                      : 0);
         }
         for (auto& s : m_seats)
             if (s->lostAt >= 0)
-                r.failures.push_back(fmt::format("room {}: {} lost its room at {:.1f} s (state {})", m_index,
-                                                 s->name, s->lostAt, static_cast<int>(s->client().State())));
+                r.failures.push_back(fmt::format("room {}: {} lost its room at {:.1f} s (state {})",
+                                                 m_index, s->name, s->lostAt,
+                                                 static_cast<int>(s->client().State())));
         r.events = std::move(m_log.events);
         std::stable_sort(r.events.begin(), r.events.end(),
                          [](const Event& a, const Event& b) { return a.t < b.t; });
         Summarize(r);
         for (std::string& v : CheckInvariants(r.events))
-            if (r.finished || v != "no \"GameOver\"") r.failures.push_back(fmt::format("room {}: {}", m_index, v));
+            if (r.finished || v != "no \"GameOver\"")
+                r.failures.push_back(fmt::format("room {}: {}", m_index, v));
         if (!r.finished) {
             r.failures.push_back(fmt::format("room {} did not end within {:g} simulated minutes",
                                              m_index, m_cfg.limitMinutes));
@@ -337,7 +358,8 @@ private:
             for (auto& s : m_seats)
                 for (const std::string& line : DescribeCharacters(*s->app))
                     if (line.find(" at (") != std::string::npos)
-                        r.notes.push_back(fmt::format("room {} at the limit, {} sees: {}", m_index, s->name, line));
+                        r.notes.push_back(fmt::format("room {} at the limit, {} sees: {}", m_index,
+                                                      s->name, line));
         }
         const int first = m_result.outcomes.empty() ? -1 : m_result.outcomes.front();
         m_result.agreed = r.finished && first >= 0 &&
@@ -347,20 +369,21 @@ private:
             std::string list;
             for (size_t i = 0; i < m_result.outcomes.size(); ++i)
                 list += fmt::format("{}{}={}", i ? ", " : "", m_seats[i]->name,
-                                    m_result.outcomes[i] == 1   ? "imposters"
-                                    : m_result.outcomes[i] == 0 ? "crew"
+                                    m_result.outcomes[i] == 1    ? "imposters"
+                                    : m_result.outcomes[i] == 0  ? "crew"
                                     : m_result.outcomes[i] == -1 ? "none"
                                                                  : "several");
-            r.failures.push_back(fmt::format("room {}: the clients disagree on the outcome: {}", m_index, list));
+            r.failures.push_back(
+                fmt::format("room {}: the clients disagree on the outcome: {}", m_index, list));
         }
     }
 
     void Close() {
         for (auto& s : m_seats) s->client().Disconnect();
         const auto deadline = Clock::now() + std::chrono::seconds(2);
-        while (Clock::now() < deadline &&
-               std::any_of(m_seats.begin(), m_seats.end(),
-                           [](auto& s) { return s->client().IsConnected(); })) {
+        while (Clock::now() < deadline && std::any_of(m_seats.begin(), m_seats.end(), [](auto& s) {
+                   return s->client().IsConnected();
+               })) {
             for (auto& s : m_seats) s->client().Service();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }

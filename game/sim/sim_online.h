@@ -33,13 +33,13 @@ struct OnlineConfig {
 };
 
 struct RoomResult {
-    MatchResult match;           // the master's log, with the kills every seat saw its bot make
+    MatchResult match;  // the master's log, with the kills every seat saw its bot make
     int clients = 0;
-    std::vector<int> outcomes;   // per client: 1 imposters won, 0 crew won, -1 none, -2 several
+    std::vector<int> outcomes;  // per client: 1 imposters won, 0 crew won, -1 none, -2 several
     bool agreed = false;
-    std::vector<double> rttMs;   // round trips, sampled once a simulated second per client
-    double bytes = 0;            // sent and received by all clients while the match ran
-    double netSeconds = 0;       // wall seconds those bytes were counted over
+    std::vector<double> rttMs;  // round trips, sampled once a simulated second per client
+    double bytes = 0;           // sent and received by all clients while the match ran
+    double netSeconds = 0;      // wall seconds those bytes were counted over
 };
 
 std::vector<RoomResult> RunOnline(const OnlineConfig& cfg);

@@ -2,12 +2,13 @@
 // join, the master fills the room with bots and loads the match, every seat's
 // character is dealt and logged, and a room cut short is a failure.
 
+#include "game/sim/sim_online.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "engine/core/log.h"
-#include "game/sim/sim_online.h"
 #include "net/server/embedded_server.h"
 
 namespace {
@@ -47,7 +48,8 @@ TEST(GameSimOnline, RoomOfBotSeatsPlaysAndACutShortRoomFails) {
     EXPECT_FALSE(r.match.finished);
     EXPECT_FALSE(r.agreed);
     ASSERT_FALSE(r.match.failures.empty());
-    EXPECT_NE(r.match.failures.front().find("did not end"), std::string::npos) << r.match.failures.front();
+    EXPECT_NE(r.match.failures.front().find("did not end"), std::string::npos)
+        << r.match.failures.front();
     EXPECT_EQ(r.outcomes, (std::vector<int>{-1, -1, -1}));
     EXPECT_FALSE(r.rttMs.empty());
     EXPECT_GT(r.bytes, 0);

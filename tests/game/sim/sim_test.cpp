@@ -36,7 +36,8 @@ TEST(GameSim, SameSeedSameMatchesOnAnyThreadCount) {
 
     ASSERT_EQ(a.size(), 2u);
     ASSERT_EQ(b.size(), 2u);
-    EXPECT_EQ(sim::DeterministicText(sim::Aggregate(a, 1)), sim::DeterministicText(sim::Aggregate(b, 2)));
+    EXPECT_EQ(sim::DeterministicText(sim::Aggregate(a, 1)),
+              sim::DeterministicText(sim::Aggregate(b, 2)));
     for (size_t i = 0; i < a.size(); ++i) {
         EXPECT_EQ(a[i].seed, 7 + i);
         EXPECT_EQ(Lines(a[i]), Lines(b[i])) << "match " << i;
@@ -61,10 +62,9 @@ Event E(double t, EventKind k, std::string who = {}, std::string other = {}, int
 }
 
 TEST(GameSim, InvariantCheckerCatchesBrokenLogs) {
-    const std::vector<Event> roles = {E(0, EventKind::Start, {}, {}, 5),
-                                      E(0, EventKind::Role, "Imp", {}, 1),
-                                      E(0, EventKind::Role, "Crew", {}, 0),
-                                      E(0, EventKind::Role, "Other", {}, 0)};
+    const std::vector<Event> roles = {
+        E(0, EventKind::Start, {}, {}, 5), E(0, EventKind::Role, "Imp", {}, 1),
+        E(0, EventKind::Role, "Crew", {}, 0), E(0, EventKind::Role, "Other", {}, 0)};
     auto with = [&](std::vector<Event> more) {
         std::vector<Event> all = roles;
         all.insert(all.end(), more.begin(), more.end());
@@ -72,25 +72,31 @@ TEST(GameSim, InvariantCheckerCatchesBrokenLogs) {
     };
     const Event over = E(90, EventKind::GameOver, "crew", "tasks", 0);
     const std::vector<BrokenLog> cases = {
-        {"sound", with({E(10, EventKind::Kill, "Imp", "Other", 1), E(20, EventKind::Meeting),
-                        E(21, EventKind::Vote, "Crew", "Imp", 1), E(22, EventKind::Vote, "Imp", "skipvote", 1),
-                        E(23, EventKind::Vote, "Imp", "Crew", 0), E(30, EventKind::Tally, {}, {}, 2),
-                        E(40, EventKind::Task, {}, {}, 4), E(50, EventKind::Task, {}, {}, 5), over}),
+        {"sound",
+         with({E(10, EventKind::Kill, "Imp", "Other", 1), E(20, EventKind::Meeting),
+               E(21, EventKind::Vote, "Crew", "Imp", 1),
+               E(22, EventKind::Vote, "Imp", "skipvote", 1),
+               E(23, EventKind::Vote, "Imp", "Crew", 0), E(30, EventKind::Tally, {}, {}, 2),
+               E(40, EventKind::Task, {}, {}, 4), E(50, EventKind::Task, {}, {}, 5), over}),
          nullptr},
         {"no game over", with({E(10, EventKind::Task, {}, {}, 1)}), "no \"GameOver\""},
         {"two game overs", with({over, E(91, EventKind::GameOver, "imposters", "parity", 1)}),
          "second \"GameOver\""},
         {"crewmate kills", with({E(10, EventKind::Kill, "Crew", "Other", 0), over}),
          "crewmate 'Crew' killed 'Other'"},
-        {"vote counted twice", with({E(20, EventKind::Meeting), E(21, EventKind::Vote, "Crew", "Imp", 1),
-                                     E(22, EventKind::Vote, "Crew", "Other", 1), over}),
+        {"vote counted twice",
+         with({E(20, EventKind::Meeting), E(21, EventKind::Vote, "Crew", "Imp", 1),
+               E(22, EventKind::Vote, "Crew", "Other", 1), over}),
          "'Crew' voted twice in meeting 1"},
-        {"tally above voters", with({E(20, EventKind::Meeting), E(21, EventKind::Vote, "Crew", "Imp", 1),
-                                     E(30, EventKind::Tally, {}, {}, 2), over}),
+        {"tally above voters",
+         with({E(20, EventKind::Meeting), E(21, EventKind::Vote, "Crew", "Imp", 1),
+               E(30, EventKind::Tally, {}, {}, 2), over}),
          "counted 2 votes from 1 voters"},
-        {"progress falls", with({E(10, EventKind::Task, {}, {}, 3), E(11, EventKind::Task, {}, {}, 2), over}),
+        {"progress falls",
+         with({E(10, EventKind::Task, {}, {}, 3), E(11, EventKind::Task, {}, {}, 2), over}),
          "fell from 3 to 2"},
-        {"progress above MaxTask", with({E(10, EventKind::Task, {}, {}, 6), over}), "6 above MaxTask 5"},
+        {"progress above MaxTask", with({E(10, EventKind::Task, {}, {}, 6), over}),
+         "6 above MaxTask 5"},
     };
     for (const BrokenLog& c : cases) {
         const auto found = sim::CheckInvariants(c.events);
@@ -99,7 +105,8 @@ TEST(GameSim, InvariantCheckerCatchesBrokenLogs) {
             continue;
         }
         ASSERT_EQ(found.size(), 1u) << c.name;
-        EXPECT_NE(found.front().find(c.expected), std::string::npos) << c.name << ": " << found.front();
+        EXPECT_NE(found.front().find(c.expected), std::string::npos)
+            << c.name << ": " << found.front();
     }
 }
 
