@@ -289,8 +289,8 @@ int RunOnlineCmd(const Common& c, const OnlineArgs& o) {
         clientSeconds += r.netSeconds * r.clients;
         if (r.match.finished && !r.agreed) ++net.disagreements;
     }
-    net.serverCpuSeconds = o.server.empty() ? cpu : 0;
-    net.serverCpuPercent = wall > 0 ? 100.0 * net.serverCpuSeconds / wall : 0;
+    net.serverCpuSeconds = o.server.empty() ? cpu : -1;  // not ours to measure
+    net.serverCpuPercent = wall > 0 && o.server.empty() ? 100.0 * cpu / wall : -1;
     net.p99LatencyMs = Quantile(rtt, 0.99);
     net.bytesPerClientSecond = clientSeconds > 0 ? bytes / clientSeconds : 0;
     std::printf(

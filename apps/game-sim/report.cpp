@@ -39,7 +39,9 @@ void PrintTable(std::FILE* out, const sim::Table& t, const NetFigures* net) {
     if (net) {
         row("rooms x clients", fmt::format("{} x {}", net->rooms, net->clients));
         row("server CPU (s, % of one core)",
-            fmt::format("{:.2f}, {:.1f}%", net->serverCpuSeconds, net->serverCpuPercent));
+            net->serverCpuSeconds < 0
+                ? std::string("n/a (--server)")
+                : fmt::format("{:.2f}, {:.1f}%", net->serverCpuSeconds, net->serverCpuPercent));
         row("p99 round trip (ms)", fmt::format("{:.0f}", net->p99LatencyMs));
         row("bytes per client per second", fmt::format("{:.0f}", net->bytesPerClientSecond));
         row("outcome disagreements", std::to_string(net->disagreements));
