@@ -53,8 +53,8 @@ int SimObserver::Tally() const {
 void SimObserver::Awake() {
     // The panel's own receivers come first on this object, so the panel has acted when these run.
     On<bool>(Msg::GameOver, [this](bool impwin) {
-        ++m_gameOvers;
-        m_impWon = impwin;
+        ++m_seen.gameOvers;
+        m_seen.impostersWon = impwin;
         if (!m_everything) return;
         GameManager* gm = GameManager::manager();
         const Rule rule =
@@ -168,14 +168,15 @@ std::vector<std::string> DescribeCharacters(engine::App& app) {
     return out;
 }
 
-SimObserver* Observe(engine::App& app, MatchLog& log, bool everything) {
+bool Observe(engine::App& app, MatchLog& log, SeenOutcome& seen, bool everything) {
+    engine::App::Scope scope(app);
     VotingPanel* vp = VotingPanel::main();
     if (!vp) {
         engine::log::Error("sim: the match scene has no meeting panel; nothing observed");
-        return nullptr;
+        return false;
     }
-    (void)app;
-    return &vp->gameObject().AddComponent<SimObserver>(log, everything);
+    vp->gameObject().AddComponent<SimObserver>(log, seen, everything);
+    return true;
 }
 
 }  // namespace sim

@@ -25,17 +25,18 @@ struct MatchLog {
     void Add(double t, EventKind kind, std::string who = {}, std::string other = {}, int value = 0);
 };
 
+/// What one App saw of the match's end; kept by the runner, so it outlives the scene.
+struct SeenOutcome {
+    int gameOvers = 0;
+    bool impostersWon = false;
+};
+
 class SimObserver : public engine::Component {
 public:
     /// Writes into `log`. With `everything` false (an online client that is not the master)
     /// only the kills this App saw its own bots make are written.
-    SimObserver(MatchLog& log, bool everything) : m_log(log), m_everything(everything) {}
-
-    int gameOvers() const { return m_gameOvers; }
-    bool impostersWon() const { return m_impWon; }
-    bool started() const { return m_started; }
-    /// Online: the master can change; the room's runner moves the full record with it.
-    void SetEverything(bool v) { m_everything = v; }
+    SimObserver(MatchLog& log, SeenOutcome& seen, bool everything)
+        : m_log(log), m_seen(seen), m_everything(everything) {}
 
     void Awake() override;
     void Update() override;
@@ -50,10 +51,9 @@ private:
     double Now();
 
     MatchLog& m_log;
+    SeenOutcome& m_seen;
     bool m_everything;
     bool m_started = false;
-    int m_gameOvers = 0;
-    bool m_impWon = false;
     int m_progress = 0;
     int m_lastTally = 0;
     PlayerController* m_killer = nullptr;  // set while the brain's kill runs
@@ -64,8 +64,8 @@ private:
 /// and its brain's target are (what an unfinished match reports).
 std::vector<std::string> DescribeCharacters(engine::App& app);
 
-/// Adds the observer to the match scene that `app` has just built. Null when the scene has no
+/// Adds the observer to the match scene that `app` has just built; false when the scene has no
 /// meeting panel (the log says why).
-SimObserver* Observe(engine::App& app, MatchLog& log, bool everything);
+bool Observe(engine::App& app, MatchLog& log, SeenOutcome& seen, bool everything);
 
 }  // namespace sim

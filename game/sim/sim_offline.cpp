@@ -30,7 +30,7 @@ void CheckMatch(MatchResult& r, double limitMinutes) {
 }
 
 OfflineMatch::OfflineMatch(const OfflineConfig& cfg, int index)
-    : m_cfg(cfg), m_log(std::make_unique<MatchLog>()) {
+    : m_cfg(cfg), m_log(std::make_unique<MatchLog>()), m_seen(std::make_unique<SeenOutcome>()) {
     m_result.index = index;
     m_result.seed = cfg.seed + static_cast<std::uint64_t>(index);
     m_app = std::make_unique<engine::App>(
@@ -50,13 +50,13 @@ OfflineMatch::OfflineMatch(const OfflineConfig& cfg, int index)
     app.Step(cfg.dt);  // the load happens at the end of this frame
     // The HUD sets the task goal when it binds the local human; with no human, do it here.
     if (TaskManager* tasks = TaskManager::instance()) tasks->InitlizeMe();
-    m_observer = Observe(app, *m_log, true);
+    Observe(app, *m_log, *m_seen, true);
 }
 
 OfflineMatch::~OfflineMatch() = default;
 
 void OfflineMatch::Step() { m_app->Step(m_cfg.dt); }
-bool OfflineMatch::over() const { return m_observer && m_observer->gameOvers() > 0; }
+bool OfflineMatch::over() const { return m_seen->gameOvers > 0; }
 double OfflineMatch::time() const { return m_app->time().time(); }
 
 MatchResult OfflineMatch::Finish() {

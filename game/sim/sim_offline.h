@@ -18,7 +18,7 @@ class App;
 namespace sim {
 
 struct MatchLog;
-class SimObserver;
+struct SeenOutcome;
 
 struct OfflineConfig {
     int players = 10;  // 10 or 30 participants
@@ -56,7 +56,7 @@ private:
     MatchResult m_result;
     std::unique_ptr<MatchLog> m_log;
     std::unique_ptr<engine::App> m_app;
-    SimObserver* m_observer = nullptr;
+    std::unique_ptr<SeenOutcome> m_seen;
 };
 
 /// Plays match `index` of `cfg` to its end or the limit.

@@ -88,7 +88,7 @@ struct Seat {
     std::string name;
     int index = 0;
     VotingPanel* panel = nullptr;  // the match scene this seat is wired into
-    SimObserver* observer = nullptr;
+    SeenOutcome seen;  // kept here: the scene (and its observer) goes when the match is left
     SeatBot* bot = nullptr;
     double nextSample = 0;
     double lostAt = -1;  // simulated time this client was first seen out of its room
@@ -263,7 +263,7 @@ private:
         if (!vp || vp == s.panel) return;
         s.panel = vp;
         const bool master = s.client().IsMasterClient();
-        s.observer = Observe(*s.app, m_log, master);
+        Observe(*s.app, m_log, s.seen, master);
         s.bot = &vp->gameObject().AddComponent<SeatBot>();
         MatchNet& net = MatchNet::Of(*s.app);
         if (net.instantiate) {
@@ -306,15 +306,14 @@ private:
                 }
             }
             const double now = master.app->time().time();
-            if (overAt < 0 && master.observer && master.observer->gameOvers() > 0) {
+            if (overAt < 0 && master.seen.gameOvers > 0) {
                 overAt = now;
                 agreeDeadline = Clock::now() + std::chrono::milliseconds(
                                                    static_cast<int>(m_cfg.agreeSeconds * 1000));
             }
             if (overAt >= 0) {
-                const bool all = std::all_of(m_seats.begin(), m_seats.end(), [](auto& s) {
-                    return s->observer && s->observer->gameOvers() > 0;
-                });
+                const bool all = std::all_of(m_seats.begin(), m_seats.end(),
+                                             [](auto& s) { return s->seen.gameOvers > 0; });
                 if ((all && now >= overAt + m_cfg.afterSeconds) || Clock::now() > agreeDeadline)
                     break;
             } else if (now >= limit) {
@@ -333,11 +332,11 @@ private:
             m_result.netSeconds =
                 std::max(m_result.netSeconds,
                          std::chrono::duration<double>(Clock::now() - s->loadedAt).count());
-            const int seen = s->observer ? s->observer->gameOvers() : 0;
-            m_result.outcomes.push_back(seen == 0                     ? -1
-                                        : seen > 1                    ? -2
-                                        : s->observer->impostersWon() ? 1
-                                                                      : 0);
+            const int seen = s->seen.gameOvers;
+            m_result.outcomes.push_back(seen == 0              ? -1
+                                        : seen > 1             ? -2
+                                        : s->seen.impostersWon ? 1
+                                                               : 0);
         }
         for (auto& s : m_seats)
             if (s->lostAt >= 0)
