@@ -21,6 +21,7 @@
 namespace {
 struct PauseFlag {
     bool ispause = false;
+    bool localBot = false;
 };
 constexpr float kStartDelay = 0.5f;
 
@@ -34,6 +35,23 @@ engine::Routine StartLater() {
 }  // namespace
 
 bool& PlayerManagerLocal::ispause() { return engine::App::Current().Statics<PauseFlag>().ispause; }
+bool& PlayerManagerLocal::localBot() {
+    return engine::App::Current().Statics<PauseFlag>().localBot;
+}
+
+void PlayerManagerLocal::MakeLocalBot(PlayerController& pc, int index) {
+    // Keeps the human's name, colour and spawn; only the control changes hands.
+    pc.currentskin = GameData::currentSkin();
+    pc.currentavatar = GameData::currentAvatar();
+    if (pc.pv) {
+        pc.pv->IsMine = false;
+        pc.pv->AI = true;
+    }
+    pc.AI = true;
+    pc.AIFollow = AI;
+    if (pc.ai) pc.ai->Index = index;
+    pc.SetCanInput(false);
+}
 
 void PlayerManagerLocal::Awake() {
     if (GameData::mode() == NetworkMode::Online) SetEnabled(false);
@@ -208,6 +226,7 @@ void PlayerManagerLocal::Start() {
     spawnpoint = 0;
     player = CreatePlayer();
     if (!player) return;
+    if (localBot()) MakeLocalBot(*player, n);
 
     if (mode == NetworkMode::Missions && MissionSetup::Current(app()).playerImposter)
         HumanImposter();

@@ -1,7 +1,8 @@
 #pragma once
 // Offline, free play and missions: every participant is a plain local
 // character made here. The human stands at spawn index 0, the bots after it;
-// roles are dealt at once and the match starts half a second later.
+// roles are dealt at once and the match starts half a second later. With
+// `localBot()` set (the headless simulator) the local character is a bot too.
 
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ public:
     std::vector<int> chosen;
 
     static bool& ispause();
+    /// Per App: the local character is played by the bot brain like every other one (headless
+    /// matches with no human). Read when the characters are spawned.
+    static bool& localBot();
 
     PlayerController* CreatePlayer();
     int ChoseRandom();
@@ -39,5 +43,6 @@ private:
     void BuildSpawnList(std::vector<bool>& follows, std::vector<int>& ids);
     void MakeImposter(PlayerController& pc);
     void HumanImposter();
+    void MakeLocalBot(PlayerController& pc, int index);
     engine::GameObject* m_ownSpawns = nullptr;
 };

@@ -1,0 +1,44 @@
+#pragma once
+// What game-sim prints: the results table, its JSON form, the event log file
+// and the progress bar.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "game/sim/sim_events.h"
+
+namespace simapp {
+
+/// Figures only online runs have.
+struct NetFigures {
+    int rooms = 0;
+    int clients = 0;
+    double serverCpuSeconds = 0;
+    double serverCpuPercent = 0;
+    double p99LatencyMs = 0;  // round trip, sampled once a second per client
+    double bytesPerClientSecond = 0;
+    int disagreements = 0;
+};
+
+long PeakRssKb();
+void PrintTable(std::FILE* out, const sim::Table& t, const NetFigures* net);
+std::string TableJson(const sim::Table& t, const NetFigures* net,
+                      const std::vector<sim::MatchResult>& results);
+/// One block per match: a header line, then one line per event.
+bool WriteRecord(const std::string& path, const std::vector<sim::MatchResult>& results);
+
+/// A one-line bar on stderr, drawn only when stderr is a terminal.
+class Progress {
+public:
+    Progress(int total, const char* what);
+    void Update(int done);
+    void Finish();
+
+private:
+    int m_total;
+    const char* m_what;
+    bool m_tty;
+};
+
+}  // namespace simapp
