@@ -21,6 +21,19 @@ void TaskProgressShare::OnEnable() {
         c->AddCallbackTarget(this);
         m_registered = true;
     }
+    EnsureCount();
+}
+
+void TaskProgressShare::EnsureCount() {
+    // The room's host creates the count at 0. Only the master may write a count nobody has
+    // written yet (the others raise it from a value they saw), so a room that came without one
+    // gets it from its master.
+    net::Client* c = GameNetwork::Client();
+    const net::Room* room = GameNetwork::CurrentRoom();
+    if (!c || !room || !c->IsMasterClient()) return;
+    const net::Value* held = room->customProperties.Find(Key());
+    if (held && !held->IsNull()) return;
+    c->SetRoomProperties(net::Table{{Key(), net::Value(std::int32_t(0))}});
 }
 
 void TaskProgressShare::OnDisable() {
@@ -97,9 +110,12 @@ void TaskProgressShare::OnRoomPropertiesUpdate(const net::Table& changed) {
 }
 
 void TaskProgressShare::OnOperationFailed(net::OpCode op, net::ErrorCode code, const std::string&) {
-    if (op != net::OpCode::SetProperties || code != net::ErrorCode::ExpectedValuesMismatch) return;
+    if (op != net::OpCode::SetProperties) return;
+    if (code != net::ErrorCode::ExpectedValuesMismatch && code != net::ErrorCode::NotAllowed) return;
     if (m_inflightCount <= 0) return;
-    // Another client raised the count first: count ours on top of what the room holds now.
+    // Another client raised the count first (or nobody has created it yet): count ours on top
+    // of what the room holds when it changes. A write left "in flight" would block every later
+    // success of this client.
     engine::log::Info("task progress: write refused at {}, retrying on {}", m_inflightTarget,
                       RoomProgress());
     m_owed += m_inflightCount;
@@ -112,6 +128,7 @@ void TaskProgressShare::OnOperationFailed(net::OpCode op, net::ErrorCode code, c
 }
 
 void TaskProgressShare::OnJoinedRoom() {
+    EnsureCount();
     if (m_inflightCount > 0) {
         if (RoomProgress() < m_inflightTarget) m_owed += m_inflightCount;
         m_inflightCount = 0;

@@ -31,6 +31,7 @@ public:
 
 private:
     void Publish();
+    void EnsureCount();
     bool Write(int target, int expected);
     int m_owed = 0;           // successes waiting to be written
     int m_inflightCount = 0;  // successes carried by the write in flight

@@ -216,9 +216,6 @@ private:
             net::Table t;
             t.Set(std::string(PropertyKeys::ImposterCount),
                   net::Value(std::int32_t(m_cfg.imposters)));
-            // The crew's shared count starts at 0: its writes are conditional on the value the
-            // writer saw, and a missing key matches no expected value.
-            t.Set(std::string(PropertyKeys::TaskProgress), net::Value(std::int32_t(0)));
             std::vector<net::Value> bots;
             const int humans = static_cast<int>(m_seats.size());
             for (int i = humans; i < m_cfg.players; ++i)

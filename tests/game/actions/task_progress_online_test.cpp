@@ -50,6 +50,24 @@ protected:
     }
 };
 
+// A room that came without a count: a member's first success still reaches it (only the
+// master may create the count, so the member's write is refused until the master has).
+TEST_F(TaskProgressOnline, AMembersSuccessInARoomWithoutACountReachesIt) {
+    Player m = Client("m");
+    Player a = Client("a");
+    for (Player* p : {&m, &a}) {
+        engine::App::Scope s(p->c->app);
+        p->tm->InitlizeMe();
+    }
+    Succeed(a);
+    ASSERT_TRUE(StepUntil([&] { return Room(m) == 1 && Room(a) == 1; }));
+    StepUntil([] { return false; }, 1500);  // the success sequence closes the panel
+    Succeed(a);
+    Succeed(m);
+    EXPECT_TRUE(StepUntil([&] { return Room(m) == 3 && Room(a) == 3; }))
+        << "room count " << Room(m);
+}
+
 TEST_F(TaskProgressOnline, TwoClientsFinishingAtOnceRaiseTheRoomCountByTwo) {
     Player m = Client("m");
     Player a = Client("a");
