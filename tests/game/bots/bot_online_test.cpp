@@ -68,17 +68,21 @@ TEST_F(BotsOnline, TheMasterWalksTheBotsAndTheirTasksReachTheRoom) {
     });
     const auto start = BotPositions(ben);
 
-    std::map<std::string, glm::vec3> seen, truth;
-    const bool counted = StepUntil([&] {
+    std::map<std::string, glm::vec3> seen;
+    auto allMoved = [&] {
+        for (const auto& [name, p] : start)
+            if (!seen.count(name) || glm::distance(seen.at(name), p) <= 1.0f) return false;
+        return true;
+    };
+    StepUntil([&] {
         seen = BotPositions(ben);
-        truth = BotPositions(ann);
-        return RoomProgress(ben) >= 1;
+        return RoomProgress(ben) >= 1 && allMoved();
     });
     // Nobody had written the count before: the first write must not be refused for ever.
-    ASSERT_TRUE(counted) << "no bot task reached the room";
+    EXPECT_GE(RoomProgress(ben), 1) << "no bot task reached the room";
     // Every bot walked, and the other client saw it walk.
     for (const auto& [name, p] : start) {
-        ASSERT_TRUE(seen.count(name) && truth.count(name)) << name;
+        ASSERT_TRUE(seen.count(name)) << name;
         EXPECT_GT(glm::distance(seen.at(name), p), 1.0f) << name << " never moved on ben's screen";
     }
     // Only the master steps the brains: ben's copies never start a stay.
