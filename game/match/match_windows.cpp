@@ -77,6 +77,22 @@ ui::Text& Label(GameObject& parent, const char* name, const std::string& text, f
     return t;
 }
 
+// The windows' own eyes and floor blob: the match characters' shared ones are masked to the
+// vision shape while play runs, and the window's stage has no such shape, so the figures
+// showed without eyes.
+struct PreviewExtras {
+    engine::MaterialPtr eyes, shadow;
+};
+const PreviewExtras& Extras(engine::App& app) {
+    auto& x = app.Statics<PreviewExtras>();
+    if (!x.eyes) {
+        const auto& defaults = engine::CharacterMaterials::Defaults(app);
+        x.eyes = std::make_shared<engine::Material>(*defaults.eyes);
+        x.shadow = std::make_shared<engine::Material>(*defaults.shadow);
+    }
+    return x;
+}
+
 // A figure wearing any avatar: one model per avatar index, all in the preview set.
 PreviewFigure& Figure(engine::App& app, GameObject& parent, const std::string& name,
                       const GameData& d, engine::Camera& cam, ui::RectTransform& view) {
@@ -86,6 +102,8 @@ PreviewFigure& Figure(engine::App& app, GameObject& parent, const std::string& n
     for (size_t i = 0; i < d.charavatar.size(); ++i) {
         GameObject& m = app.CreateObject("Model " + d.charavatar[i], &holder);
         engine::CharacterMaterials mats = engine::CharacterMaterials::Defaults(app);
+        mats.eyes = Extras(app).eyes;
+        mats.shadow = Extras(app).shadow;
         if (i < d.previewskin.size()) mats.skin = CharacterMaterial(app, d.previewskin[i]);
         if (i < d.ghostskin.size()) mats.ghost = CharacterMaterial(app, d.ghostskin[i]);
         auto& model = m.AddComponent<engine::CharacterModel>();

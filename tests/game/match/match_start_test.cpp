@@ -4,6 +4,8 @@
 
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
+#include "engine/scene/material.h"
+#include "engine/scene/renderers.h"
 #include "game/match/arrange_players.h"
 #include "game/match/messages.h"
 #include "game/match/mission_setup.h"
@@ -95,6 +97,36 @@ TEST(MatchStart, RoleWindowShowsEveryoneToCrewAndOnlyImpostersToImposters) {
         }
     }
     EXPECT_TRUE(sawImposter && sawCrew);
+}
+
+// The match characters' eyes are masked to the vision shape; the windows' figures stand on a
+// stage with no such shape, so theirs must be their own, unmasked.
+TEST(MatchStart, WindowFiguresKeepTheirEyesWhileTheVisionMaskIsOn) {
+    LocalMatch m(NetworkMode::Offline, 10, 2, 1);
+    m.Seconds(0.6f);
+    auto eyesUnder = [](engine::GameObject& root) {
+        std::vector<engine::MaterialPtr> out;
+        std::vector<engine::GameObject*> todo{&root};
+        while (!todo.empty()) {
+            engine::GameObject* o = todo.back();
+            todo.pop_back();
+            for (engine::GameObject* c : o->children()) todo.push_back(c);
+            if (auto* r = o->GetComponent<engine::MeshRenderer>();
+                r && r->sharedMaterial && r->sharedMaterial->name() == "character eyes")
+                out.push_back(r->sharedMaterial);
+        }
+        return out;
+    };
+    const auto characterEyes = eyesUnder(m.spawner().player->gameObject());
+    ASSERT_FALSE(characterEyes.empty());
+    ASSERT_NE(characterEyes.front()->GetInt(engine::kStencilComp), 0) << "the vision mask is on";
+    int figures = 0;
+    for (PreviewFigure* f : *m.gm().VisualPlayers)
+        for (const engine::MaterialPtr& eyes : eyesUnder(f->gameObject())) {
+            ++figures;
+            EXPECT_EQ(eyes->GetInt(engine::kStencilComp), 0);
+        }
+    EXPECT_GT(figures, 0);
 }
 
 TEST(MatchStart, ThirtyPlayersUseTheThirtyFigureSet) {
