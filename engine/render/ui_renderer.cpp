@@ -196,6 +196,10 @@ void UiRenderer::Render(const std::vector<ui::DrawItem>& items, int width, int h
                         tex, P(rt.LocalToScreen(r.min)), P(rt.LocalToScreen({r.max().x, r.min.y})),
                         P(rt.LocalToScreen(r.max())), P(rt.LocalToScreen({r.min.x, r.max().y})),
                         ImVec2(0, 0), ImVec2(1, 0), ImVec2(1, 1), ImVec2(0, 1), col);
+            } else if (img->shape == ui::ImageShape::Circle && !axisAligned) {
+                // A turned circle is the same circle: about its own centre, at its own size.
+                dl->AddCircleFilled(P(rt.LocalToScreen(r.center())),
+                                    std::min(r.size.x, r.size.y) * 0.5f * unit, col, 48);
             } else if (!axisAligned) {
                 dl->AddQuadFilled(
                     P(rt.LocalToScreen(r.min)), P(rt.LocalToScreen({r.min.x, r.max().y})),

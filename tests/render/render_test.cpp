@@ -150,6 +150,30 @@ TEST_F(Render, InterfaceDrawsOverTheSceneAndScreenshotsAreRepeatable) {
     EXPECT_FALSE(render::WritePng("/proc/no/such/dir/x.png", a));
 }
 
+// A round image stays round when it is turned: its rect's corners stay empty.
+TEST_F(Render, ATurnedCircleImageIsStillACircle) {
+    TopCamera();
+    ui::Canvas& c = ui::MakeCanvas(app, "HUD", {160, 120});
+    GameObject& o = ui::CreateUiObject(app, "Dot", &c.gameObject());
+    auto& rt = *o.GetComponent<ui::RectTransform>();
+    rt.Place({0.5f, 0.5f}, {0, 0}, {60, 60});
+    rt.rotation = 30;
+    auto& img = o.AddComponent<ui::Image>();
+    img.shape = ui::ImageShape::Circle;
+    img.color = {1, 0, 1, 1};
+    app.Step(1 / 60.0f);
+    const render::Image a = render->Capture();
+    EXPECT_EQ(Px(a, 80, 60).g, 0) << "the middle is filled";
+    EXPECT_EQ(Px(a, 80, 60).r, 255);
+    // A ring at 36 px (the circle's radius is 30, the turned square's corners reach 42).
+    for (int deg = 0; deg < 360; deg += 15) {
+        const float t = glm::radians(static_cast<float>(deg));
+        const glm::ivec4 p = Px(a, 80 + static_cast<int>(std::lround(36 * std::cos(t))),
+                                60 + static_cast<int>(std::lround(36 * std::sin(t))));
+        EXPECT_FALSE(p.r == 255 && p.b == 255 && p.g == 0) << "filled at " << deg << " degrees";
+    }
+}
+
 }  // namespace
 }  // namespace rendertest
 
