@@ -53,15 +53,10 @@ bool TaskProgressShare::Write(int target, int expected) {
     net::Client* c = GameNetwork::Client();
     const net::Room* room = GameNetwork::CurrentRoom();
     if (!c || !c->InRoom() || !room) return false;
-    // The expectation is the value exactly as the room holds it: a count nobody has written yet
-    // is absent (expected as null), and one written with another integer width is compared as
-    // stored, so the first write of a match is not refused for ever.
+    // `expected` is what this client sees the room hold; the expectation sent is that value
+    // exactly as held (absent as null, any integer width as stored), so it matches the room.
     const net::Value* held = room->customProperties.Find(Key());
-    net::Value seen = held && !held->IsNull() && PropertyUtils::ParseInt(held) == expected
-                          ? *held
-                          : (expected == 0 && (!held || held->IsNull())
-                                 ? net::Value()
-                                 : net::Value(std::int32_t(expected)));
+    net::Value seen = held ? *held : net::Value();
     m_inflightExpected = expected;
     return c->SetRoomProperties(net::Table{{Key(), net::Value(std::int32_t(target))}},
                                 net::Table{{Key(), std::move(seen)}});

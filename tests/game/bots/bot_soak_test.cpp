@@ -15,8 +15,8 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
-#include "game/actions/task_manager.h"
 #include "game/bots/ai_behavior.h"
+#include "game/sim/sim_events.h"
 #include "game/meeting/voting_panel.h"
 
 namespace {
@@ -67,18 +67,13 @@ bool AtTarget(const AIBehavior& b) {
            b.hit || b.AiStartKilling;
 }
 
-std::string Rule(GameManager& gm) {
-    if (gm.Impostercount() <= 0) return "no imposter left";
-    if (TaskManager::Taskcompleted()) return "tasks";
-    if (gm.Crewmatecount() <= 0) return "no crewmate left";
-    return "parity";
-}
 
 SoakRun PlayOne(std::uint64_t seed) {
     engine::log::LogCapture quiet;
     matchtest::LocalMatch m(NetworkMode::Offline, 10, 2, seed);
     SoakRun run;
     auto& log = VotingPanel::main()->gameObject().AddComponent<MeetingLog>();
+    auto& overs = m.counter();
     std::map<AIBehavior*, Watch> watch;
     float t = 0;
     while (t < kMatchLimit && !GameManager::GameEnd()) {
@@ -103,7 +98,9 @@ SoakRun PlayOne(std::uint64_t seed) {
     }
     run.ended = GameManager::GameEnd();
     run.length = t;
-    if (run.ended) run.rule = Rule(m.gm());
+    if (run.ended && !overs.results.empty())
+        run.rule = sim::ToString(
+            sim::RuleOf(overs.results.back(), m.gm().Impostercount(), m.gm().Crewmatecount()));
     int dead = 0;
     for (PlayerController* pc : m.characters()) dead += pc->ImAlive() ? 0 : 1;
     run.kills = dead - log.right - log.wrong;
