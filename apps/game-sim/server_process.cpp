@@ -67,7 +67,10 @@ bool ServerProcess::Start(const std::string& binary, bool showLog, std::string& 
                                            "--name-port",
                                            std::to_string(m_namePort),
                                            "--region",
-                                           "local:" + std::to_string(region)};
+                                           "local:" + std::to_string(region),
+                                           // every simulated client comes from 127.0.0.1
+                                           "--max-peers-per-address",
+                                           "0"};
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
