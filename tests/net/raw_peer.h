@@ -20,8 +20,11 @@ using net::kProtocolVersion;
 
 class RawPeer {
 public:
-    RawPeer(uint16_t port, uint32_t version = kProtocolVersion) {
-        m_host = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
+    /// `from` picks the source address (any 127.x.y.z works on loopback).
+    RawPeer(uint16_t port, uint32_t version = kProtocolVersion, const char* from = nullptr) {
+        ENetAddress local{};
+        if (from) enet_address_set_host_ip(&local, from);
+        m_host = enet_host_create(from ? &local : nullptr, 1, kChannelCount, 0, 0);
         ENetAddress addr{};
         enet_address_set_host_ip(&addr, "127.0.0.1");
         addr.port = port;
