@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     app.add_option("--room-creates-per-minute", lim.roomCreatesPerMinute, "rooms one connection may create per minute")->envname("ROOM_SERVER_ROOM_CREATES_PER_MINUTE")->capture_default_str();
     app.add_option("--max-rooms", lim.maxRoomsPerSpace, "rooms per region and version")->envname("ROOM_SERVER_MAX_ROOMS")->capture_default_str();
     app.add_option("--max-empty-room-ttl-ms", lim.maxEmptyRoomTtlMs, "longest empty-room time-to-live")->envname("ROOM_SERVER_MAX_EMPTY_ROOM_TTL_MS")->capture_default_str();
+    app.add_option("--peer-timeout-ms", cfg.peerTimeoutMs, "drop a peer that stops acknowledging this long")->envname("ROOM_SERVER_PEER_TIMEOUT_MS")->capture_default_str();
     app.add_option("--shared-counter-step", cfg.sharedCounterMaxStep, "most one member's write may raise a shared counter")->envname("ROOM_SERVER_SHARED_COUNTER_STEP")->capture_default_str();
     app.add_option("--shared-counter-key", sharedKeys, "room property any member may raise (repeatable)")
         ->envname("ROOM_SERVER_SHARED_COUNTER_KEYS")->delimiter(',')->capture_default_str();

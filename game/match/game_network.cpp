@@ -1,6 +1,9 @@
 #include "game/match/game_network.h"
 
+#include <sstream>
+
 #include "engine/core/app.h"
+#include "engine/core/prefs.h"
 #include "net/client/client_system.h"
 
 namespace GameNetwork {
@@ -30,6 +33,55 @@ const net::Room* CurrentRoom() {
 const net::Player* LocalPlayer() {
     net::Client* c = Client();
     return c ? c->LocalPlayer() : nullptr;
+}
+
+namespace {
+struct StoredSeat {
+    std::string room, user;
+    int64_t token = 0;
+};
+
+// "room\nuser\ntoken": room names and user ids hold no line breaks on the wire.
+std::optional<StoredSeat> ReadSeat(const engine::Prefs& prefs) {
+    std::istringstream in(prefs.GetString(kSeatPrefKey));
+    StoredSeat s;
+    std::string token;
+    if (!std::getline(in, s.room) || !std::getline(in, s.user) || !std::getline(in, token))
+        return std::nullopt;
+    try {
+        size_t used = 0;
+        s.token = std::stoll(token, &used);
+        if (used != token.size()) return std::nullopt;
+    } catch (...) {
+        return std::nullopt;
+    }
+    return s;
+}
+}  // namespace
+
+void KeepSeatTokensIn(net::Client& client, engine::Prefs& prefs) {
+    net::SeatTokenStore store;
+    store.save = [&prefs, &client](const std::string& room, int64_t token) {
+        prefs.SetString(kSeatPrefKey, room + "\n" + client.UserId() + "\n" + std::to_string(token));
+        prefs.Save();
+    };
+    store.load = [&prefs, &client](const std::string& room) -> std::optional<int64_t> {
+        auto s = ReadSeat(prefs);
+        if (!s || s->room != room || s->user != client.UserId()) return std::nullopt;
+        return s->token;
+    };
+    store.forget = [&prefs](const std::string& room) {
+        auto s = ReadSeat(prefs);
+        if (!s || s->room != room) return;
+        prefs.DeleteKey(kSeatPrefKey);
+        prefs.Save();
+    };
+    client.SetSeatTokenStore(std::move(store));
+}
+
+std::string StoredSeatUser(const engine::Prefs& prefs) {
+    auto s = ReadSeat(prefs);
+    return s ? s->user : std::string();
 }
 
 }  // namespace GameNetwork

@@ -17,6 +17,19 @@ constexpr size_t kJoinAnswerOverhead = 512;
 constexpr size_t kActorOverhead = 48;
 }  // namespace
 
+std::string RoomServer::HeldSeatMessage(const GameRoom& room, const Actor& seat) const {
+    // One text for every answer about a held seat, so a player is never told
+    // two different things about the same seat.
+    std::string until = "until the room closes";
+    if (room.options.playerTtlMs > 0) {
+        int64_t since = seat.Active() ? m_now : seat.inactiveSinceMs;
+        int64_t left = std::max<int64_t>(0, since + room.options.playerTtlMs - m_now);
+        until = fmt::format("for {} more seconds", (left + 999) / 1000);
+    }
+    return fmt::format("Room '{}' keeps your seat {}; only the device that held it can return to it",
+                       room.name, until);
+}
+
 std::vector<Bytes> RoomServer::RoomListFrames(std::vector<Value> entries, bool full) const {
     // Split into events that each fit the send limit and the client's array
     // limit; the first replaces the client's list when `full`, the rest add to it.
@@ -276,19 +289,26 @@ void RoomServer::OnJoinRoom(PeerState& p, const Request& req) {
     if (req.params.Bool(Param::Rejoin)) {
         if (!seat) return Reply(p, req.op, ErrorCode::InactiveSeatNotFound,
                                 fmt::format("No seat held for you in room '{}'", name));
-        if (seat->Active())
-            return Reply(p, req.op, ErrorCode::AlreadyInRoom, "Your user id is already in that room");
         auto token = req.params.Integer(Param::SeatToken);
         if (!token || uint64_t(*token) != seat->seatToken)
-            return Reply(p, req.op, ErrorCode::SeatTokenMismatch,
-                         fmt::format("Cannot rejoin room '{}': this client did not hold the seat", name));
+            return Reply(p, req.op, ErrorCode::SeatTokenMismatch, HeldSeatMessage(room, *seat));
+        if (seat->Active()) {
+            // The token proves the seat is ours: the connection still holding it
+            // is the one the app lost (a crash), which the server has not timed
+            // out yet. The new connection takes the seat over.
+            if (room.options.playerTtlMs == 0)
+                return Reply(p, req.op, ErrorCode::AlreadyInRoom, "Your user id is already in that room");
+            Drop(*seat->peer, DisconnectReason::ClientRequest, "its seat was taken over by a rejoin");
+            seat = room.FindByUser(p.userId);
+            if (!seat || seat->Active())
+                return Reply(p, req.op, ErrorCode::InactiveSeatNotFound,
+                             fmt::format("No seat held for you in room '{}'", name));
+        }
         return EnterRoom(p, req.op, room, seat);
     }
     if (seat && seat->Active())
         return Reply(p, req.op, ErrorCode::AlreadyInRoom, "Your user id is already in that room");
-    if (seat)
-        return Reply(p, req.op, ErrorCode::FoundInactiveSeat,
-                     fmt::format("You hold an inactive seat in room '{}'; rejoin it", name));
+    if (seat) return Reply(p, req.op, ErrorCode::FoundInactiveSeat, HeldSeatMessage(room, *seat));
     if (!room.options.open)
         return Reply(p, req.op, ErrorCode::RoomClosed, fmt::format("Room '{}' is closed", name));
     if (room.Full()) return Reply(p, req.op, ErrorCode::RoomFull, fmt::format("Room '{}' is full", name));

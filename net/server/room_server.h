@@ -147,6 +147,8 @@ private:
     /// Room entries as one or more list events, each within the send limit; the
     /// first carries `full` (clients merge the rest as deltas).
     std::vector<Bytes> RoomListFrames(std::vector<Value> entries, bool full) const;
+    /// The answer about a seat held for a player who asks without its token.
+    std::string HeldSeatMessage(const GameRoom& room, const Actor& seat) const;
     /// What a join answer of `room` would take, roughly, with `room`'s current state.
     size_t JoinAnswerBytes(const GameRoom& room) const;
     /// Checks a property write against what joiners can decode and receive; `why` says no.
