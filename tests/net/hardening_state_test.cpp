@@ -223,7 +223,8 @@ TEST_F(SharedCounterTest, DroppedSendsAreLogged) {
     server.Stop();
     ASSERT_TRUE([&] {
         std::string error;
-        return server.Start({"--max-message-bytes", "4096", "--max-send-bytes", "3000"}, error);
+        return server.Start(ROOM_SERVER_BIN, {"--max-message-bytes", "4096", "--max-send-bytes", "3000"},
+                            error);
     }());
     auto& a = InRoom("a", "talk");
     InRoom("b", "talk");

@@ -1,4 +1,5 @@
-#include "server_binary.h"
+// The room-server binary as a child process (see child_server.h).
+#include "net/server/child_server.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -9,11 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
-namespace nettest {
+namespace net {
 namespace {
 
 uint16_t FreeLoopbackUdpPort() {
@@ -33,7 +35,8 @@ uint16_t FreeLoopbackUdpPort() {
 
 }  // namespace
 
-bool ServerBinary::Start(const std::vector<std::string>& extraArgs, std::string& error) {
+bool ChildServer::Start(const std::string& binary, const std::vector<std::string>& extraArgs,
+                        std::string& error) {
     m_namePort = FreeLoopbackUdpPort();
     do m_regionPort = FreeLoopbackUdpPort();
     while (m_regionPort == m_namePort && m_regionPort != 0);
@@ -48,7 +51,7 @@ bool ServerBinary::Start(const std::vector<std::string>& extraArgs, std::string&
         return false;
     }
     m_logPath = path;
-    std::vector<std::string> args = {ROOM_SERVER_BIN, "--bind", "127.0.0.1", "--name-port",
+    std::vector<std::string> args = {binary, "--bind", "127.0.0.1", "--name-port",
                                      std::to_string(m_namePort), "--region",
                                      "local:" + std::to_string(m_regionPort)};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
@@ -81,13 +84,13 @@ bool ServerBinary::Start(const std::vector<std::string>& extraArgs, std::string&
     return true;
 }
 
-bool ServerBinary::Running() const {
+bool ChildServer::Running() const {
     if (m_pid <= 0) return false;
     int status = 0;
     return waitpid(m_pid, &status, WNOHANG) == 0;
 }
 
-void ServerBinary::Stop() {
+void ChildServer::Stop() {
     if (m_pid > 0) {
         kill(m_pid, SIGTERM);
         int status = 0;
@@ -108,8 +111,8 @@ void ServerBinary::Stop() {
     }
 }
 
-net::ClientSettings ServerBinary::Settings(const std::string& appVersion) const {
-    net::ClientSettings s;
+ClientSettings ChildServer::Settings(const std::string& appVersion) const {
+    ClientSettings s;
     s.nameServerHost = "127.0.0.1";
     s.nameServerPort = m_namePort;
     s.appVersion = appVersion;
@@ -117,14 +120,14 @@ net::ClientSettings ServerBinary::Settings(const std::string& appVersion) const 
     return s;
 }
 
-std::string ServerBinary::Log() const {
+std::string ChildServer::Log() const {
     std::ifstream f(m_logPath);
     std::stringstream ss;
     ss << f.rdbuf();
     return ss.str();
 }
 
-bool ServerBinary::WaitForLog(const std::string& text, int maxMs) const {
+bool ChildServer::WaitForLog(const std::string& text, int maxMs) const {
     for (int waited = 0;; waited += 10) {
         if (Log().find(text) != std::string::npos) return true;
         if (waited >= maxMs) return false;
@@ -132,7 +135,7 @@ bool ServerBinary::WaitForLog(const std::string& text, int maxMs) const {
     }
 }
 
-long ServerBinary::RssKb() const {
+long ChildServer::RssKb() const {
     if (m_pid <= 0) return 0;
     std::ifstream f("/proc/" + std::to_string(m_pid) + "/status");
     std::string line;
@@ -141,14 +144,22 @@ long ServerBinary::RssKb() const {
     return 0;
 }
 
-void BinaryServerTest::SetUp() {
-    std::string error;
-    ASSERT_TRUE(server.Start(Args(), error)) << error;
+double ChildServer::CpuSeconds() const {
+    if (m_pid <= 0) return 0;
+    std::ifstream f("/proc/" + std::to_string(m_pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    // Fields after the command name (which may hold spaces) start past the last ')';
+    // utime and stime are fields 14 and 15.
+    size_t close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(text.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::stoull(field);
+        if (i == 15) stime = std::stoull(field);
+    }
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
-void BinaryServerTest::TearDown() {
-    clients.clear();
-    server.Stop();
-}
-
-}  // namespace nettest
+}  // namespace net
