@@ -37,12 +37,12 @@ public:
         if (enet_peer_send(m_peer, channel, p) != 0) enet_packet_destroy(p);
         enet_host_flush(m_host);
     }
-    /// Services for up to `ms`; answers true once connected (or disconnected, see flags).
+    /// Services for up to `ms` (0: one pass that does not wait); stops once disconnected.
     void Pump(int ms) {
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
+        do {
             ENetEvent ev;
-            while (enet_host_service(m_host, &ev, 1) > 0) {
+            while (enet_host_service(m_host, &ev, ms > 0 ? 1 : 0) > 0) {
                 if (ev.type == ENET_EVENT_TYPE_CONNECT) connected = true;
                 if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
                     disconnected = true;
@@ -57,7 +57,7 @@ public:
                 }
             }
             if (disconnected) return;
-        }
+        } while (std::chrono::steady_clock::now() < end);
     }
     bool WaitConnected() {
         for (int i = 0; i < 100 && !connected && !disconnected; ++i) Pump(10);
