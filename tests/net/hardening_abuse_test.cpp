@@ -47,8 +47,10 @@ protected:
     std::vector<std::string> Args() const override {
         return {"--rate", "100000", "--burst", "100000", "--byte-rate", "1000000000", "--byte-burst",
                 "1000000000", "--max-buffered-bytes", "6000000", "--max-buffered-bytes-per-player",
-                "3000000", "--max-queued-bytes", "6000000"};
+                "3000000", "--max-queued-bytes", QueueLimit()};
     }
+    /// Far above what the watching test client ever has in flight.
+    virtual std::string QueueLimit() const { return "40000000"; }
     /// A member that fills the room's buffer with 15 KB calls until refused.
     void FillBuffer(RawPeer& filler, int calls) {
         for (int i = 0; i < calls; ++i) filler.Send(BigRpc(RpcTarget::AllBuffered, 15000));
@@ -79,7 +81,12 @@ TEST_F(MemoryTest, BufferedBytesAreLimitedPerPlayerAndPerRoomAndTheSenderIsTold)
     EXPECT_TRUE(server.WaitForLog("relayed unbuffered"));
 }
 
-TEST_F(MemoryTest, JoinersShareOneCopyOfTheBufferAndASlowReaderIsDropped) {
+class SlowReaderTest : public MemoryTest {
+protected:
+    std::string QueueLimit() const override { return "6000000"; }
+};
+
+TEST_F(SlowReaderTest, JoinersShareOneCopyOfTheBufferAndASlowReaderIsDropped) {
     RawPeer filler(server.RegionPort());
     ASSERT_TRUE(filler.WaitConnected());
     filler.Send(AuthenticateAs("filler"));
