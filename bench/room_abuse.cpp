@@ -26,30 +26,11 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-Bytes Req(OpCode op, Params p = {}) { return Encode(Request{op, std::move(p)}); }
+using nettest::Req;
 
-Bytes Auth(const std::string& user) {
-    Params p;
-    p.Set(Param::AppVersion, Value("abuse"));
-    p.Set(Param::UserId, Value(user));
-    return Req(OpCode::Authenticate, std::move(p));
-}
-
-Bytes Join(const std::string& room) {
-    Params p;
-    p.Set(Param::RoomName, Value(room));
-    p.Set(Param::CreateIfMissing, Value(true));
-    return Req(OpCode::JoinRoom, std::move(p));
-}
-
-Bytes Rpc(RpcTarget target, Value args) {
-    Params p;
-    p.Set(Param::ViewId, Value(int32_t(1001)));
-    p.Set(Param::Method, Value("Blob"));
-    p.Set(Param::Target, Value(uint8_t(target)));
-    p.Set(Param::Args, Value(std::vector<Value>{std::move(args)}));
-    return Req(OpCode::Rpc, std::move(p));
-}
+Bytes Auth(const std::string& user) { return nettest::AuthenticateAs(user, "abuse"); }
+Bytes Join(const std::string& room) { return nettest::JoinOrCreate(room); }
+Bytes Rpc(RpcTarget target, Value args) { return nettest::RpcFrame(target, std::move(args)); }
 
 // The costliest decode a 16 KB message allows: 25 tables of 127 keys.
 Value WideTables() {

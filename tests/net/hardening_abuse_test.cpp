@@ -11,30 +11,11 @@ using nettest::RawPeer;
 
 namespace {
 
-Bytes Req(OpCode op, Params p = {}) { return Encode(Request{op, std::move(p)}); }
+using nettest::AuthenticateAs;
+using nettest::JoinOrCreate;
+using nettest::Req;
 
-Bytes AuthenticateAs(const std::string& user) {
-    Params p;
-    p.Set(Param::AppVersion, Value("test"));
-    p.Set(Param::UserId, Value(user));
-    return Req(OpCode::Authenticate, std::move(p));
-}
-
-Bytes JoinOrCreate(const std::string& room) {
-    Params c;
-    c.Set(Param::RoomName, Value(room));
-    c.Set(Param::CreateIfMissing, Value(true));
-    return Req(OpCode::JoinRoom, std::move(c));
-}
-
-Bytes BigRpc(RpcTarget target, size_t bytes) {
-    Params p;
-    p.Set(Param::ViewId, Value(int32_t(1001)));
-    p.Set(Param::Method, Value("Blob"));
-    p.Set(Param::Target, Value(uint8_t(target)));
-    p.Set(Param::Args, Value(std::vector<Value>{Value(Bytes(bytes, 7))}));
-    return Req(OpCode::Rpc, std::move(p));
-}
+Bytes BigRpc(RpcTarget target, size_t bytes) { return nettest::RpcFrame(target, Value(Bytes(bytes, 7))); }
 
 bool HasCode(const RawPeer& p, ErrorCode code) {
     for (const auto& r : p.responses)

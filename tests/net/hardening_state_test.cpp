@@ -13,14 +13,8 @@ using nettest::RawPeer;
 
 namespace {
 
-Bytes Req(OpCode op, Params p = {}) { return Encode(Request{op, std::move(p)}); }
-
-Bytes AuthenticateAs(const std::string& user) {
-    Params p;
-    p.Set(Param::AppVersion, Value("test"));
-    p.Set(Param::UserId, Value(user));
-    return Req(OpCode::Authenticate, std::move(p));
-}
+using nettest::AuthenticateAs;
+using nettest::Req;
 
 /// A nested table `levels` deep around an int.
 Value Nested(int levels) {
@@ -142,10 +136,7 @@ TEST_F(StoredStateTest, MoreObjectsThanAJoinAnswerCanListAreRefused) {
         RawPeer& p = *peers.back();
         ASSERT_TRUE(p.WaitConnected());
         p.Send(AuthenticateAs(fmt::format("maker{}", owner)));
-        Params c;
-        c.Set(Param::RoomName, Value("crowded"));
-        c.Set(Param::CreateIfMissing, Value(true));
-        p.Send(Req(OpCode::JoinRoom, std::move(c)));
+        p.Send(nettest::JoinOrCreate("crowded"));
         p.Pump(100);
         for (int n = 1; n <= 999; ++n) {
             Params i;
@@ -154,11 +145,16 @@ TEST_F(StoredStateTest, MoreObjectsThanAJoinAnswerCanListAreRefused) {
             p.Send(Req(OpCode::Instantiate, std::move(i)));
         }
     }
-    for (auto& p : peers) p->Pump(200);
+    const int expected = 6 * 999 - int(ClientDecodeLimits().maxCollectionCount);
     int refused = 0;
-    for (auto& p : peers)
-        for (const auto& r : p->responses) refused += r.code == ErrorCode::TooLarge ? 1 : 0;
-    EXPECT_EQ(refused, 6 * 999 - int(ClientDecodeLimits().maxCollectionCount));
+    for (int round = 0; round < 500 && refused < expected; ++round) {
+        refused = 0;
+        for (auto& p : peers) {
+            p->Pump(2);
+            for (const auto& r : p->responses) refused += r.code == ErrorCode::TooLarge ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(refused, expected);
     auto& joiner = Lobby("joiner");
     joiner.client.JoinRoom("crowded");
     ASSERT_TRUE(PumpUntil([&] { return joiner.client.InRoom(); }));
@@ -223,7 +219,7 @@ TEST_F(SharedCounterTest, DroppedSendsAreLogged) {
     server.Stop();
     ASSERT_TRUE([&] {
         std::string error;
-        return server.Start(ROOM_SERVER_BIN, {"--max-message-bytes", "4096", "--max-send-bytes", "3000"},
+        return server.Start(Binary(), {"--max-message-bytes", "4096", "--max-send-bytes", "3000"},
                             error);
     }());
     auto& a = InRoom("a", "talk");

@@ -4,6 +4,7 @@
 #include <enet/enet.h>
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 #include "net/protocol/message.h"
@@ -78,5 +79,32 @@ private:
     ENetHost* m_host = nullptr;
     ENetPeer* m_peer = nullptr;
 };
+
+/// Frames a raw peer sends: a request, a login, entering a room (made when
+/// missing) and an RPC on view 1001.
+inline Bytes Req(net::OpCode op, net::Params p = {}) { return net::Encode(net::Request{op, std::move(p)}); }
+
+inline Bytes AuthenticateAs(const std::string& user, const std::string& version = "test") {
+    net::Params p;
+    p.Set(net::Param::AppVersion, net::Value(version));
+    p.Set(net::Param::UserId, net::Value(user));
+    return Req(net::OpCode::Authenticate, std::move(p));
+}
+
+inline Bytes JoinOrCreate(const std::string& room) {
+    net::Params c;
+    c.Set(net::Param::RoomName, net::Value(room));
+    c.Set(net::Param::CreateIfMissing, net::Value(true));
+    return Req(net::OpCode::JoinRoom, std::move(c));
+}
+
+inline Bytes RpcFrame(net::RpcTarget target, net::Value arg) {
+    net::Params p;
+    p.Set(net::Param::ViewId, net::Value(int32_t(1001)));
+    p.Set(net::Param::Method, net::Value("Blob"));
+    p.Set(net::Param::Target, net::Value(uint8_t(target)));
+    p.Set(net::Param::Args, net::Value(std::vector<net::Value>{std::move(arg)}));
+    return Req(net::OpCode::Rpc, std::move(p));
+}
 
 }  // namespace nettest

@@ -2,6 +2,7 @@
 // A NetTest against the real room-server binary (net::ChildServer):
 // hardening tests run against the shipped process, its flags and defaults.
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,12 @@ class BinaryServerTest : public NetTest {
 protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(server.Start(ROOM_SERVER_BIN, Args(), error)) << error;
+        ASSERT_TRUE(server.Start(Binary(), Args(), error)) << error;
+    }
+    /// The build's room-server; ROOM_SERVER_TEST_BIN runs the suites against another build.
+    static std::string Binary() {
+        const char* other = std::getenv("ROOM_SERVER_TEST_BIN");
+        return other && *other ? other : ROOM_SERVER_BIN;
     }
     void TearDown() override {
         clients.clear();
