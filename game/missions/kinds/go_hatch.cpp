@@ -13,7 +13,10 @@ void GoHatch::OnAwake() {
         if (v && v->VentID == hatchId) IndicatorTarget = &v->gameObject().transform();
 }
 
+// Hiding in the network is the dive (InVent) and then the stay with the travel arrows
+// (VentSwitch); moving to another vent keeps the second, so both count.
 bool GoHatch::IsCompleted() {
     const PlayerController* me = GetPlayer();
-    return me && me->ventId == hatchId && me->m_state == State::InVent;
+    return me && me->ventId == hatchId &&
+           (me->m_state == State::InVent || me->m_state == State::VentSwitch);
 }

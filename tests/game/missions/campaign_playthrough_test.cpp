@@ -1,0 +1,47 @@
+// Every shipped level, played to the end by driving the local character: no
+// level of the campaign is impossible.
+
+#include <filesystem>
+#include <vector>
+
+#include "campaign_fixture.h"
+#include "engine/core/resources.h"
+
+namespace missionstest {
+namespace {
+
+std::vector<int> ShippedLevels() {
+    engine::App probe(engine::AppConfig{.name = "levels"});
+    engine::App::Scope scope(probe);
+    LevelManager& lm = LevelManager::Of(probe);
+    lm.Initialize();
+    std::vector<int> out;
+    for (const auto& [index, level] : lm.Levels) out.push_back(index);
+    return out;
+}
+
+class ShippedLevel : public ::testing::TestWithParam<int> {};
+
+TEST_P(ShippedLevel, IsFinishedByPlayingIt) {
+    const int index = GetParam();
+    Campaign c(static_cast<std::uint64_t>(index) * 31 + 5);
+    c.Start(index);
+    ASSERT_NE(c.driver(), nullptr);
+    ASSERT_NE(c.driver()->level(), nullptr);
+    ASSERT_EQ(c.driver()->level()->index, index);
+    Player p(c);
+    EXPECT_EQ(p.PlayLevel(150), "passed");
+    const int last = LevelManager::Of(c.app).Levels.rbegin()->first;
+    EXPECT_EQ(LevelManager::SavedLevel(), index == last ? 1 : index + 1);
+    // The reload after a pass plays the next level.
+    c.Seconds(1.2f);
+    ASSERT_NE(c.driver(), nullptr);
+    EXPECT_EQ(c.driver()->level()->index, LevelManager::SavedLevel());
+    EXPECT_EQ(c.driver()->MissionIndex(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Campaign, ShippedLevel, ::testing::ValuesIn(ShippedLevels()),
+                         [](const auto& p) { return "Level" + std::to_string(p.param); });
+
+}  // namespace
+}  // namespace missionstest
