@@ -38,6 +38,21 @@ void Campaign::Start(int level) {
     Frames(2);
 }
 
+void Campaign::StartWith(const std::vector<std::string>& levelFiles, int level) {
+    LevelManager::SetSavedLevel(level);
+    std::vector<Level> levels;
+    for (size_t i = 0; i < levelFiles.size(); ++i) {
+        auto l = Level::Parse(levelFiles[i], "test_" + std::to_string(i) + ".json");
+        EXPECT_TRUE(l.ok()) << l.error();
+        if (l) levels.push_back(std::move(l.value()));
+    }
+    LevelManager& lm = LevelManager::Of(app);
+    lm.IsInitialized = false;
+    EXPECT_TRUE(lm.Install(std::move(levels)));
+    ModeSelection::Missions();
+    Frames(2);
+}
+
 bool Player::Tap(engine::ui::Button* b) {
     if (!b || !b->gameObject().activeInHierarchy() || !b->interactable) return false;
     auto* rt = b->gameObject().GetComponent<engine::ui::RectTransform>();

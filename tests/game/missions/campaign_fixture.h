@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/app.h"
 #include "engine/ui/ui_system.h"
@@ -35,6 +36,8 @@ struct Campaign {
     explicit Campaign(std::uint64_t seed = 7, std::filesystem::path prefs = {});
     /// Stores `level` as the saved level and enters Missions as the menu's entry does.
     void Start(int level);
+    /// The same with these level files in place of the shipped ones.
+    void StartWith(const std::vector<std::string>& levelFiles, int level = 1);
     void Seconds(float s) { app.RunFor(s, kDt); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) app.Step(kDt);
