@@ -38,7 +38,7 @@ void Campaign::Start(int level) {
     Frames(2);
 }
 
-void Campaign::StartWith(const std::vector<std::string>& levelFiles, int level) {
+void Campaign::StartWith(const std::vector<std::string>& levelFiles, int level, int frames) {
     LevelManager::SetSavedLevel(level);
     std::vector<Level> levels;
     for (size_t i = 0; i < levelFiles.size(); ++i) {
@@ -50,7 +50,7 @@ void Campaign::StartWith(const std::vector<std::string>& levelFiles, int level) 
     lm.IsInitialized = false;
     EXPECT_TRUE(lm.Install(std::move(levels)));
     ModeSelection::Missions();
-    Frames(2);
+    Frames(frames);
 }
 
 bool Player::Tap(engine::ui::Button* b) {

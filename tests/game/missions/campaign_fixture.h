@@ -37,7 +37,7 @@ struct Campaign {
     /// Stores `level` as the saved level and enters Missions as the menu's entry does.
     void Start(int level);
     /// The same with these level files in place of the shipped ones.
-    void StartWith(const std::vector<std::string>& levelFiles, int level = 1);
+    void StartWith(const std::vector<std::string>& levelFiles, int level = 1, int frames = 2);
     void Seconds(float s) { app.RunFor(s, kDt); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) app.Step(kDt);
