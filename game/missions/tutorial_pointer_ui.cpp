@@ -24,11 +24,11 @@ engine::ui::RectTransform* TutorialPointerUI::PointTo(engine::ui::RectTransform&
 }
 
 void TutorialPointerUI::Place(const Placed& p) {
-    // Screen pixels, origin bottom left: the target's pivot plus its height plus the offset.
+    // Screen pixels, origin bottom left: one target-height above the target's centre, plus the
+    // offset. The centre, not the pivot: the HUD pins its buttons by a corner.
     const float ts = ScaleOf(*p.target);
     const engine::ui::Rect r = p.target->ScreenRect();
-    const glm::vec2 pivot = r.min + r.size * p.target->pivot;
-    const glm::vec2 at = pivot + glm::vec2(0, r.size.y) + p.offset * ts;
+    const glm::vec2 at = r.center() + glm::vec2(0, r.size.y) + p.offset * ts;
     const float bob = 8.0f * std::sin(m_time * 6.0f);
     p.pointer->anchorMin = p.pointer->anchorMax = glm::vec2(0);
     p.pointer->anchoredPosition = at / ScaleOf(*p.pointer) + glm::vec2(0, bob);

@@ -22,7 +22,7 @@ public:
     std::function<engine::ui::RectTransform&(engine::GameObject& parent)> pointer;
     engine::ui::RectTransform* pointerParent = nullptr;
 
-    /// A new pointer above `target` (offset in the target canvas' units).
+    /// A new pointer one target-height above the centre of `target` (offset in its canvas units).
     engine::ui::RectTransform* PointTo(engine::ui::RectTransform& target, glm::vec2 offset);
     /// Destroys every pointer at once.
     void Clear();
