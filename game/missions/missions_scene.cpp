@@ -149,7 +149,7 @@ ui::RectTransform& MakePointer(GameObject& parent) {
 }
 
 GameObject& RoleChip(GameObject& parent, const char* name, const char* label, glm::vec4 color) {
-    ui::Image& chip = ui::MakePanel(parent, name, {1, 0.5f}, {-100, 0}, {180, 40});
+    ui::Image& chip = ui::MakePanel(parent, name, {1, 0.5f}, {-10, 0}, {170, 40});
     chip.color = color;
     chip.raycastTarget = false;
     ui::Text& t = ui::MakeText(chip.gameObject(), "Text", label, ui::style::kSmall,
@@ -172,7 +172,7 @@ void BuildBanner(engine::App& app) {
     auto& banner = card.gameObject().AddComponent<MissionLevelUI>();
     banner.levelText = &ui::MakeText(card.gameObject(), "LevelText", "", ui::style::kLarge,
                                      ui::TextAnchor::MiddleLeft);
-    RT(banner.levelText->gameObject()).Stretch(18, 190, 0, 0);
+    RT(banner.levelText->gameObject()).Stretch(18, 186, 0, 0);
     banner.levelText->bold = true;
     banner.imposterUI = &RoleChip(card.gameObject(), "imposterUI", "IMPOSTER", kImposterChip);
     banner.crewUI = &RoleChip(card.gameObject(), "crewUI", "CREWMATE", kCrewChip);
