@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <unistd.h>
 
 #include "engine/core/app.h"
+#include "engine/core/resources.h"
 #include "game/missions/kinds/mission_kinds.h"
 #include "game/missions/level.h"
 #include "game/missions/level_manager.h"
@@ -176,6 +178,31 @@ TEST(LevelProgress, SavedLevelSurvivesARestartOfTheGame) {
         EXPECT_EQ(LevelManager::Of(app).CurrentLevel()->index, 2);
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST(LevelFiles, ABadFileIsSkippedWithItsNameAndTheRestLoad) {
+    const auto root = std::filesystem::temp_directory_path() /
+                      ("missions-assets-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "levels");
+    json good = Valid();
+    good["index"] = 1;
+    std::ofstream(root / "levels" / "level_01.json") << good.dump();
+    json bad = Valid();
+    bad["index"] = 2;
+    bad["missions"][1].erase("botId");
+    std::ofstream(root / "levels" / "level_02.json") << bad.dump();
+    std::ofstream(root / "levels" / "notes.txt") << "not a level";
+    {
+        engine::App app(engine::AppConfig{.name = "levels"});
+        engine::App::Scope scope(app);
+        app.resources() = engine::Resources(root);
+        LevelManager& lm = LevelManager::Of(app);
+        ASSERT_NE(lm.CurrentLevel(), nullptr);
+        EXPECT_EQ(lm.Levels.size(), 1u);
+        ASSERT_EQ(lm.loadErrors().size(), 1u);
+        EXPECT_EQ(lm.loadErrors()[0], "level_02.json: missions[1].botId: missing");
+    }
+    std::filesystem::remove_all(root);
 }
 
 TEST(LevelFiles, EveryShippedLevelLoadsAndTheCampaignUsesEveryKindTwice) {
