@@ -90,35 +90,18 @@ OffScreenIndicator& BuildMarkers(engine::App& app) {
     canvas.gameObject().AddComponent<FollowHudScale>().canvas = &canvas;
     GameObject& root = canvas.gameObject();
     auto& osi = root.AddComponent<OffScreenIndicator>();
-    GameObject& marker = ui::CreateUiObject(app, "Mission Marker", &root);
-    RT(marker).Place({0, 0}, {0, 0}, {72, 72}, {0.5f, 0.5f});
-    GameObject& circle = ui::CreateUiObject(app, "Circle", &marker);
-    RT(circle).Stretch();
-    auto& ci = circle.AddComponent<ui::Image>();
-    ci.shape = ui::ImageShape::Circle;
-    ci.color = {kPointer.r, kPointer.g, kPointer.b, 0.12f};
-    ci.outlineColor = kPointer;
-    ci.outlineWidth = 5;
-    ci.raycastTarget = false;
-    GameObject& arrow = ui::CreateUiObject(app, "Arrow", &marker);
-    RT(arrow).Place({0.5f, 0.5f}, {0, 0}, {60, 20}, {0.5f, 0.5f});
-    auto& ai = arrow.AddComponent<ui::Image>();
-    ai.shape = ui::ImageShape::Rounded;
-    ai.cornerRadius = 10;
-    ai.color = kPointer;
-    ai.raycastTarget = false;
-    GameObject& tip = ui::CreateUiObject(app, "Tip", &arrow);
-    RT(tip).Place({1, 0.5f}, {0, 0}, {26, 26}, {0.5f, 0.5f});
-    auto& ti = tip.AddComponent<ui::Image>();
-    ti.shape = ui::ImageShape::Circle;
-    ti.color = {1.0f, 0.55f, 0.1f, 1};
-    ti.raycastTarget = false;
-    ui::Text& dist =
-        ui::MakeText(marker, "Distance", "", ui::style::kSmall, ui::TextAnchor::MiddleCenter);
-    dist.outline = true;
-    RT(dist.gameObject()).Place({0.5f, 0}, {0, -20}, {120, 28}, {0.5f, 0.5f});
-    osi.indicator1 = Indicator{false, nullptr, &RT(marker), &RT(arrow), &RT(circle), &dist};
+    osi.indicator1 = MakeIndicatorMarker(root, "Mission Marker", kPointer);
     return osi;
+}
+
+ui::Image& PointerPart(GameObject& part) {
+    auto& img = part.AddComponent<ui::Image>();
+    img.shape = ui::ImageShape::Rounded;
+    img.color = kPointer;
+    img.outlineColor = {0.2f, 0.12f, 0, 1};
+    img.outlineWidth = 3;
+    img.raycastTarget = false;
+    return img;
 }
 
 ui::RectTransform& MakePointer(GameObject& parent) {
@@ -128,23 +111,11 @@ ui::RectTransform& MakePointer(GameObject& parent) {
     // A stem and a head turned 45 degrees: an arrow pointing down at the button.
     GameObject& stem = ui::CreateUiObject(app, "Stem", &p);
     RT(stem).Place({0.5f, 1}, {0, 0}, {22, 56}, {0.5f, 1});
-    auto& si = stem.AddComponent<ui::Image>();
-    si.shape = ui::ImageShape::Rounded;
-    si.cornerRadius = 8;
-    si.color = kPointer;
-    si.outlineColor = {0.2f, 0.12f, 0, 1};
-    si.outlineWidth = 3;
-    si.raycastTarget = false;
+    PointerPart(stem).cornerRadius = 8;
     GameObject& head = ui::CreateUiObject(app, "Head", &p);
     RT(head).Place({0.5f, 0}, {0, 30}, {44, 44}, {0.5f, 0.5f});
     RT(head).rotation = 45;
-    auto& hi = head.AddComponent<ui::Image>();
-    hi.shape = ui::ImageShape::Rounded;
-    hi.cornerRadius = 6;
-    hi.color = kPointer;
-    hi.outlineColor = {0.2f, 0.12f, 0, 1};
-    hi.outlineWidth = 3;
-    hi.raycastTarget = false;
+    PointerPart(head).cornerRadius = 6;
     return RT(p);
 }
 
