@@ -19,6 +19,7 @@
 #include "game/meeting/player_ui.h"
 #include "game/player/character_hooks.h"
 #include "game/player/player_controller.h"
+#include "game/services/monetization_manager.h"
 
 namespace missionstest {
 namespace {
@@ -242,6 +243,52 @@ TEST(MissionsMode, TheLevelDecidesRoleSpawnsAndBotReports) {
     EXPECT_TRUE(banner->imposterUI->activeSelf());
     EXPECT_FALSE(banner->crewUI->activeSelf());
     EXPECT_TRUE(GameManager::GameStart());  // no role window to wait for
+}
+
+}  // namespace
+}  // namespace missionstest
+
+namespace missionstest {
+namespace {
+
+struct Recorder : AnalyticsSink {
+    std::vector<std::string>* events;
+    explicit Recorder(std::vector<std::string>* e) : events(e) {}
+    void Event(std::string_view name) override { events->emplace_back(name); }
+};
+struct Ads : AdService {
+    int shown = 0;
+    bool IsInterstitialReady(std::string_view) override { return true; }
+    void ShowInterstitial(std::string_view) override { ++shown; }
+};
+
+TEST(MissionDriver, PassingTheLastLevelReportsItShowsAnAdAndReloadsLevelOneAfterASecond) {
+    Campaign c;
+    std::vector<std::string> events;
+    Ads ads;
+    engine::GameObject& services = c.app.CreateObject("Services");
+    c.app.DontDestroyOnLoad(services);
+    auto& mm = services.AddComponent<MonetizationManager>(MonetizationKeys{},
+                                                          std::make_unique<Recorder>(&events));
+    mm.SetAdService(&ads);
+    const std::string level2 = [] {
+        std::string s = LevelWith("[" + kHere + "]");
+        return s.replace(s.find("\"index\": 1"), 10, "\"index\": 2");
+    }();
+    c.StartWith({LevelWith("[" + kFar + "]"), level2}, 2, 0);
+    for (int i = 0; i < 10 && !(c.driver() && c.driver()->levelComplete()); ++i) c.Frames(1);
+    ASSERT_TRUE(c.driver()->levelComplete());
+    MissionManager* passed = c.driver();
+    EXPECT_EQ(LevelManager::SavedLevel(), 1);
+    EXPECT_NE(std::find(events.begin(), events.end(), "LevelMission 2 0"), events.end());
+    EXPECT_NE(std::find(events.begin(), events.end(), "Level 1 Passed"), events.end());
+    EXPECT_EQ(ads.shown, 1);
+    c.Seconds(0.9f);
+    EXPECT_EQ(c.driver(), passed);
+    c.Seconds(0.2f);
+    ASSERT_NE(c.driver(), passed);
+    EXPECT_EQ(c.driver()->level()->index, 1);
+    mm.SetAdService(nullptr);
 }
 
 }  // namespace
