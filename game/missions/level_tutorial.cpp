@@ -64,11 +64,13 @@ void LevelTutorial::Clear() {
     if (pointer) pointer->Clear();
 }
 
-void LevelTutorial::Point(engine::ui::Button* key, engine::ui::Button* at, float offsetY) {
+void LevelTutorial::Point(engine::ui::Button* key, engine::ui::Button* at, float offsetY,
+                          engine::ui::Button* fallback) {
     if (!pointer || !key || !at) return;
     auto* rect = at->gameObject().GetComponent<engine::ui::RectTransform>();
     if (!rect) return;
-    if (engine::ui::RectTransform* p = pointer->PointTo(*rect, {0, offsetY}))
+    auto* alt = fallback ? fallback->gameObject().GetComponent<engine::ui::RectTransform>() : nullptr;
+    if (engine::ui::RectTransform* p = pointer->PointTo(*rect, {0, offsetY}, alt))
         ButtonsToCheck[key] = p;
 }
 
@@ -99,7 +101,8 @@ void LevelTutorial::OnMissionCompleted(Mission* mission) {
         if (!vp) return;
         for (PlayerUI* row : vp->playerUIs)
             if (row && row->_name == name) {
-                Point(row->but, row->VoteConfirm, 0);
+                // Until the row is pressed its confirm button is hidden: point at the row.
+                Point(row->but, row->VoteConfirm, 0, row->but);
                 break;
             }
     }

@@ -33,6 +33,7 @@ public:
 
 private:
     void Clear();
-    void Point(engine::ui::Button* key, engine::ui::Button* at, float offsetY);
+    void Point(engine::ui::Button* key, engine::ui::Button* at, float offsetY,
+               engine::ui::Button* fallback = nullptr);
     engine::SubscriptionId m_new = 0, m_completed = 0, m_ended = 0;
 };

@@ -15,10 +15,11 @@ float ScaleOf(engine::ui::RectTransform& r) {
 }  // namespace
 
 engine::ui::RectTransform* TutorialPointerUI::PointTo(engine::ui::RectTransform& target,
-                                                      glm::vec2 offset) {
+                                                      glm::vec2 offset,
+                                                      engine::ui::RectTransform* fallback) {
     if (!pointer || !pointerParent) return nullptr;
     engine::ui::RectTransform& p = pointer(pointerParent->gameObject());
-    m_placed.push_back({&p, &target, offset});
+    m_placed.push_back({&p, &target, offset, fallback});
     Place(m_placed.back());
     return &p;
 }
@@ -26,8 +27,10 @@ engine::ui::RectTransform* TutorialPointerUI::PointTo(engine::ui::RectTransform&
 void TutorialPointerUI::Place(const Placed& p) {
     // Screen pixels, origin bottom left: one target-height above the target's centre, plus the
     // offset. The centre, not the pivot: the HUD pins its buttons by a corner.
-    const float ts = ScaleOf(*p.target);
-    const engine::ui::Rect r = p.target->ScreenRect();
+    engine::ui::RectTransform* target =
+        p.fallback && !p.target->gameObject().activeInHierarchy() ? p.fallback : p.target;
+    const float ts = ScaleOf(*target);
+    const engine::ui::Rect r = target->ScreenRect();
     const glm::vec2 at = r.center() + glm::vec2(0, r.size.y) + p.offset * ts;
     const float bob = 8.0f * std::sin(m_time * 6.0f);
     p.pointer->anchorMin = p.pointer->anchorMax = glm::vec2(0);

@@ -23,7 +23,10 @@ public:
     engine::ui::RectTransform* pointerParent = nullptr;
 
     /// A new pointer one target-height above the centre of `target` (offset in its canvas units).
-    engine::ui::RectTransform* PointTo(engine::ui::RectTransform& target, glm::vec2 offset);
+    /// While `target` is hidden the pointer stands over `fallback` instead, if one is given (the
+    /// vote-confirm button shows only once its row has been pressed).
+    engine::ui::RectTransform* PointTo(engine::ui::RectTransform& target, glm::vec2 offset,
+                                       engine::ui::RectTransform* fallback = nullptr);
     /// Destroys every pointer at once.
     void Clear();
     int count() const { return static_cast<int>(m_placed.size()); }
@@ -35,6 +38,7 @@ private:
         engine::ui::RectTransform* pointer;
         engine::ui::RectTransform* target;
         glm::vec2 offset;
+        engine::ui::RectTransform* fallback;
     };
     void Place(const Placed& p);
     std::vector<Placed> m_placed;
