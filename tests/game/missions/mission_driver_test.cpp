@@ -5,6 +5,9 @@
 
 #include "campaign_fixture.h"
 #include "engine/core/game_object.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/widgets.h"
 #include "game/actions/input_manager.h"
 #include "game/actions/task_manager.h"
 #include "game/actions/task_trigger.h"
@@ -153,7 +156,16 @@ TEST(MissionKinds, VoteMakesEveryBotVoteForItsTargetAndMovesOnWhenPlayResumes) {
     auto* tutorial = c.app.FindObjectOfType<LevelTutorial>();
     ASSERT_NE(tutorial, nullptr);
     ASSERT_EQ(tutorial->ButtonsToCheck.size(), 1u);
-    EXPECT_EQ(tutorial->ButtonsToCheck.begin()->first, VotingPanel::main()->Row(target)->but);
+    PlayerUI* row = VotingPanel::main()->Row(target);
+    EXPECT_EQ(tutorial->ButtonsToCheck.begin()->first, row->but);
+    // The confirm button shows once the row is pressed; until then the pointer marks the row.
+    ASSERT_FALSE(row->VoteConfirm->gameObject().activeInHierarchy());
+    c.Frames(1);
+    engine::ui::RectTransform* pointer = tutorial->ButtonsToCheck.begin()->second;
+    const float sf = pointer->gameObject().GetComponentInParent<engine::ui::Canvas>()->scaleFactor();
+    EXPECT_NEAR(pointer->anchoredPosition.x * sf,
+                row->but->gameObject().GetComponent<engine::ui::RectTransform>()->ScreenRect().center().x,
+                1.0f);
     EXPECT_EQ(p.PlayLevel(60), "passed");
     int botVotes = 0;
     for (const auto& [voter, against] : log.votes) {
