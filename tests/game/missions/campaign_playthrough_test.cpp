@@ -40,6 +40,25 @@ TEST_P(ShippedLevel, IsFinishedByPlayingIt) {
     EXPECT_EQ(c.driver()->MissionIndex(), 0);
 }
 
+// One sitting, as a player goes through it: each pass reloads the match with the next level, the
+// same mission objects set up again for the new scene, and after the last the campaign starts over.
+TEST(CampaignInARow, EveryLevelThenLevelOneAgain) {
+    Campaign c(99);
+    c.Start(1);
+    const auto& levels = LevelManager::Of(c.app).Levels;
+    Player p(c);
+    for (const auto& [index, level] : levels) {
+        ASSERT_NE(c.driver(), nullptr);
+        ASSERT_EQ(c.driver()->level()->index, index);
+        ASSERT_EQ(p.PlayLevel(150), "passed") << "level " << index;
+        c.Seconds(1.2f);
+    }
+    EXPECT_EQ(LevelManager::SavedLevel(), 1);
+    ASSERT_NE(c.driver(), nullptr);
+    EXPECT_EQ(c.driver()->level()->index, 1);
+    EXPECT_EQ(c.menuLoads, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Campaign, ShippedLevel, ::testing::ValuesIn(ShippedLevels()),
                          [](const auto& p) { return "Level" + std::to_string(p.param); });
 
