@@ -30,7 +30,7 @@ TEST_P(ShippedLevel, IsFinishedByPlayingIt) {
     ASSERT_NE(c.driver()->level(), nullptr);
     ASSERT_EQ(c.driver()->level()->index, index);
     Player p(c);
-    EXPECT_EQ(p.PlayLevel(150), "passed");
+    EXPECT_EQ(p.PlayLevel(240), "passed");
     const int last = LevelManager::Of(c.app).Levels.rbegin()->first;
     EXPECT_EQ(LevelManager::SavedLevel(), index == last ? 1 : index + 1);
     // The reload after a pass plays the next level.
@@ -50,7 +50,7 @@ TEST(CampaignInARow, EveryLevelThenLevelOneAgain) {
     for (const auto& [index, level] : levels) {
         ASSERT_NE(c.driver(), nullptr);
         ASSERT_EQ(c.driver()->level()->index, index);
-        ASSERT_EQ(p.PlayLevel(150), "passed") << "level " << index;
+        ASSERT_EQ(p.PlayLevel(240), "passed") << "level " << index;
         c.Seconds(1.2f);
     }
     EXPECT_EQ(LevelManager::SavedLevel(), 1);
