@@ -226,7 +226,8 @@ engine::Result<Level> Level::Parse(const std::string& text, const std::string& f
                 bool found = false;
                 for (const BotMissionSetup& b : level.bots) found = found || b.id == id;
                 if (!found)
-                    r.Fail(path, fmt::format("names bot {}, which the level's bots do not have", id));
+                    r.Fail(path,
+                           fmt::format("names bot {}, which the level's bots do not have", id));
             }
             if (!r.error && m->needsImposter() && level.playerSetup.role != LevelRole::Imposter)
                 r.Fail(path, fmt::format("a {} mission needs playerSetup.role \"Imposter\"",

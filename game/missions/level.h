@@ -61,6 +61,7 @@ public:
     const std::vector<BotMissionSetup>& Bots() const { return bots; }
     const std::vector<std::unique_ptr<Mission>>& Missions() const { return missions; }
 
-    /// Parses one level file's text; errors name `file` and the field ("level_03.json: missions[2].botId: ...").
+    /// Parses one level file's text; errors name `file` and the field ("level_03.json:
+    /// missions[2].botId: ...").
     static engine::Result<Level> Parse(const std::string& text, const std::string& file);
 };

@@ -23,14 +23,21 @@ engine::ui::Button* ButtonFor(const Mission& m) {
     InputManager* hud = InputManager::manager();
     if (!hud) return nullptr;
     switch (m.kind()) {
-        case Mission::Kind::MakeSabotage: return hud->sabotage;
-        case Mission::Kind::HitCrew: return hud->KillButton;
-        case Mission::Kind::GoHatch: return hud->VentButton;
-        case Mission::Kind::MakeTask: return hud->UseButton;
-        case Mission::Kind::ReportBody: return hud->ReportButton;
+        case Mission::Kind::MakeSabotage:
+            return hud->sabotage;
+        case Mission::Kind::HitCrew:
+            return hud->KillButton;
+        case Mission::Kind::GoHatch:
+            return hud->VentButton;
+        case Mission::Kind::MakeTask:
+            return hud->UseButton;
+        case Mission::Kind::ReportBody:
+            return hud->ReportButton;
         case Mission::Kind::Emergency:
-        case Mission::Kind::Vote: return hud->EmergencyButton;
-        case Mission::Kind::GoTo: return nullptr;
+        case Mission::Kind::Vote:
+            return hud->EmergencyButton;
+        case Mission::Kind::GoTo:
+            return nullptr;
     }
     return nullptr;
 }
@@ -69,7 +76,8 @@ void LevelTutorial::Point(engine::ui::Button* key, engine::ui::Button* at, float
     if (!pointer || !key || !at) return;
     auto* rect = at->gameObject().GetComponent<engine::ui::RectTransform>();
     if (!rect) return;
-    auto* alt = fallback ? fallback->gameObject().GetComponent<engine::ui::RectTransform>() : nullptr;
+    auto* alt =
+        fallback ? fallback->gameObject().GetComponent<engine::ui::RectTransform>() : nullptr;
     if (engine::ui::RectTransform* p = pointer->PointTo(*rect, {0, offsetY}, alt))
         ButtonsToCheck[key] = p;
 }

@@ -7,14 +7,22 @@
 
 std::string_view Mission::KindName(Kind k) {
     switch (k) {
-        case Kind::Emergency: return "Emergency";
-        case Kind::GoHatch: return "GoHatch";
-        case Kind::GoTo: return "GoTo";
-        case Kind::HitCrew: return "HitCrew";
-        case Kind::MakeSabotage: return "MakeSabotage";
-        case Kind::MakeTask: return "MakeTask";
-        case Kind::ReportBody: return "ReportBody";
-        case Kind::Vote: return "Vote";
+        case Kind::Emergency:
+            return "Emergency";
+        case Kind::GoHatch:
+            return "GoHatch";
+        case Kind::GoTo:
+            return "GoTo";
+        case Kind::HitCrew:
+            return "HitCrew";
+        case Kind::MakeSabotage:
+            return "MakeSabotage";
+        case Kind::MakeTask:
+            return "MakeTask";
+        case Kind::ReportBody:
+            return "ReportBody";
+        case Kind::Vote:
+            return "Vote";
     }
     return "?";
 }

@@ -61,8 +61,8 @@ void InstallLevelSetup(engine::App& app) {
     setup.playerRotation = level->playerSetup.spawnRotation;
     setup.playerImposter = level->playerSetup.role == LevelRole::Imposter;
     for (const BotMissionSetup& b : level->bots)
-        setup.bots.push_back({b.id, b.type == BotMissionSetup::BotType::Standing, b.position,
-                              b.rotation});
+        setup.bots.push_back(
+            {b.id, b.type == BotMissionSetup::BotType::Standing, b.position, b.rotation});
 }
 
 void InstallHooks(engine::App& app) {

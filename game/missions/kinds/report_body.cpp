@@ -2,8 +2,8 @@
 #include "engine/core/routine.h"
 #include "game/match/game_manager.h"
 #include "game/meeting/voting_panel.h"
-#include "game/player/character_hooks.h"
 #include "game/missions/kinds/mission_kinds.h"
+#include "game/player/character_hooks.h"
 #include "game/player/player_controller.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "game/actions/room_doors.h"
 #include "game/actions/sabotage.h"
 #include "game/actions/task_manager.h"
-#include "game/actions/vents_system.h"
 #include "game/actions/vent_trigger.h"
+#include "game/actions/vents_system.h"
 #include "game/meeting/player_ui.h"
 #include "game/meeting/voting_panel.h"
 #include "game/missions/kinds/mission_kinds.h"
@@ -91,8 +91,8 @@ void Player::Walk(glm::vec3 target, float stopAt) {
         if (m_corners.empty()) m_corners = {target};
     }
     while (m_corners.size() > 1 &&
-           glm::distance(glm::vec2(at.x, at.z), glm::vec2(m_corners.front().x, m_corners.front().z)) <
-               0.35f)
+           glm::distance(glm::vec2(at.x, at.z),
+                         glm::vec2(m_corners.front().x, m_corners.front().z)) < 0.35f)
         m_corners.erase(m_corners.begin());
     glm::vec3 d = m_corners.front() - at;
     d.y = 0;

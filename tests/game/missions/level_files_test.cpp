@@ -2,12 +2,12 @@
 // keeps its rules for duplicate indices, stale progress and the last level.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <unistd.h>
 
 #include "engine/core/app.h"
 #include "engine/core/resources.h"
@@ -52,9 +52,9 @@ TEST(LevelFiles, AValidFileKeepsEveryFieldAndTheMissionsInOrder) {
     EXPECT_EQ(level.Bots()[1].Type(), BotMissionSetup::BotType::Standing);
     EXPECT_EQ(level.Bots()[1].Position(), glm::vec3(3, 0, 4));
     const std::vector<Mission::Kind> kinds{
-        Mission::Kind::GoTo,     Mission::Kind::HitCrew,    Mission::Kind::MakeSabotage,
-        Mission::Kind::MakeSabotage, Mission::Kind::GoHatch, Mission::Kind::MakeTask,
-        Mission::Kind::ReportBody, Mission::Kind::Emergency, Mission::Kind::Vote};
+        Mission::Kind::GoTo,         Mission::Kind::HitCrew,   Mission::Kind::MakeSabotage,
+        Mission::Kind::MakeSabotage, Mission::Kind::GoHatch,   Mission::Kind::MakeTask,
+        Mission::Kind::ReportBody,   Mission::Kind::Emergency, Mission::Kind::Vote};
     ASSERT_EQ(level.Missions().size(), kinds.size());
     for (size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(level.Missions()[i]->kind(), kinds[i]);
     auto* sab = dynamic_cast<MakeSabotage*>(level.Missions()[2].get());
@@ -76,7 +76,10 @@ TEST(LevelFiles, ErrorsNameTheFileAndTheField) {
         {"index 0", [](json& j) { j["index"] = 0; }, "level_03.json: index: must be 1 or more"},
         {"bad role", [](json& j) { j["playerSetup"]["role"] = "Ghost"; },
          "level_03.json: playerSetup.role: must be \"Imposter\" or \"Crew\""},
-        {"short vector", [](json& j) { j["playerSetup"]["spawnPosition"] = {1, 2}; },
+        {"short vector",
+         [](json& j) {
+             j["playerSetup"]["spawnPosition"] = {1, 2};
+         },
          "level_03.json: playerSetup.spawnPosition: must be [x, y, z]"},
         {"misspelt field", [](json& j) { j["botCanReprot"] = true; },
          "level_03.json: botCanReprot: unknown field"},
@@ -158,8 +161,8 @@ TEST_F(Table, PassingALevelStoresTheNextAndTheLastStoresOne) {
 }
 
 TEST(LevelProgress, SavedLevelSurvivesARestartOfTheGame) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("missions-prefs-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("missions-prefs-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto file = dir / "prefs.json";
     {
@@ -181,8 +184,8 @@ TEST(LevelProgress, SavedLevelSurvivesARestartOfTheGame) {
 }
 
 TEST(LevelFiles, ABadFileIsSkippedWithItsNameAndTheRestLoad) {
-    const auto root = std::filesystem::temp_directory_path() /
-                      ("missions-assets-" + std::to_string(::getpid()));
+    const auto root =
+        std::filesystem::temp_directory_path() / ("missions-assets-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "levels");
     json good = Valid();
     good["index"] = 1;

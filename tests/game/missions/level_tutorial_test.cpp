@@ -1,5 +1,7 @@
 // The level tutorial's pointers in the match scene the game builds.
 
+#include "game/missions/level_tutorial.h"
+
 #include "campaign_fixture.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/graphics.h"
@@ -9,7 +11,6 @@
 #include "game/actions/room_doors.h"
 #include "game/actions/sabotage.h"
 #include "game/missions/kinds/mission_kinds.h"
-#include "game/missions/level_tutorial.h"
 #include "game/missions/tutorial_pointer_ui.h"
 
 namespace missionstest {
@@ -32,7 +33,8 @@ TEST(LevelTutorial, AKillPointerFloatsAboveTheKillButtonAndShowsOnlyWhenItCanBeP
     // Above the button: one button-height over its pivot, 100 units down.
     auto* button = hud.KillButton->gameObject().GetComponent<engine::ui::RectTransform>();
     const engine::ui::Rect r = button->ScreenRect();
-    const float sf = pointer->gameObject().GetComponentInParent<engine::ui::Canvas>()->scaleFactor();
+    const float sf =
+        pointer->gameObject().GetComponentInParent<engine::ui::Canvas>()->scaleFactor();
     const glm::vec2 at = pointer->anchoredPosition * sf;
     EXPECT_NEAR(at.x, r.center().x, 1.0f);
     EXPECT_GT(at.y, r.center().y);

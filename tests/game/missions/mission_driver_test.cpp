@@ -11,15 +11,15 @@
 #include "game/actions/input_manager.h"
 #include "game/actions/task_manager.h"
 #include "game/actions/task_trigger.h"
+#include "game/bots/bot_hooks.h"
 #include "game/camera/off_screen_indicator.h"
 #include "game/match/game_manager.h"
 #include "game/match/player_manager_local.h"
+#include "game/meeting/player_ui.h"
 #include "game/meeting/voting_panel.h"
 #include "game/missions/kinds/mission_kinds.h"
 #include "game/missions/level_tutorial.h"
 #include "game/missions/mission_level_ui.h"
-#include "game/bots/bot_hooks.h"
-#include "game/meeting/player_ui.h"
 #include "game/player/character_hooks.h"
 #include "game/player/player_controller.h"
 #include "game/services/monetization_manager.h"
@@ -50,7 +50,8 @@ TEST(MissionDriver, CompletionAndAdvanceHappenInDifferentFrames) {
         c.Frames(1);
         MissionManager* mm = c.driver();
         if (!mm) continue;
-        seen.push_back(fmt::format("{}{}", mm->MissionIndex(), mm->CurrentMissionCompleted() ? "c" : ""));
+        seen.push_back(
+            fmt::format("{}{}", mm->MissionIndex(), mm->CurrentMissionCompleted() ? "c" : ""));
     }
     // Already complete when it became current: seen completed first, advanced one frame later.
     auto done = std::find(seen.begin(), seen.end(), "0c");
@@ -133,8 +134,9 @@ class VoteLog : public engine::Component {
 public:
     std::vector<std::pair<std::string, std::string>> votes;
     void Awake() override {
-        RegisterMessageOf<TransferMsg2>("RpcVoteLocal",
-                                        [this](const TransferMsg2& m) { votes.push_back({m.v1, m.v2}); });
+        RegisterMessageOf<TransferMsg2>("RpcVoteLocal", [this](const TransferMsg2& m) {
+            votes.push_back({m.v1, m.v2});
+        });
     }
 };
 
@@ -162,10 +164,12 @@ TEST(MissionKinds, VoteMakesEveryBotVoteForItsTargetAndMovesOnWhenPlayResumes) {
     ASSERT_FALSE(row->VoteConfirm->gameObject().activeInHierarchy());
     c.Frames(1);
     engine::ui::RectTransform* pointer = tutorial->ButtonsToCheck.begin()->second;
-    const float sf = pointer->gameObject().GetComponentInParent<engine::ui::Canvas>()->scaleFactor();
-    EXPECT_NEAR(pointer->anchoredPosition.x * sf,
-                row->but->gameObject().GetComponent<engine::ui::RectTransform>()->ScreenRect().center().x,
-                1.0f);
+    const float sf =
+        pointer->gameObject().GetComponentInParent<engine::ui::Canvas>()->scaleFactor();
+    EXPECT_NEAR(
+        pointer->anchoredPosition.x * sf,
+        row->but->gameObject().GetComponent<engine::ui::RectTransform>()->ScreenRect().center().x,
+        1.0f);
     EXPECT_EQ(p.PlayLevel(60), "passed");
     int botVotes = 0;
     for (const auto& [voter, against] : log.votes) {
@@ -181,15 +185,17 @@ TEST(MissionKinds, VoteMakesEveryBotVoteForItsTargetAndMovesOnWhenPlayResumes) {
 
 TEST(MissionKinds, ReportBodyLaysItsBotDeadAtItsStartAndCountsARemovedBody) {
     Campaign c;
-    c.StartWith({LevelWith(R"([{"kind": "ReportBody", "botId": 2, "deadOnStart": true}, )" + kFar + "]",
-                           R"([{"id": 1}, {"id": 2, "type": "Standing", "position": [10.5, 0, -2.5]}])")});
+    c.StartWith(
+        {LevelWith(R"([{"kind": "ReportBody", "botId": 2, "deadOnStart": true}, )" + kFar + "]",
+                   R"([{"id": 1}, {"id": 2, "type": "Standing", "position": [10.5, 0, -2.5]}])")});
     c.Seconds(1);
     auto& report = static_cast<ReportBody&>(*c.driver()->CurrentMission());
     PlayerController* bot = report.Bot();
     ASSERT_NE(bot, nullptr);
     EXPECT_FALSE(bot->ImAlive());
     ASSERT_NE(report.GetIndicatorTarget(), nullptr);
-    EXPECT_LT(glm::distance(report.GetIndicatorTarget()->position(), glm::vec3(10.5f, 0, -2.5f)), 0.6f);
+    EXPECT_LT(glm::distance(report.GetIndicatorTarget()->position(), glm::vec3(10.5f, 0, -2.5f)),
+              0.6f);
     EXPECT_FALSE(c.driver()->CurrentMissionCompleted());
     // Removed by a meeting the player never called: still done.
     bot->hidebody = true;
@@ -199,8 +205,9 @@ TEST(MissionKinds, ReportBodyLaysItsBotDeadAtItsStartAndCountsARemovedBody) {
 
 TEST(MissionKinds, ARestartFindsTheBotsOfTheNewScene) {
     Campaign c;
-    c.StartWith({LevelWith(R"([{"kind": "HitCrew", "botId": 4}])", R"([{"id": 4, "type": "Standing", "position": [0, 0, -0.5]}])",
-                           "Imposter")});
+    c.StartWith(
+        {LevelWith(R"([{"kind": "HitCrew", "botId": 4}])",
+                   R"([{"id": 4, "type": "Standing", "position": [0, 0, -0.5]}])", "Imposter")});
     auto& hit = static_cast<HitCrew&>(*c.driver()->CurrentMission());
     PlayerController* first = hit.Bot();
     ASSERT_NE(first, nullptr);
@@ -238,7 +245,9 @@ TEST(MissionsMode, TheLevelDecidesRoleSpawnsAndBotReports) {
     ASSERT_EQ(spawner.Ai.size(), level.Bots().size());
     EXPECT_TRUE(Me().imImposter());
     for (PlayerController* b : spawner.Ai) EXPECT_FALSE(b->imImposter());
-    EXPECT_LT(glm::distance(Me().MainBody->transform().position(), level.PlayerSetup().SpawnPosition()), 0.5f);
+    EXPECT_LT(
+        glm::distance(Me().MainBody->transform().position(), level.PlayerSetup().SpawnPosition()),
+        0.5f);
     for (size_t i = 0; i < spawner.Ai.size(); ++i) {
         const BotMissionSetup& s = level.Bots()[i];
         EXPECT_EQ(spawner.Ai[i]->ai->Index, s.Id());
