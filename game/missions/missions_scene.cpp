@@ -194,8 +194,9 @@ void Build(engine::App& app) {
 
 }  // namespace MissionsScene
 
-// Joins the match scene's parts for the whole process. The game library is static, so its
-// consumers keep this object through the linker anchor below (see game/CMakeLists.txt).
+// Joins the match scene's parts for the whole process. The game library is static and nothing
+// names this object, so game/CMakeLists.txt makes every program that links the game keep this
+// symbol (and with it the registration).
 extern "C" const int deepstation_missions_scene_part = [] {
     MatchScene::AddPart(&MissionsScene::Build);
     return 1;
