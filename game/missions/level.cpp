@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -89,11 +90,12 @@ public:
             return;
         }
         for (size_t i = 0; i < 3; ++i) {
-            if (!(*v)[i].is_number()) {
-                Fail(Join(path, key), "must be [x, y, z] of numbers");
+            const double d = (*v)[i].is_number() ? (*v)[i].get<double>() : NAN;
+            if (!std::isfinite(d) || std::fabs(d) > 1e6) {
+                Fail(Join(path, key), "must be [x, y, z] of numbers within a million");
                 return;
             }
-            out[static_cast<glm::length_t>(i)] = (*v)[i].get<float>();
+            out[static_cast<glm::length_t>(i)] = static_cast<float>(d);
         }
     }
 

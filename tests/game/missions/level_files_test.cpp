@@ -81,6 +81,8 @@ TEST(LevelFiles, ErrorsNameTheFileAndTheField) {
              j["playerSetup"]["spawnPosition"] = {1, 2};
          },
          "level_03.json: playerSetup.spawnPosition: must be [x, y, z]"},
+        {"too big a number", [](json& j) { j["missions"][0]["position"] = {1e39, 0, 0}; },
+         "level_03.json: missions[0].position: must be [x, y, z] of numbers within a million"},
         {"misspelt field", [](json& j) { j["botCanReprot"] = true; },
          "level_03.json: botCanReprot: unknown field"},
         {"standing bot without a place", [](json& j) { j["bots"][1].erase("position"); },
