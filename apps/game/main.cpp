@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
 
     engine::AppConfig config;
     config.name = "game";
+    // Stored preferences (identity, campaign progress, the held seat) outlive the run.
     config.prefsFile = prefsFile;
     engine::App app(config);
     app.RegisterScene(kViewerScene, "viewer", BuildViewerScene);
