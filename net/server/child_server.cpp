@@ -144,9 +144,9 @@ long ChildServer::RssKb() const {
     return 0;
 }
 
-double ChildServer::CpuSeconds() const {
-    if (m_pid <= 0) return 0;
-    std::ifstream f("/proc/" + std::to_string(m_pid) + "/stat");
+double ProcessCpuSeconds(pid_t pid) {
+    if (pid <= 0) return 0;
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     // Fields after the command name (which may hold spaces) start past the last ')';
     // utime and stime are fields 14 and 15.
@@ -161,5 +161,7 @@ double ChildServer::CpuSeconds() const {
     }
     return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
+
+double ChildServer::CpuSeconds() const { return ProcessCpuSeconds(m_pid); }
 
 }  // namespace net

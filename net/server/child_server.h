@@ -14,6 +14,9 @@
 
 namespace net {
 
+/// User plus system CPU seconds process `pid` has used so far (from /proc; 0 when unknown).
+double ProcessCpuSeconds(pid_t pid);
+
 class ChildServer {
 public:
     ChildServer() = default;
