@@ -133,7 +133,7 @@ TEST_F(LoginBudgetTest, AfterLoginBytesPerSecondAreBudgeted) {
 class SlotsTest : public BinaryServerTest {
 protected:
     std::vector<std::string> Args() const override {
-        return {"--max-peers", "12", "--max-peers-per-address", "4", "--idle-timeout-ms", "600",
+        return {"--max-peers", "12", "--max-peers-per-address", "4", "--idle-timeout-ms", "2500",
                 "--room-creates-per-minute", "5"};
     }
 };
@@ -156,14 +156,16 @@ TEST_F(SlotsTest, OneAddressCannotHoldEverySlotAndSilentPeersAreDropped) {
     auto& player = Lobby("player");
     EXPECT_TRUE(player.client.InLobby());
     // The squatters say nothing: past the idle time-out they are gone.
+    // Longer than the client's ping interval (2 s), so the player is never idle.
     int dropped = 0;
-    for (int i = 0; i < 150 && dropped < 4; ++i) {
+    for (int i = 0; i < 3000 && dropped < 4; ++i) {
         dropped = 0;
         for (auto& s : squatters) {
-            s->Pump(1);
+            s->Pump(0);
             if (s->disconnected && s->reason == uint32_t(DisconnectReason::Idle)) ++dropped;
         }
         for (auto& c : clients) c->client.Service();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_EQ(dropped, 4);
     PumpFor(300);
