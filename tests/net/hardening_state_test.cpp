@@ -73,7 +73,9 @@ TEST_F(StoredStateTest, AWriteThatWouldMakeTheRoomUnjoinableIsRefusedWithItsReas
     joiner.client.JoinRoom("big");
     ASSERT_TRUE(PumpUntil([&] { return joiner.client.InRoom(); })) << "joiner left waiting";
     EXPECT_EQ(R(joiner).customProperties.Size(), 4u);
-    EXPECT_EQ(R(host).PlayerCount(), 2);
+    EXPECT_TRUE(PumpUntil([&] { return R(host).PlayerCount() == 2; }));
+    PumpFor(100);
+    EXPECT_EQ(R(host).PlayerCount(), 2) << "no phantom players";
 }
 
 TEST_F(StoredStateTest, AJoinTheServerNeverAnswersFailsWithAClearError) {
