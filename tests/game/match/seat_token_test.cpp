@@ -3,6 +3,7 @@
 // without it hears one true answer, whichever way it asks.
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
@@ -65,9 +66,14 @@ TEST_F(SeatTokenTest, AfterACrashThePlayerReturnsToItsSeatWithTheStoredToken) {
     ASSERT_TRUE(PumpUntil([&] { return second.client.InRoom(); })) << second.rec.lastMessage;
     EXPECT_EQ(second.client.LocalActor(), 2);
     EXPECT_EQ(R(host).PlayerCount(), 2);
-    const std::string stored = prefs.GetString(GameNetwork::kSeatPrefKey);
-    const std::string secret = stored.substr(stored.rfind('\n') + 1);
-    ASSERT_GT(secret.size(), 4u);
+    // The stored seat is "room\nuser\ntoken\npid".
+    std::istringstream stored(prefs.GetString(GameNetwork::kSeatPrefKey));
+    std::string room, storedUser, secret;
+    std::getline(stored, room);
+    std::getline(stored, storedUser);
+    std::getline(stored, secret);
+    ASSERT_EQ(room, "match");
+    ASSERT_GT(secret.size(), 8u);  // a 64-bit secret
     EXPECT_FALSE(captured.Contains(secret)) << "the token reached the client's log";
     EXPECT_EQ(server.Log().find(secret), std::string::npos) << "the token reached the server's log";
 }
