@@ -39,7 +39,17 @@ protected:
     }
 };
 
-TEST_F(MemoryTest, BufferedBytesAreLimitedPerPlayerAndPerRoomAndTheSenderIsTold) {
+// Small limits keep the relayed volume low enough for a loaded test machine.
+class BufferLimitTest : public MemoryTest {
+protected:
+    std::vector<std::string> Args() const override {
+        return {"--rate", "100000", "--burst", "100000", "--byte-rate", "1000000000", "--byte-burst",
+                "1000000000", "--max-buffered-bytes", "1500000", "--max-buffered-bytes-per-player",
+                "750000", "--max-queued-bytes", QueueLimit()};
+    }
+};
+
+TEST_F(BufferLimitTest, BufferedBytesAreLimitedPerPlayerAndPerRoomAndTheSenderIsTold) {
     auto& watcher = InRoom("watcher", "full");
     RawPeer a(server.RegionPort()), b(server.RegionPort());
     for (RawPeer* p : {&a, &b}) {
@@ -48,16 +58,16 @@ TEST_F(MemoryTest, BufferedBytesAreLimitedPerPlayerAndPerRoomAndTheSenderIsTold)
         p->Send(JoinOrCreate("full"));
         p->Pump(50);
     }
-    FillBuffer(a, 220);  // 3.3 MB: over one player's share
+    FillBuffer(a, 60);  // 900 KB: over one player's share
     ASSERT_TRUE(HasCode(a, ErrorCode::BufferFull));
     for (const auto& r : a.responses)
         if (r.code == ErrorCode::BufferFull) {
             EXPECT_NE(r.message.find("one player keeps at most"), std::string::npos) << r.message;
         }
-    FillBuffer(b, 220);
+    FillBuffer(b, 60);
     ASSERT_TRUE(HasCode(b, ErrorCode::BufferFull));
     // Refused from the buffer, never from the room: the members heard every call.
-    EXPECT_TRUE(PumpUntil([&] { return watcher.rec.rpcs.size() == 440u; }, 8000))
+    EXPECT_TRUE(PumpUntil([&] { return watcher.rec.rpcs.size() == 120u; }, 8000))
         << watcher.rec.rpcs.size();
     EXPECT_TRUE(server.WaitForLog("relayed unbuffered"));
 }
