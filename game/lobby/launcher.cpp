@@ -135,17 +135,24 @@ void Launcher::HideAllMenus() {
 }
 
 void Launcher::OpenMenu(engine::GameObject& panel) {
+    m_open = nullptr;
     for (engine::GameObject* p : menus) {
-        if (p->name() == panel.name())
+        if (p->name() == panel.name()) {
+            m_open = p;
             moveInImg(*p);
-        else
+        } else {
             moveOutImg(*p);
+        }
     }
     if (character) character->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
 }
 
 void Launcher::moveInImg(engine::GameObject& panel) {
-    if (panel.activeSelf()) return;
+    if (panel.activeSelf()) {
+        // Still shrinking from an earlier hide: take it back instead of letting it vanish.
+        if (engine::tween::Kill(panel) > 0) MoveUI(panel, easeIn, true);
+        return;
+    }
     if (auto* rt = panel.GetComponent<ui::RectTransform>(); rt && rt->scale != glm::vec2(0))
         rt->scale = glm::vec2(0);
     if (auto* g = panel.GetComponent<ui::CanvasGroup>(); g && g->alpha != 0) g->alpha = 0;

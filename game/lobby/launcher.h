@@ -155,4 +155,6 @@ private:
     engine::Routine DelayMenu();
 
     bool m_registered = false;
+    /// The exclusive panel opened last (a closing panel is still active while it shrinks).
+    engine::GameObject* m_open = nullptr;
 };

@@ -19,7 +19,7 @@
 
 namespace {
 // A server that does not answer must not hold the menu for long.
-constexpr int kConnectTimeoutMs = 4000;
+constexpr int kConnectTimeoutMs = 3000;
 }  // namespace
 
 bool Launcher::RequireLobby() {
@@ -122,7 +122,8 @@ void Launcher::ConnectionEstablished() {
         if (DefaultRegion != -1) region_list->SetValueWithoutNotify(DefaultRegion);
         region_list->interactable = true;
     }
-    if (title && !title->activeSelf()) OpenMenu(*title);
+    // A closing title is still active while it shrinks: ask which panel was opened last.
+    if (title && (!title->activeSelf() || m_open != title)) OpenMenu(*title);
     engine::log::Info("Network connected");
 }
 
@@ -196,7 +197,7 @@ void Launcher::OnDisconnected(net::DisconnectCause cause) {
     if (cause != net::DisconnectCause::DisconnectByClient) {
         engine::log::Info("room service unavailable ({}); offline play only", net::ToString(cause));
         if (offlineNotice) offlineNotice->SetActive(true);
-        if (title && !title->activeSelf() && !isloading) OpenMenu(*title);
+        if (title && m_open != title && !isloading) OpenMenu(*title);
     }
 }
 

@@ -58,6 +58,8 @@ public:
     bool fetchDone() const { return m_done; }
     ConfigOrigin origin() const { return m_origin; }
     const ConfigValues& values() const { return m_values; }
+    /// Values as a completed fetch stores them (a configuration tool or a test may set them).
+    void SetValues(ConfigValues v) { m_values = std::move(v); }
     engine::Event<ConfigOrigin> fetchCompleted;
 
     void Awake() override;
