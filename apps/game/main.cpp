@@ -39,6 +39,8 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", o.headless,
                  "run without a window (a screenshot then uses an offscreen context)");
     cli.add_option("--tap", o.taps, "tap these widgets by name after the first frame (repeatable)");
+    cli.add_option("--tap-after", o.tapAfter, "seconds of game time before the taps")
+        ->check(CLI::Range(0.0f, 3600.0f));
     cli.add_option("--run-for", o.runFor, "headless: stop after this many seconds")
         ->check(CLI::Range(0.0f, 1e6f));
     std::string scene = "menu";
@@ -54,6 +56,8 @@ int main(int argc, char** argv) {
     cli.add_option("--server", server,
                    "room service name server as host:port (default: the stored ServerAddress "
                    "setting, else a server started in this process)");
+    std::string joinRoom;
+    cli.add_option("--join", joinRoom, "menu: join this room once in the lobby (scripts)");
     std::string prefsFile = (engine::Prefs::DefaultDataDir() / "prefs.json").string();
     cli.add_option("--prefs", prefsFile, "stored preferences file (empty: keep them in memory)");
     cli.add_option("--players", launch.players,
@@ -93,9 +97,10 @@ int main(int argc, char** argv) {
     InstallMeetingShot(app);
     if (scene == "menu" || scene == "match") {
         SetUpRoomService(app, server);
-        return engine::platform::RunDesktop(app, o, [&launch, stageBody, scene](engine::App& a) {
+        return engine::platform::RunDesktop(app, o, [&launch, stageBody, scene, joinRoom](engine::App& a) {
             if (scene == "menu") {
                 a.LoadSceneNow(SceneIndex::Menu);
+                if (!joinRoom.empty()) JoinFromMenu(a, joinRoom);
                 return;
             }
             StartMatch(a, launch);

@@ -11,6 +11,7 @@
 #include "engine/core/app.h"
 #include "engine/core/log.h"
 #include "game/lobby/menu_connection.h"
+#include "game/match/game_network.h"
 #include "game/match/game_data.h"
 #include "net/server/embedded_server.h"
 #include "net/server/http_service.h"
@@ -94,7 +95,26 @@ void StartEmbedded(engine::App& app, MenuConnection& conn) {
     holder.http = std::move(http);
 }
 
+class MenuJoin : public engine::Component {
+public:
+    std::string room;
+    void Update() override {
+        net::Client* c = GameNetwork::Client();
+        if (m_sent || !c || !c->InLobby()) return;
+        m_sent = true;
+        engine::log::Info("joining room '{}' from the menu", room);
+        c->JoinRoom(room);
+    }
+
+private:
+    bool m_sent = false;
+};
+
 }  // namespace
+
+void JoinFromMenu(engine::App& app, const std::string& name) {
+    app.CreateObject("Menu Join").AddComponent<MenuJoin>().room = name;
+}
 
 void SetUpRoomService(engine::App& app, const std::string& server) {
     engine::App::Scope scope(app);

@@ -12,3 +12,7 @@ class App;
 
 /// Fills the menu's connection settings; `server` is "host:port" or empty.
 void SetUpRoomService(engine::App& app, const std::string& server);
+
+/// Once the menu is in the lobby, joins the room `name` as a listing's join would (scripts;
+/// an unknown name shows the menu's error panel).
+void JoinFromMenu(engine::App& app, const std::string& name);

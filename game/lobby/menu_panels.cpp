@@ -146,6 +146,7 @@ GameObject& BuildLoadingScreen(MenuBuild& b) {
     s.interactable = false;
     s.disabledTint = glm::vec4(1);
     RT(s.gameObject()).Place({0.5f, 0.5f}, {0, -70}, {520, 40});
+    if (s.handleRect) s.handleRect->gameObject().SetActive(false);  // a bar, not a control
     b.launcher.loadingslider = &s;
     screen.SetActive(false);
     return screen;

@@ -376,3 +376,29 @@ TEST(CcuManage, ACachedDocumentIsReportedButNotApplied) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuTest, LeavingARoomKeepsTheSeatAndReturnsToTheMainMenu) {
+    StartServer();
+    OpenMenuOnServer();
+    ASSERT_TRUE(StepUntil([&] { return InLobby(); }));
+    net::RoomOptions o;
+    o.playerTtlMs = 60000;
+    o.emptyRoomTtlMs = 60000;
+    C().CreateRoom("mine", o);
+    ASSERT_TRUE(StepUntil([&] { return C().InRoom(); }));
+    L().Lobby->SetActive(true);
+    L().LeaveRoom();
+    EXPECT_TRUE(L().loading->activeSelf());
+    EXPECT_FALSE(L().Lobby->activeSelf());
+    ASSERT_TRUE(StepUntil([&] { return !C().InRoom() && C().IsConnectedAndReady(); }));
+    StepFor(1200);  // DelayMenu after 0.75 s
+    EXPECT_TRUE(Ui().IsShown("title"));
+    EXPECT_FALSE(Ui().IsShown("loading"));
+    // The seat waits: rejoining returns to it.
+    ASSERT_TRUE(C().RejoinRoom("mine"));
+    ASSERT_TRUE(StepUntil([&] { return C().InRoom(); }));
+}
+
+}  // namespace
