@@ -34,13 +34,6 @@ namespace {
 constexpr int kPreviewLayer = 29;
 constexpr glm::vec3 kStage{0, -200, 0};
 
-engine::AvatarShape ShapeOf(const std::string& avatar) {
-    if (avatar == "Tall") return engine::AvatarShape::Tall;
-    if (avatar == "Round") return engine::AvatarShape::Round;
-    if (avatar == "Cap") return engine::AvatarShape::Capped;
-    return engine::AvatarShape::Crested;
-}
-
 void SetLayerDeep(GameObject& o, int layer) {
     o.SetLayer(layer);
     for (GameObject* c : o.children()) SetLayerDeep(*c, layer);
@@ -73,7 +66,7 @@ engine::Camera& BuildPreview(engine::App& app, Launcher& l, const GameData& d) {
         engine::CharacterMaterials mats = engine::CharacterMaterials::Defaults(app);
         if (i < d.previewskin.size()) mats.skin = CharacterMaterial(app, d.previewskin[i]);
         auto& model = m.AddComponent<engine::CharacterModel>();
-        model.Build(ShapeOf(d.charavatar[i]), mats, glm::vec4(1));
+        model.Build(AvatarShapeOf(d.charavatar[i]), mats, glm::vec4(1));
         changer.avatars.push_back(&m);
         changer.rend.push_back(&model);
     }
