@@ -33,7 +33,8 @@ std::string_view ToString(LauncherState s);
 class Launcher : public engine::Component,
                  public net::ConnectionCallbacks,
                  public net::LobbyCallbacks,
-                 public net::MatchmakingCallbacks {
+                 public net::MatchmakingCallbacks,
+                 public net::InRoomCallbacks {
 public:
     // Process-wide values that outlive the menu scene.
     static Launcher*& Instance();
@@ -113,6 +114,14 @@ public:
     /// The room-list buttons: the browser in the lobby; otherwise connect.
     void OpenFindRooms(bool _30);
 
+    // Room settings.
+    /// In a room: the room's visible flag (lobby listing) = v.
+    void RoomVisible(bool v);
+    /// Sends one float room property (the master's settings steppers).
+    void RoomPropertyUpdate(const std::string& _name, float value);
+    /// Copies the room's six settings into the record in force; `v`: also show them in the panel.
+    void UpdateRoomprops(bool v);
+
     // Scene changes.
     void DelayLoad();
     void StartOffline10();
@@ -143,6 +152,9 @@ public:
     void OnCreateRoomFailed(net::ErrorCode code, const std::string& message) override;
     void OnJoinRoomFailed(net::ErrorCode code, const std::string& message) override;
     void OnLeftRoom() override;
+    void OnJoinedRoom() override;
+    void OnRoomPropertiesUpdate(const net::Table& changed) override;
+    void OnMasterClientSwitched(const net::Player& newMaster) override;
 
 private:
     void ConnectWithStoredSettings();

@@ -52,6 +52,8 @@ engine::GameObject& BuildMsg(MenuBuild& b);
 engine::GameObject& BuildOfflineNotice(MenuBuild& b);
 engine::GameObject& BuildLoadingScreen(MenuBuild& b);
 engine::GameObject& BuildLobbyArea(MenuBuild& b);
+/// The in-room page with the match-settings steppers (settings/room_panel.cpp).
+engine::GameObject& BuildRoomPanel(MenuBuild& b);
 /// A card for a panel whose content comes with its own menu page: heading, a line that says
 /// what it will hold, and Back.
 engine::GameObject& BuildPendingCard(MenuBuild& b, std::string_view name, std::string_view heading);
