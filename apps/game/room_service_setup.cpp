@@ -11,8 +11,8 @@
 #include "engine/core/app.h"
 #include "engine/core/log.h"
 #include "game/lobby/menu_connection.h"
-#include "game/match/game_network.h"
 #include "game/match/game_data.h"
+#include "game/match/game_network.h"
 #include "net/server/embedded_server.h"
 #include "net/server/http_service.h"
 #include "net/server/remote_config_endpoint.h"
@@ -72,7 +72,8 @@ void StartEmbedded(engine::App& app, MenuConnection& conn) {
     if (cfg.regions.empty()) cfg.regions = {{"local", kFirstRegionPort}};
     auto holderServer = std::make_unique<net::EmbeddedServer>();
     if (auto ok = holderServer->Start(cfg); !ok) {
-        engine::log::Info("embedded room server not started ({}); joining the one running", ok.error());
+        engine::log::Info("embedded room server not started ({}); joining the one running",
+                          ok.error());
         conn.UseServer(local, kHttpPort);
         return;
     }

@@ -31,11 +31,16 @@ LauncherStatics& Statics() { return engine::App::Current().Statics<LauncherStati
 
 std::string_view ToString(LauncherState s) {
     switch (s) {
-        case LauncherState::Disconnected: return "Disconnected";
-        case LauncherState::ChoosingRegion: return "ChoosingRegion";
-        case LauncherState::OnMaster: return "OnMaster";
-        case LauncherState::InLobby: return "InLobby";
-        case LauncherState::InRoom: return "InRoom";
+        case LauncherState::Disconnected:
+            return "Disconnected";
+        case LauncherState::ChoosingRegion:
+            return "ChoosingRegion";
+        case LauncherState::OnMaster:
+            return "OnMaster";
+        case LauncherState::InLobby:
+            return "InLobby";
+        case LauncherState::InRoom:
+            return "InRoom";
     }
     return "?";
 }
@@ -85,10 +90,7 @@ void Launcher::Start() {
     ButtonListTest();
 
     if (!GameManager::PlayAgain()) {
-        if (c) {
-            const int matchId = app().random().Range(100000, 1000000);
-            c->SetUserId(GameData::NickName() + std::to_string(matchId));
-        }
+        if (c) c->SetUserId(GameData::NickName() + GetRandomMatchID());
     } else {
         // Back from an online match: the room stays; the return procedure takes it from here.
         engine::log::Info("menu after an online match; in room: {}", c && c->InRoom());
@@ -123,6 +125,13 @@ LauncherState Launcher::state() const {
             return LauncherState::InRoom;
     }
     return LauncherState::Disconnected;
+}
+
+std::string Launcher::GetRandomMatchID() {
+    engine::Random& r = engine::App::Current().random();
+    std::string id;
+    for (int i = 0; i < 6; ++i) id += static_cast<char>('0' + r.Range(0, 9));
+    return id;
 }
 
 // ---- Panels ----
@@ -197,7 +206,8 @@ void Launcher::ButtonClick() {
 }
 
 void Launcher::HookButtonClicks(engine::GameObject& root) {
-    if (auto* b = root.GetComponent<ui::Button>()) b->onClick.AddListener([this] { ButtonClick(); });
+    if (auto* b = root.GetComponent<ui::Button>())
+        b->onClick.AddListener([this] { ButtonClick(); });
     for (engine::GameObject* child : root.children()) HookButtonClicks(*child);
 }
 
@@ -305,6 +315,7 @@ void Launcher::OnDrag(float pointerX) {
     if (!character) return;
     engine::Transform& t = character->transform();
     const glm::quat current = t.localRotation();
-    const glm::quat turn = glm::angleAxis(glm::radians((startv - pointerX) * rotatespeed), glm::vec3(0, 1, 0));
+    const glm::quat turn =
+        glm::angleAxis(glm::radians((startv - pointerX) * rotatespeed), glm::vec3(0, 1, 0));
     t.SetLocalRotation(glm::slerp(current, current * turn, 0.65f));
 }

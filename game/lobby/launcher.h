@@ -91,6 +91,10 @@ public:
     engine::GameObject* ButtonListOnline = nullptr;
     engine::GameObject* ButtonList1Online = nullptr;
 
+    /// Six decimal digits, each drawn from 0..8 (9 never occurs): a room's match ID, and the
+    /// suffix of the authentication user id.
+    static std::string GetRandomMatchID();
+
     // Panels.
     void OpenMenu(engine::GameObject& panel);
     void moveInImg(engine::GameObject& panel);

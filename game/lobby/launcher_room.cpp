@@ -36,7 +36,8 @@ void Launcher::UpdateRoomprops(bool v) {
     read(PropertyKeys::SabotageCoolDown, s->SabotageCooldown);
     engine::log::Info("room speed factor {}", s->speedmultiple);
     if (v)
-        if (gameSettingUI* ui = gameSettingUI::ui()) ui->OnClientValueChange(current->options.isVisible);
+        if (gameSettingUI* ui = gameSettingUI::ui())
+            ui->OnClientValueChange(current->options.isVisible);
 }
 
 void Launcher::OnJoinedRoom() {

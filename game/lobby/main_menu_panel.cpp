@@ -50,12 +50,14 @@ constexpr float kRowStep = 80;
 
 const Entry kHost10{"Host10", "Host room", [](Launcher& l) { l._HostGame(false); }, true};
 const Entry kHost30{"Host30", "Host 30 room", [](Launcher& l) { l._HostGame(true); }, true};
-const Entry kFindRooms{"FindRooms", "Find rooms", [](Launcher& l) { l.OpenFindRooms(false); }, true};
+const Entry kFindRooms{"FindRooms", "Find rooms", [](Launcher& l) { l.OpenFindRooms(false); },
+                       true};
 const Entry kOffline10{"Offline10", "Offline 10", [](Launcher& l) { l.StartOffline10(); }, false};
 const Entry kOffline30{"Offline30", "Offline 30", [](Launcher& l) { l.StartOffline30(); }, false};
 const Entry kFreePlay{"FreePlay", "Free play", [](Launcher& l) { l.StartFreeplayGame(); }, false};
 const Entry kMissions{"Missions", "Missions", [](Launcher& l) { l.StartMissionsGame(); }, false};
-const Entry kFindBlocks{"FindBlocks", "Find blocks", [](Launcher& l) { l.StartFindBlocks(); }, false};
+const Entry kFindBlocks{"FindBlocks", "Find blocks", [](Launcher& l) { l.StartFindBlocks(); },
+                        false};
 
 GameObject& ButtonColumn(MenuBuild& b, GameObject& parent, const char* name,
                          std::initializer_list<const Entry*> entries) {
@@ -86,7 +88,8 @@ GameObject& BuildTitle(MenuBuild& b) {
     RT(title).Stretch();
     title.AddComponent<ui::CanvasGroup>();
 
-    ui::Text& name = ui::MakeText(title, "Game Title", "DEEP STATION", 60, ui::TextAnchor::MiddleCenter);
+    ui::Text& name =
+        ui::MakeText(title, "Game Title", "DEEP STATION", 60, ui::TextAnchor::MiddleCenter);
     name.bold = true;
     name.outline = true;
     name.color = {0.55f, 0.85f, 1.0f, 1};
@@ -99,7 +102,8 @@ GameObject& BuildTitle(MenuBuild& b) {
     l.region_list = &regions;
     layout.Add(RT(regions.gameObject()), {{0.5f, 1}, {-110, -160}, {220, 52}},
                {{1, 1}, {-150, -44}, {220, 52}});
-    ui::Text& ping = ui::MakeText(title, "pingtext", "", ui::style::kSmall, ui::TextAnchor::MiddleLeft);
+    ui::Text& ping =
+        ui::MakeText(title, "pingtext", "", ui::style::kSmall, ui::TextAnchor::MiddleLeft);
     ping.outline = true;
     l.pingtext = &ping;
     layout.Add(RT(ping.gameObject()), {{0.5f, 1}, {130, -160}, {240, 40}},
@@ -118,10 +122,13 @@ GameObject& BuildTitle(MenuBuild& b) {
                {{0.24f, 0.1f}, {0, 0}, {300, 30}});
 
     // Online-first set (the default group) and the offline-first set (group "ab" = 1).
-    l.ButtonListOnline = &ButtonColumn(b, title, "ButtonListOnline", {&kHost10, &kHost30, &kFindRooms});
-    l.ButtonList1Online = &ButtonColumn(b, title, "ButtonList1Online",
-                                        {&kOffline10, &kOffline30, &kFreePlay, &kMissions, &kFindBlocks});
-    l.ButtonList = &ButtonColumn(b, title, "ButtonList", {&kOffline10, &kOffline30, &kFreePlay, &kMissions});
+    l.ButtonListOnline =
+        &ButtonColumn(b, title, "ButtonListOnline", {&kHost10, &kHost30, &kFindRooms});
+    l.ButtonList1Online =
+        &ButtonColumn(b, title, "ButtonList1Online",
+                      {&kOffline10, &kOffline30, &kFreePlay, &kMissions, &kFindBlocks});
+    l.ButtonList =
+        &ButtonColumn(b, title, "ButtonList", {&kOffline10, &kOffline30, &kFreePlay, &kMissions});
     l.ButtonList1 = &ButtonColumn(b, title, "ButtonList1", {&kHost10, &kFindRooms, &kFindBlocks});
     const MenuPlacement leftP{{0.27f, 0.25f}, {0, 0}, {kButton.x, 5 * kRowStep}};
     const MenuPlacement rightP{{0.73f, 0.25f}, {0, 0}, {kButton.x, 5 * kRowStep}};

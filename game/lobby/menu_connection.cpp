@@ -12,7 +12,8 @@ bool ParseHostPort(std::string_view text, std::string& host, std::uint16_t& port
     const std::string_view p = text.substr(colon + 1);
     unsigned value = 0;
     auto [end, ec] = std::from_chars(p.data(), p.data() + p.size(), value);
-    if (ec != std::errc{} || end != p.data() + p.size() || value == 0 || value > 65535) return false;
+    if (ec != std::errc{} || end != p.data() + p.size() || value == 0 || value > 65535)
+        return false;
     host = std::string(text.substr(0, colon));
     port = static_cast<std::uint16_t>(value);
     return true;

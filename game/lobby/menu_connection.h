@@ -22,9 +22,9 @@ struct MenuConnection {
     static constexpr std::uint16_t kDefaultHttpPort = 5080;
 
     net::ClientSettings settings;
-    std::string configHost;        ///< remote configuration endpoint; empty: none
+    std::string configHost;  ///< remote configuration endpoint; empty: none
     std::uint16_t configPort = 0;
-    bool configured = false;       ///< a start-up filled this in
+    bool configured = false;  ///< a start-up filled this in
 
     static MenuConnection& Of(engine::App& app);
 

@@ -5,7 +5,8 @@
 #include "engine/scene/screen.h"
 #include "engine/ui/rect_transform.h"
 
-void MenuLayout::Add(engine::ui::RectTransform& rect, MenuPlacement portrait, MenuPlacement landscape) {
+void MenuLayout::Add(engine::ui::RectTransform& rect, MenuPlacement portrait,
+                     MenuPlacement landscape) {
     items.push_back({&rect, portrait, landscape});
     m_applied = false;
 }

@@ -19,22 +19,32 @@ const std::vector<MenuPanelEntry>& MenuPanelTable() {
         {"LobbyArea", &Launcher::Lobby, BuildLobbyArea},
         {"title", &Launcher::title, BuildTitle},
         {"HostGame", &Launcher::HostGame,
-         [](MenuBuild& b) -> GameObject& { return BuildPendingCard(b, "HostGame", "Host a 10-player room"); }},
+         [](MenuBuild& b) -> GameObject& {
+             return BuildPendingCard(b, "HostGame", "Host a 10-player room");
+         }},
         {"Host30Game", &Launcher::Host30Game,
-         [](MenuBuild& b) -> GameObject& { return BuildPendingCard(b, "Host30Game", "Host a 30-player room"); }},
+         [](MenuBuild& b) -> GameObject& {
+             return BuildPendingCard(b, "Host30Game", "Host a 30-player room");
+         }},
         {"createroom", &Launcher::createroom,
          [](MenuBuild& b) -> GameObject& { return BuildPendingCard(b, "createroom", "New room"); }},
         {"create30room", &Launcher::create30room,
-         [](MenuBuild& b) -> GameObject& { return BuildPendingCard(b, "create30room", "New 30-player room"); }},
+         [](MenuBuild& b) -> GameObject& {
+             return BuildPendingCard(b, "create30room", "New 30-player room");
+         }},
         {"findroom", &Launcher::findroom,
          [](MenuBuild& b) -> GameObject& { return BuildPendingCard(b, "findroom", "Rooms"); }},
         {"find30room", &Launcher::find30room,
-         [](MenuBuild& b) -> GameObject& { return BuildPendingCard(b, "find30room", "30-player rooms"); }},
+         [](MenuBuild& b) -> GameObject& {
+             return BuildPendingCard(b, "find30room", "30-player rooms");
+         }},
         {"room", &Launcher::room, BuildRoomPanel},
         {"PauseMenu", &Launcher::PauseMenu,
          [](MenuBuild& b) -> GameObject& { return BuildPendingCard(b, "PauseMenu", "Settings"); }},
         {"tutorial", &Launcher::tutorial,
-         [](MenuBuild& b) -> GameObject& { return BuildPendingCard(b, "tutorial", "How to play"); }},
+         [](MenuBuild& b) -> GameObject& {
+             return BuildPendingCard(b, "tutorial", "How to play");
+         }},
         {"loading", &Launcher::loading, BuildLoading},
         {"error", &Launcher::error, BuildError},
         {"msg", &Launcher::msg, BuildMsg},
@@ -50,7 +60,8 @@ ui::RectTransform& RT(GameObject& o) { return *o.GetComponent<ui::RectTransform>
 }  // namespace
 
 GameObject& Card(MenuBuild& b, std::string_view name, float width, float height) {
-    ui::Image& img = ui::MakePanel(b.canvas, std::string(name), {0.5f, 0.5f}, {0, 0}, {width, height});
+    ui::Image& img =
+        ui::MakePanel(b.canvas, std::string(name), {0.5f, 0.5f}, {0, 0}, {width, height});
     GameObject& card = img.gameObject();
     card.AddComponent<ui::CanvasGroup>();
     card.SetActive(false);
@@ -97,7 +108,8 @@ GameObject& BuildLoading(MenuBuild& b) {
 GameObject& BuildError(MenuBuild& b) {
     GameObject& card = Card(b, "error", 620, 380);
     Heading(card, "Something went wrong");
-    ui::Text& t = ui::MakeText(card, "errorText", "", ui::style::kMedium, ui::TextAnchor::MiddleCenter);
+    ui::Text& t =
+        ui::MakeText(card, "errorText", "", ui::style::kMedium, ui::TextAnchor::MiddleCenter);
     RT(t.gameObject()).Place({0.5f, 0.5f}, {0, 16}, {560, 150});
     t.color = {1.0f, 0.78f, 0.72f, 1};
     b.launcher.errorText = &t;
@@ -120,9 +132,9 @@ GameObject& BuildOfflineNotice(MenuBuild& b) {
     ui::Image& img = ui::MakePanel(b.canvas, "offlineNotice", {0.5f, 0}, {0, 44}, {660, 60});
     img.color = {0.35f, 0.12f, 0.1f, 0.88f};
     img.raycastTarget = false;
-    ui::Text& t = ui::MakeText(img.gameObject(), "Text",
-                               "Room service unreachable: offline play only", ui::style::kSmall,
-                               ui::TextAnchor::MiddleCenter);
+    ui::Text& t =
+        ui::MakeText(img.gameObject(), "Text", "Room service unreachable: offline play only",
+                     ui::style::kSmall, ui::TextAnchor::MiddleCenter);
     RT(t.gameObject()).Stretch(12, 12, 0, 0);
     img.gameObject().SetActive(false);
     return img.gameObject();

@@ -48,14 +48,15 @@ engine::Camera& BuildPreview(engine::App& app, Launcher& l, const GameData& d) {
     GameObject& pad = app.CreateObject("Pad", &stage);
     pad.transform().SetLocalScale({2.2f, 0.12f, 2.2f});
     pad.transform().SetLocalPosition({0, -0.06f, 0});
-    pad.AddComponent<engine::MeshRenderer>(engine::meshes::Cylinder(),
-                                           engine::Material::Lit("menu-pad", {0.16f, 0.32f, 0.42f, 1}));
+    pad.AddComponent<engine::MeshRenderer>(
+        engine::meshes::Cylinder(), engine::Material::Lit("menu-pad", {0.16f, 0.32f, 0.42f, 1}));
     GameObject& port = app.CreateObject("Porthole", &stage);
     port.transform().SetLocalPosition({0, 1.5f, 2.6f});
     port.transform().SetLocalEulerAngles({90, 0, 0});
     port.transform().SetLocalScale({2.6f, 0.05f, 2.6f});
-    port.AddComponent<engine::MeshRenderer>(engine::meshes::Cylinder(),
-                                            engine::Material::Unlit("menu-porthole", {0.05f, 0.25f, 0.45f, 1}));
+    port.AddComponent<engine::MeshRenderer>(
+        engine::meshes::Cylinder(),
+        engine::Material::Unlit("menu-porthole", {0.05f, 0.25f, 0.45f, 1}));
 
     GameObject& character = app.CreateObject("character", &stage);
     GameObject& holder = app.CreateObject("Avatar", &character);

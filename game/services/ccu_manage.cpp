@@ -40,7 +40,9 @@ void WriteCache(const std::filesystem::path& file, const std::string& text) {
         }
     }
     std::filesystem::rename(tmp, file, ec);
-    if (ec) engine::log::Warn("remote configuration: cache not written to {}: {}", file.string(), ec.message());
+    if (ec)
+        engine::log::Warn("remote configuration: cache not written to {}: {}", file.string(),
+                          ec.message());
 }
 }  // namespace
 
@@ -64,8 +66,9 @@ engine::Result<std::string> FetchConfigDocument(const std::string& host, std::ui
     cli.set_write_timeout(t);
     const httplib::Params params{{"env", environment}, {"user", user}};
     auto res = cli.Get(CCUManage::kPath, params, httplib::Headers{});
-    if (!res) return engine::Error{"no answer from " + host + ":" + std::to_string(port) + " (" +
-                                   httplib::to_string(res.error()) + ")"};
+    if (!res)
+        return engine::Error{"no answer from " + host + ":" + std::to_string(port) + " (" +
+                             httplib::to_string(res.error()) + ")"};
     if (res->status != 200)
         return engine::Error{"HTTP " + std::to_string(res->status) + " from " + host};
     return res->body;
@@ -116,11 +119,14 @@ void CCUManage::Complete(engine::Result<std::string> answer) {
     if (!cacheFile.empty() && std::filesystem::exists(cacheFile)) {
         auto text = ReadFile(cacheFile);
         cached = text.ok() && ParseConfigDocument(text.value()).ok();
-        if (!cached) engine::log::Warn("remote configuration cache {} unreadable; ignored", cacheFile.string());
+        if (!cached)
+            engine::log::Warn("remote configuration cache {} unreadable; ignored",
+                              cacheFile.string());
     }
     m_origin = cached ? ConfigOrigin::Cached : ConfigOrigin::Default;
     if (cached)
-        engine::log::Info("No settings loaded this session; using cached values from a previous session.");
+        engine::log::Info(
+            "No settings loaded this session; using cached values from a previous session.");
     else
         engine::log::Info("No settings loaded this session; using default values.");
     fetchCompleted.Invoke(m_origin);
@@ -130,7 +136,8 @@ void CCUManage::GetConfig() {
     CCU_max_list.clear();
     if (!data) return;
     for (size_t i = 0; i < data->RegionsList.size(); ++i) {
-        const std::int32_t fallback = i < data->Max_CCU.size() ? data->Max_CCU[i] : std::numeric_limits<std::int32_t>::max();
+        const std::int32_t fallback =
+            i < data->Max_CCU.size() ? data->Max_CCU[i] : std::numeric_limits<std::int32_t>::max();
         auto it = m_values.find("max_ccu_" + data->RegionsList[i]);
         std::int64_t v = it == m_values.end() ? fallback : it->second;
         CCU_max_list.push_back(static_cast<std::int32_t>(

@@ -22,7 +22,7 @@ HttpService::~HttpService() { Stop(); }
 
 void HttpService::Get(std::string path, Handler handler) {
     m_impl->server.Get(path, [path, handler = std::move(handler)](const httplib::Request& req,
-                                                                 httplib::Response& res) {
+                                                                  httplib::Response& res) {
         HttpRequest r;
         r.path = req.path;
         r.remoteAddress = req.remote_addr;

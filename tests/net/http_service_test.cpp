@@ -1,13 +1,13 @@
 // The room server's HTTP layer and its remote-configuration endpoint, on 127.0.0.1.
 
-#include <gtest/gtest.h>
+#include "net/server/http_service.h"
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "net/server/http_service.h"
 #include "net/server/remote_config_endpoint.h"
 
 namespace {
@@ -17,7 +17,8 @@ TEST(HttpService, ServesTheConfigDocumentAndRefusesOtherPaths) {
     auto doc = net::ParseRemoteConfig(R"({"max_ccu_eu": 12, "note": "x"})");
     ASSERT_TRUE(doc) << doc.error();
     net::AddRemoteConfigEndpoint(http, doc.value());
-    http.Get("/boom", [](const net::HttpRequest&) -> net::HttpReply { throw std::runtime_error("x"); });
+    http.Get("/boom",
+             [](const net::HttpRequest&) -> net::HttpReply { throw std::runtime_error("x"); });
     ASSERT_TRUE(http.Start("127.0.0.1", 0));
     httplib::Client c("127.0.0.1", http.Port());
     c.set_connection_timeout(std::chrono::seconds(2));
@@ -38,7 +39,8 @@ TEST(HttpService, ServesTheConfigDocumentAndRefusesOtherPaths) {
 }
 
 TEST(HttpService, ABadDocumentIsRefusedWithItsReason) {
-    for (const char* text : {"", "[1]", "{\"a\":", "42"}) EXPECT_FALSE(net::ParseRemoteConfig(text)) << text;
+    for (const char* text : {"", "[1]", "{\"a\":", "42"})
+        EXPECT_FALSE(net::ParseRemoteConfig(text)) << text;
     const auto file = std::filesystem::path(::testing::TempDir()) / "bad-config.json";
     std::ofstream(file) << "{nope";
     auto r = net::LoadRemoteConfig(file);

@@ -21,7 +21,8 @@ class gameSettingUI : public engine::Component {
 public:
     static gameSettingUI*& ui();
 
-    /// Speed factor, discussion time, voting time, emergency cooldown, kill cooldown, sabotage cooldown.
+    /// Speed factor, discussion time, voting time, emergency cooldown, kill cooldown, sabotage
+    /// cooldown.
     std::array<IncreDecrement*, 6> values{};
     engine::GameObject* parent = nullptr;
     std::vector<engine::ui::Button*> buts;

@@ -1,22 +1,23 @@
 // The menu scene as the game builds it, headless, against a real room server
 // on 127.0.0.1 with three regions and its remote-configuration endpoint.
 
-#include <gtest/gtest.h>
+#include "game/lobby/launcher.h"
 
-#include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "engine/core/app.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/ui_system.h"
-#include "game/lobby/launcher.h"
 #include "game/lobby/menu_connection.h"
 #include "game/lobby/menu_scene.h"
 #include "game/match/game_data.h"
@@ -35,7 +36,8 @@ class MenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::path(::testing::TempDir()) /
-              ("menu-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("menu-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -91,7 +93,9 @@ protected:
         engine::App::Scope scope(*app);
         return done();
     }
-    void StepFor(int ms) { StepUntil([] { return false; }, ms); }
+    void StepFor(int ms) {
+        StepUntil([] { return false; }, ms);
+    }
 
     Launcher& L() {
         engine::App::Scope scope(*app);
@@ -312,6 +316,21 @@ TEST_F(MenuTest, DraggingTurnsThePreviewAndOpeningAPanelResetsIt) {
     EXPECT_NEAR(glm::angle(l.character->transform().localRotation()), 0.0f, 1e-4f);
 }
 
+TEST(Launcher, MatchIdsAreSixDigitsWithoutNine) {
+    engine::App app;
+    engine::App::Scope scope(app);
+    std::set<char> seen;
+    for (int i = 0; i < 500; ++i) {
+        const std::string id = Launcher::GetRandomMatchID();
+        ASSERT_EQ(id.size(), 6u);
+        for (char ch : id) {
+            ASSERT_TRUE(ch >= '0' && ch <= '8') << id;
+            seen.insert(ch);
+        }
+    }
+    EXPECT_EQ(seen.size(), 9u);  // every digit 0..8 comes up
+}
+
 TEST(CcuManage, CapsFromTheDocumentWithDefaultsForMissingRegions) {
     engine::App app;
     engine::App::Scope scope(app);
@@ -324,14 +343,15 @@ TEST(CcuManage, CapsFromTheDocumentWithDefaultsForMissingRegions) {
         const char* doc;
         std::vector<int> caps;
     };
-    for (const Case& c : {Case{"{}", {5000, 5000, 3000}},
-                          Case{R"({"max_ccu_us": 7})", {5000, 7, 3000}},
-                          Case{R"({"max_ccu_eu": 1, "max_ccu_asia": "x", "other": 3})", {1, 5000, 3000}}}) {
+    for (const Case& c :
+         {Case{"{}", {5000, 5000, 3000}}, Case{R"({"max_ccu_us": 7})", {5000, 7, 3000}},
+          Case{R"({"max_ccu_eu": 1, "max_ccu_asia": "x", "other": 3})", {1, 5000, 3000}}}) {
         auto parsed = ParseConfigDocument(c.doc);
         ASSERT_TRUE(parsed) << c.doc;
         ccu.SetValues(parsed.value());
         ccu.GetConfig();
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(ccu.GetCcuCount(i), c.caps[size_t(i)]) << c.doc << " " << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(ccu.GetCcuCount(i), c.caps[size_t(i)]) << c.doc << " " << i;
     }
     EXPECT_EQ(ccu.GetCcuCount(-1), std::numeric_limits<std::int32_t>::max());  // unlisted region
     ccu.CCU_max_list.clear();

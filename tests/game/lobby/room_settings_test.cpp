@@ -58,7 +58,8 @@ protected:
     }
     Menu& Open(const std::string& name) {
         auto& m = menus.emplace_back(std::make_unique<Menu>());
-        m->app = std::make_unique<engine::App>(engine::AppConfig{.name = name, .seed = menus.size()});
+        m->app =
+            std::make_unique<engine::App>(engine::AppConfig{.name = name, .seed = menus.size()});
         engine::App& a = *m->app;
         engine::App::Scope s(a);
         engine::ui::AddInputAndUi(a);
@@ -76,7 +77,9 @@ protected:
         }
         return done();
     }
-    void StepFor(int ms) { StepUntil([] { return false; }, ms); }
+    void StepFor(int ms) {
+        StepUntil([] { return false; }, ms);
+    }
 
     /// Host creates "r" publishing its six settings; the guest joins it.
     void MeetInRoom(Menu& host, Menu& guest) {
@@ -157,8 +160,9 @@ TEST(IncreDecrement, StepsWithinItsBoundsAndFormatsOneDecimal) {
         bool up;
         float to;
     };
-    for (const Case& c : {Case{10, true, 14}, Case{18, true, 22}, Case{22, true, 22}, Case{20, true, 20},
-                          Case{10, false, 10}, Case{12, false, 8}, Case{8, false, 8}}) {
+    for (const Case& c :
+         {Case{10, true, 14}, Case{18, true, 22}, Case{22, true, 22}, Case{20, true, 20},
+          Case{10, false, 10}, Case{12, false, 8}, Case{8, false, 8}}) {
         st.SetValue(c.from);
         c.up ? st.Increment() : st.Decrement();
         EXPECT_FLOAT_EQ(st.Value(), c.to) << c.from << (c.up ? " +" : " -");
