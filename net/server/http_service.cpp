@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <chrono>
+
 #include "engine/core/log.h"
 
 namespace net {
@@ -51,6 +53,9 @@ engine::Result<bool> HttpService::Start(const std::string& bindAddress, std::uin
         return engine::Error{"http: cannot listen on " + bindAddress + ":" + std::to_string(port)};
     m_port = static_cast<std::uint16_t>(bound);
     m_thread = std::thread([this] { m_impl->server.listen_after_bind(); });
+    // Stop() only reaches a server that is running: wait (bounded) until it is.
+    for (int i = 0; i < 2000 && !m_impl->server.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     engine::log::Info("http endpoints on {}:{}", bindAddress, m_port);
     return true;
 }

@@ -50,4 +50,13 @@ TEST(HttpService, ABadDocumentIsRefusedWithItsReason) {
     std::filesystem::remove(file);
 }
 
+TEST(HttpService, StopsRightAfterStarting) {
+    for (int i = 0; i < 5; ++i) {
+        net::HttpService http;
+        ASSERT_TRUE(http.Start("127.0.0.1", 0));
+        http.Stop();
+        EXPECT_FALSE(http.Running());
+    }
+}
+
 }  // namespace
