@@ -4,6 +4,7 @@
 
 #include "game/tasks/passcode/pass_code.h"
 #include "game/tasks/pipe/pipe_switch_task.h"
+#include "game/tasks/switch/switch_task.h"
 
 namespace TaskPanels {
 namespace {
@@ -39,6 +40,9 @@ void RegisterBuiltins() {
         });
         Register(kPassCode, "PassCodeTask", [](engine::GameObject& parent) -> engine::GameObject& {
             return PassCode::BuildPanel(parent);
+        });
+        Register(kSwitch, "SwitchTask", [](engine::GameObject& parent) -> engine::GameObject& {
+            return SwitchTask::BuildPanel(parent);
         });
     });
 }

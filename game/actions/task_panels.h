@@ -37,5 +37,6 @@ void RegisterBuiltins();
 // Panel indices of the shipped mini-games (the map's `panel` numbers).
 constexpr int kPipe = 0;
 constexpr int kPassCode = 1;
+constexpr int kSwitch = 2;
 
 }  // namespace TaskPanels

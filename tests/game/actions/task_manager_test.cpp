@@ -286,6 +286,11 @@ TEST(TaskStations, TheBaseMapHandsEveryStationToTheManager) {
     }
     ASSERT_NE(tm.sabotagetask, nullptr);
     EXPECT_EQ(tm.sabotagetask->index, map.map().sabotagetask.panel);
+    // The lights repair opens the switch panel.
+    EXPECT_EQ(tm.sabotagetask->index, TaskPanels::kSwitch);
+    tm.InitailizeTask(tm.sabotagetask->index, tm.sabotagetask);
+    EXPECT_TRUE(TaskManager::InTask());
+    EXPECT_TRUE(tm.Task[TaskPanels::kSwitch]->activeSelf());
 }
 
 }  // namespace
