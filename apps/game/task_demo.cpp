@@ -1,5 +1,6 @@
 #include "task_demo.h"
 
+#include <algorithm>
 #include <glm/glm.hpp>
 
 #include "engine/core/app.h"
@@ -9,6 +10,7 @@
 #include "game/actions/task_manager.h"
 #include "game/actions/task_panels.h"
 #include "game/tasks/common/task_stage.h"
+#include "game/tasks/matching/match_object.h"
 #include "game/tasks/switch/switch_task.h"
 
 namespace {
@@ -39,6 +41,19 @@ private:
         co_await engine::WaitSeconds{0.1f};
     }
 
+    /// A finger pressed at `from`, moved to `to` over `seconds`; lifted unless `hold`.
+    engine::Routine Drag(glm::vec2 from, glm::vec2 to, float seconds, bool hold = false) {
+        Touch(engine::TouchPhase::Began, from);
+        co_await engine::NextFrame{};
+        const int steps = std::max(1, static_cast<int>(seconds * 60));
+        for (int i = 1; i <= steps; ++i) {
+            Touch(engine::TouchPhase::Moved, glm::mix(from, to, float(i) / float(steps)));
+            co_await engine::NextFrame{};
+        }
+        if (!hold) Touch(engine::TouchPhase::Ended, to);
+        co_await engine::NextFrame{};
+    }
+
     engine::Routine Play() {
         co_await engine::WaitSeconds{0.3f};
         TaskView* view = View();
@@ -50,6 +65,15 @@ private:
                 co_await Tap(view->ScreenOf(sw->switches[i]->transform().position()));
                 co_await engine::WaitSeconds{0.4f};
             }
+        }
+        if (auto* m = p->GetComponent<MatchObject>(); m && m->objs.size() == 2) {
+            // One planet placed, the other held on its way up.
+            co_await Drag(view->ScreenOf(m->objs[0]->transform().position()),
+                          view->ScreenOf(m->FinishPoints[0]->position()), 0.3f);
+            const glm::vec3 from = m->objs[1]->transform().position();
+            co_await Drag(view->ScreenOf(from),
+                          view->ScreenOf(glm::mix(from, m->FinishPoints[1]->position(), 0.55f)),
+                          0.3f, true);
         }
     }
 };

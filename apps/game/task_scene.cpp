@@ -25,6 +25,7 @@ const std::vector<TaskScene>& Scenes() {
         {"task-pipe", TaskPanels::kPipe, kTaskPipeScene},
         {"task-passcode", TaskPanels::kPassCode, kTaskPassCodeScene},
         {"task-switch", TaskPanels::kSwitch, 95},
+        {"task-matching", TaskPanels::kMatching, 96},
     };
     return scenes;
 }

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "game/tasks/matching/match_object.h"
 #include "game/tasks/passcode/pass_code.h"
 #include "game/tasks/pipe/pipe_switch_task.h"
 #include "game/tasks/switch/switch_task.h"
@@ -43,6 +44,9 @@ void RegisterBuiltins() {
         });
         Register(kSwitch, "SwitchTask", [](engine::GameObject& parent) -> engine::GameObject& {
             return SwitchTask::BuildPanel(parent);
+        });
+        Register(kMatching, "MatchingTask", [](engine::GameObject& parent) -> engine::GameObject& {
+            return MatchObject::BuildPanel(parent);
         });
     });
 }
