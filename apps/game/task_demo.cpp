@@ -6,11 +6,14 @@
 #include "engine/core/app.h"
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
+#include "engine/scene/camera.h"
 #include "engine/input/input.h"
 #include "game/actions/task_manager.h"
 #include "game/actions/task_panels.h"
 #include "game/tasks/common/task_stage.h"
 #include "game/tasks/matching/match_object.h"
+#include "game/tasks/shooter/space_ship_defence.h"
+#include "game/tasks/shooter/space_shooter.h"
 #include "game/tasks/switch/switch_task.h"
 
 namespace {
@@ -55,6 +58,15 @@ private:
     }
 
     engine::Routine Play() {
+        if (engine::GameObject* p = Panel(); p && p->GetComponent<SpaceShooter>()) {
+            // The ship swerves left and right while the debris falls.
+            TaskView* v = View();
+            const glm::vec3 o = v->cam->gameObject().parent()->transform().position();
+            for (int i = 0; i < 3; ++i)
+                co_await Drag(v->ScreenOf(o + glm::vec3(i % 2 ? 3 : -3, -5, 0)),
+                              v->ScreenOf(o + glm::vec3(i % 2 ? -3 : 3, -4, 0)), 0.5f);
+            co_return;
+        }
         co_await engine::WaitSeconds{0.3f};
         TaskView* view = View();
         engine::GameObject* p = Panel();
@@ -64,6 +76,17 @@ private:
             for (size_t i = 0; i + 1 < sw->switches.size() && i < 2; ++i) {
                 co_await Tap(view->ScreenOf(sw->switches[i]->transform().position()));
                 co_await engine::WaitSeconds{0.4f};
+            }
+        }
+        if (auto* d = p->GetComponent<SpaceShipDefence>()) {
+            // Tap whatever has come in, a few times.
+            for (int round = 0; round < 4; ++round) {
+                co_await engine::WaitSeconds{0.35f};
+                for (engine::ObjectId id : std::vector<engine::ObjectId>(d->spawned))
+                    if (engine::GameObject* o = app().ObjectById(id)) {
+                        co_await Tap(view->ScreenOf(o->transform().position()));
+                        break;
+                    }
             }
         }
         if (auto* m = p->GetComponent<MatchObject>(); m && m->objs.size() == 2) {

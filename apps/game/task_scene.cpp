@@ -26,6 +26,8 @@ const std::vector<TaskScene>& Scenes() {
         {"task-passcode", TaskPanels::kPassCode, kTaskPassCodeScene},
         {"task-switch", TaskPanels::kSwitch, 95},
         {"task-matching", TaskPanels::kMatching, 96},
+        {"task-dodge", TaskPanels::kDodge, 97},
+        {"task-defence", TaskPanels::kDefence, 98},
     };
     return scenes;
 }

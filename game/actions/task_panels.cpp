@@ -5,6 +5,8 @@
 #include "game/tasks/matching/match_object.h"
 #include "game/tasks/passcode/pass_code.h"
 #include "game/tasks/pipe/pipe_switch_task.h"
+#include "game/tasks/shooter/space_ship_defence.h"
+#include "game/tasks/shooter/space_shooter.h"
 #include "game/tasks/switch/switch_task.h"
 
 namespace TaskPanels {
@@ -47,6 +49,12 @@ void RegisterBuiltins() {
         });
         Register(kMatching, "MatchingTask", [](engine::GameObject& parent) -> engine::GameObject& {
             return MatchObject::BuildPanel(parent);
+        });
+        Register(kDodge, "DodgeTask", [](engine::GameObject& parent) -> engine::GameObject& {
+            return SpaceShooter::BuildPanel(parent);
+        });
+        Register(kDefence, "DefenceTask", [](engine::GameObject& parent) -> engine::GameObject& {
+            return SpaceShipDefence::BuildPanel(parent);
         });
     });
 }
