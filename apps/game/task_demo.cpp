@@ -14,6 +14,7 @@
 #include "game/tasks/matching/match_object.h"
 #include "game/tasks/shooter/space_ship_defence.h"
 #include "game/tasks/shooter/space_shooter.h"
+#include "game/tasks/sponge/sponge_drawing.h"
 #include "game/tasks/switch/switch_task.h"
 
 namespace {
@@ -77,6 +78,14 @@ private:
                 co_await Tap(view->ScreenOf(sw->switches[i]->transform().position()));
                 co_await engine::WaitSeconds{0.4f};
             }
+        }
+        if (p->GetComponent<SpongeDrawing>()) {
+            // Two swipes: right, then down.
+            const glm::vec2 c = view->ScreenOf(view->cam->transform().position() +
+                                               view->cam->transform().forward() * 12.0f);
+            co_await Drag(c, c + glm::vec2(220, 0), 0.15f);
+            co_await engine::WaitSeconds{0.6f};
+            co_await Drag(c, c - glm::vec2(0, 220), 0.15f);
         }
         if (auto* d = p->GetComponent<SpaceShipDefence>()) {
             // Tap whatever has come in, a few times.

@@ -28,6 +28,7 @@ const std::vector<TaskScene>& Scenes() {
         {"task-matching", TaskPanels::kMatching, 96},
         {"task-dodge", TaskPanels::kDodge, 97},
         {"task-defence", TaskPanels::kDefence, 98},
+        {"task-sponge", TaskPanels::kSponge, 99},
     };
     return scenes;
 }

@@ -7,6 +7,7 @@
 #include "game/tasks/pipe/pipe_switch_task.h"
 #include "game/tasks/shooter/space_ship_defence.h"
 #include "game/tasks/shooter/space_shooter.h"
+#include "game/tasks/sponge/sponge_drawing.h"
 #include "game/tasks/switch/switch_task.h"
 
 namespace TaskPanels {
@@ -52,6 +53,9 @@ void RegisterBuiltins() {
         });
         Register(kDodge, "DodgeTask", [](engine::GameObject& parent) -> engine::GameObject& {
             return SpaceShooter::BuildPanel(parent);
+        });
+        Register(kSponge, "SpongeTask", [](engine::GameObject& parent) -> engine::GameObject& {
+            return SpongeDrawing::BuildPanel(parent);
         });
         Register(kDefence, "DefenceTask", [](engine::GameObject& parent) -> engine::GameObject& {
             return SpaceShipDefence::BuildPanel(parent);
