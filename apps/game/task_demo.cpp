@@ -16,6 +16,7 @@
 #include "game/tasks/shooter/space_shooter.h"
 #include "game/tasks/sponge/sponge_drawing.h"
 #include "game/tasks/switch/switch_task.h"
+#include "game/tasks/tower/hyper_tower.h"
 
 namespace {
 
@@ -77,6 +78,15 @@ private:
             for (size_t i = 0; i + 1 < sw->switches.size() && i < 2; ++i) {
                 co_await Tap(view->ScreenOf(sw->switches[i]->transform().position()));
                 co_await engine::WaitSeconds{0.4f};
+            }
+        }
+        if (p->GetComponent<HyperTower>()) {
+            // Three blocks dropped as they swing past the middle.
+            const glm::vec2 c = view->ScreenOf(view->cam->transform().position() +
+                                               view->cam->transform().forward() * 12.0f);
+            for (int i = 0; i < 3; ++i) {
+                co_await Tap(c);
+                co_await engine::WaitSeconds{0.45f};
             }
         }
         if (p->GetComponent<SpongeDrawing>()) {

@@ -29,6 +29,7 @@ const std::vector<TaskScene>& Scenes() {
         {"task-dodge", TaskPanels::kDodge, 97},
         {"task-defence", TaskPanels::kDefence, 98},
         {"task-sponge", TaskPanels::kSponge, 99},
+        {"task-tower", TaskPanels::kTower, 100},
     };
     return scenes;
 }

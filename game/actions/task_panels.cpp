@@ -9,6 +9,7 @@
 #include "game/tasks/shooter/space_shooter.h"
 #include "game/tasks/sponge/sponge_drawing.h"
 #include "game/tasks/switch/switch_task.h"
+#include "game/tasks/tower/hyper_tower.h"
 
 namespace TaskPanels {
 namespace {
@@ -56,6 +57,9 @@ void RegisterBuiltins() {
         });
         Register(kSponge, "SpongeTask", [](engine::GameObject& parent) -> engine::GameObject& {
             return SpongeDrawing::BuildPanel(parent);
+        });
+        Register(kTower, "TowerTask", [](engine::GameObject& parent) -> engine::GameObject& {
+            return HyperTower::BuildPanel(parent);
         });
         Register(kDefence, "DefenceTask", [](engine::GameObject& parent) -> engine::GameObject& {
             return SpaceShipDefence::BuildPanel(parent);

@@ -6,6 +6,8 @@
 #include "engine/audio/audio.h"
 #include "engine/core/app.h"
 #include "engine/core/game_object.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/scene/camera.h"
 #include "engine/ui/factory.h"
 #include "game/actions/task_manager.h"
@@ -13,9 +15,10 @@
 namespace ui = engine::ui;
 
 namespace {
-// Far outside the map and the main camera's reach; each mini-game has its own spot.
-constexpr glm::vec3 kFirstOrigin{6000, 0, 6000};
-constexpr float kSlotSpacing = 400;
+// Beyond the main camera's far plane from anywhere on the map, yet close enough to the
+// origin for single-precision physics; each mini-game has its own spot.
+constexpr glm::vec3 kFirstOrigin{1000, 0, 1000};
+constexpr float kSlotSpacing = 100;
 
 ui::RectTransform& RectOf(engine::GameObject& o) { return *o.GetComponent<ui::RectTransform>(); }
 }  // namespace
@@ -112,6 +115,15 @@ void TaskView::LateUpdate() {
     const int h = std::clamp(static_cast<int>(r.size.y), 16, 2048);
     if (w != cam->targetTexture->width() || h != cam->targetTexture->height())
         cam->targetTexture->Resize(w, h);
+}
+
+// --- TaskGravity ---
+
+void TaskGravity::FixedUpdate() {
+    auto* rb = gameObject().GetComponent<engine::Rigidbody>();
+    if (!rb || !rb->useGravity() || rb->isKinematic()) return;
+    const glm::vec3 extra = gravity - engine::PhysicsWorld::Of(app()).gravity();
+    if (extra != glm::vec3(0)) rb->AddForce(extra, engine::ForceMode::Acceleration);
 }
 
 // --- building ---

@@ -75,6 +75,15 @@ private:
     std::uint64_t m_downFrame = 0, m_upFrame = 0, m_moveFrame = 0;
 };
 
+/// Gravity of a physics mini-game, whatever the match sets for its own world (characters
+/// walk there without it): each step it tops the world's gravity up to the task's, for a
+/// body on the same object whose gravity is on.
+class TaskGravity : public engine::Component {
+public:
+    glm::vec3 gravity{0, -9.81f, 0};
+    void FixedUpdate() override;
+};
+
 /// A card with its camera picture, built under the task panels.
 struct TaskStage {
     engine::GameObject* card = nullptr;   ///< the panel object (holds the mini-game component)
