@@ -11,6 +11,8 @@
 #include "game/actions/task_manager.h"
 #include "game/actions/task_panels.h"
 #include "game/tasks/common/task_stage.h"
+#include "game/tasks/hole/hole_movement.h"
+#include "game/tasks/hole/hyper_causal_hole.h"
 #include "game/tasks/matching/match_object.h"
 #include "game/tasks/shooter/space_ship_defence.h"
 #include "game/tasks/shooter/space_shooter.h"
@@ -79,6 +81,13 @@ private:
                 co_await Tap(view->ScreenOf(sw->switches[i]->transform().position()));
                 co_await engine::WaitSeconds{0.4f};
             }
+        }
+        if (auto* h = p->GetComponent<HyperCausalHole>(); h && h->movement) {
+            // The drain dragged toward the first pile and around it.
+            const glm::vec3 o = h->spawnPoint->transform().position();
+            const glm::vec2 a = view->ScreenOf(o), b = view->ScreenOf(o + glm::vec3(-2.2f, 0, 2.2f));
+            co_await Drag(a, b, 0.8f, true);
+            co_await Drag(b, b + glm::vec2(60, -30), 0.4f);
         }
         if (p->GetComponent<HyperTower>()) {
             // Three blocks dropped as they swing past the middle.

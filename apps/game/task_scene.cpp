@@ -30,6 +30,7 @@ const std::vector<TaskScene>& Scenes() {
         {"task-defence", TaskPanels::kDefence, 98},
         {"task-sponge", TaskPanels::kSponge, 99},
         {"task-tower", TaskPanels::kTower, 100},
+        {"task-hole", TaskPanels::kHole, 101},
     };
     return scenes;
 }

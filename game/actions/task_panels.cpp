@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "game/tasks/hole/hyper_causal_hole.h"
 #include "game/tasks/matching/match_object.h"
 #include "game/tasks/passcode/pass_code.h"
 #include "game/tasks/pipe/pipe_switch_task.h"
@@ -57,6 +58,9 @@ void RegisterBuiltins() {
         });
         Register(kSponge, "SpongeTask", [](engine::GameObject& parent) -> engine::GameObject& {
             return SpongeDrawing::BuildPanel(parent);
+        });
+        Register(kHole, "HoleTask", [](engine::GameObject& parent) -> engine::GameObject& {
+            return HyperCausalHole::BuildPanel(parent);
         });
         Register(kTower, "TowerTask", [](engine::GameObject& parent) -> engine::GameObject& {
             return HyperTower::BuildPanel(parent);
