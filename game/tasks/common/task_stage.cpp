@@ -134,6 +134,9 @@ TaskStage BuildTaskStage(engine::GameObject& parent, const TaskStageDef& def) {
     ui::Image& card = ui::MakePanel(parent, def.panel, {0.5f, 0.5f}, {0, -10}, def.cardSize);
     card.color.a = 0.97f;
     s.card = &card.gameObject();
+    // Hidden until its station opens it: the mini-game draws its board (and its random
+    // numbers) only then.
+    s.card->SetActive(false);
     s.card->AddComponent<engine::AudioSource>();
     ui::Text& title =
         ui::MakeText(*s.card, "Title", def.title, ui::style::kSmall, ui::TextAnchor::MiddleCenter);

@@ -108,13 +108,18 @@ engine::GameObject& MatchObject::BuildPanel(engine::GameObject& parent) {
         t.transform().SetLocalEulerAngles({90, 0, 0});  // facing the camera
         task.FinishPoints.push_back(&t.transform());
     }
-    // A few far stars behind the play area.
-    engine::Random& rnd = parent.app().random();
+    // A few far stars behind the play area, from a fixed sequence of their own: scenery
+    // must not shift the App's replayable random draws.
+    std::uint32_t seed = 0x2545f491u;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
     for (int i = 0; i < 40; ++i) {
         engine::GameObject& star =
             Piece(*s.world, "Star", engine::meshes::Sphere(0.05f, 6, 4), {0.8f, 0.85f, 1, 1});
-        star.transform().SetLocalPosition(
-            {rnd.Range(-9.0f, 9.0f), rnd.Range(-6.0f, 6.0f), task.board.z + 4});
+        const float sx = next(-9.0f, 9.0f), sy = next(-6.0f, 6.0f);
+        star.transform().SetLocalPosition({sx, sy, task.board.z + 4});
     }
     s.view->onPress = [&task](glm::vec2 p) {
         const engine::Ray ray = task.view->RayAt(p);

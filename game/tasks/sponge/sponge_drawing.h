@@ -59,7 +59,7 @@ public:
     engine::GameObject* spawnPoint = nullptr;
     engine::GameObject* lvl = nullptr;
     float delay = 0.1f;
-    float z_landscape = 13.5f, z_potrait = 12;
+    float z_landscape = 13.5f, z_potrait = 14.5f;
     engine::GameObject* trt = nullptr;
     double nextActionTime = 0;
     SwipeControl* control = nullptr;
