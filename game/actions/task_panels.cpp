@@ -41,33 +41,23 @@ const std::map<int, Entry>& All() { return Table(); }
 void RegisterBuiltins() {
     static std::once_flag once;
     std::call_once(once, [] {
-        Register(kPipe, "PipeTask", [](engine::GameObject& parent) -> engine::GameObject& {
-            return PipeSwitchTask::BuildPanel(parent);
-        });
-        Register(kPassCode, "PassCodeTask", [](engine::GameObject& parent) -> engine::GameObject& {
-            return PassCode::BuildPanel(parent);
-        });
-        Register(kSwitch, "SwitchTask", [](engine::GameObject& parent) -> engine::GameObject& {
-            return SwitchTask::BuildPanel(parent);
-        });
-        Register(kMatching, "MatchingTask", [](engine::GameObject& parent) -> engine::GameObject& {
-            return MatchObject::BuildPanel(parent);
-        });
-        Register(kDodge, "DodgeTask", [](engine::GameObject& parent) -> engine::GameObject& {
-            return SpaceShooter::BuildPanel(parent);
-        });
-        Register(kSponge, "SpongeTask", [](engine::GameObject& parent) -> engine::GameObject& {
-            return SpongeDrawing::BuildPanel(parent);
-        });
-        Register(kHole, "HoleTask", [](engine::GameObject& parent) -> engine::GameObject& {
-            return HyperCausalHole::BuildPanel(parent);
-        });
-        Register(kTower, "TowerTask", [](engine::GameObject& parent) -> engine::GameObject& {
-            return HyperTower::BuildPanel(parent);
-        });
-        Register(kDefence, "DefenceTask", [](engine::GameObject& parent) -> engine::GameObject& {
-            return SpaceShipDefence::BuildPanel(parent);
-        });
+        using Build = engine::GameObject& (*)(engine::GameObject&);
+        const struct {
+            int index;
+            const char* name;
+            Build build;
+        } builtins[] = {
+            {kPipe, "PipeTask", &PipeSwitchTask::BuildPanel},
+            {kPassCode, "PassCodeTask", &PassCode::BuildPanel},
+            {kSwitch, "SwitchTask", &SwitchTask::BuildPanel},
+            {kDodge, "DodgeTask", &SpaceShooter::BuildPanel},
+            {kSponge, "SpongeTask", &SpongeDrawing::BuildPanel},
+            {kHole, "HoleTask", &HyperCausalHole::BuildPanel},
+            {kTower, "TowerTask", &HyperTower::BuildPanel},
+            {kMatching, "MatchingTask", &MatchObject::BuildPanel},
+            {kDefence, "DefenceTask", &SpaceShipDefence::BuildPanel},
+        };
+        for (const auto& b : builtins) Register(b.index, b.name, b.build);
     });
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "game/tasks/common/board_json.h"
 #include "game/tasks/common/task_boards.h"
 
 namespace {
@@ -21,17 +22,6 @@ std::vector<HoleBoards> Builtin() {
     return {b};
 }
 
-bool Num(const json& j, const char* key, float lo, float hi, float& out, std::string& why) {
-    const auto it = j.find(key);
-    if (it == j.end()) return true;
-    if (!it->is_number() || !std::isfinite(it->get<float>()) || it->get<float>() < lo ||
-        it->get<float>() > hi) {
-        why = fmt::format("'{}' must be a number in {}..{}", key, lo, hi);
-        return false;
-    }
-    out = it->get<float>();
-    return true;
-}
 }  // namespace
 
 namespace HoleBoardsFile {
@@ -45,11 +35,11 @@ engine::Result<std::vector<HoleBoards>> Parse(std::string_view text) {
     if (const auto g = j.find("ground"); g != j.end()) {
         if (!g->is_object()) return engine::Error{"'ground' must be an object"};
         float lx = s.moveLimits.x, ly = s.moveLimits.y;
-        if (!Num(*g, "half", 2, 8, s.half, why) || !Num(*g, "holeRadius", 0.2f, 2, s.holeRadius, why) ||
-            !Num(*g, "radius", 2, 12, s.radius, why) || !Num(*g, "limitX", 0, 8, lx, why) ||
-            !Num(*g, "limitZ", 0, 8, ly, why) || !Num(*g, "moveSpeed", 0.1f, 60, s.moveSpeed, why) ||
-            !Num(*g, "magnetForce", 0, 10000, s.magnetForce, why) ||
-            !Num(*g, "magnetRadius", 0.2f, 5, s.magnetRadius, why))
+        if (!BoardJson::Number(*g, "half", 2, 8, s.half, why) || !BoardJson::Number(*g, "holeRadius", 0.2f, 2, s.holeRadius, why) ||
+            !BoardJson::Number(*g, "radius", 2, 12, s.radius, why) || !BoardJson::Number(*g, "limitX", 0, 8, lx, why) ||
+            !BoardJson::Number(*g, "limitZ", 0, 8, ly, why) || !BoardJson::Number(*g, "moveSpeed", 0.1f, 60, s.moveSpeed, why) ||
+            !BoardJson::Number(*g, "magnetForce", 0, 10000, s.magnetForce, why) ||
+            !BoardJson::Number(*g, "magnetRadius", 0.2f, 5, s.magnetRadius, why))
             return engine::Error{"ground: " + why};
         s.moveLimits = {lx, ly};
     }
@@ -91,19 +81,12 @@ engine::Result<std::vector<HoleBoards>> Parse(std::string_view text) {
             if (tag != "Object" && tag != "Obstacle")
                 return bad(fmt::format("object {}: 'tag' is Object or Obstacle", i));
             hp.counted = tag == "Object";
-            if (!Num(p, "size", 0.15f, 1.2f, hp.size, why)) return bad(fmt::format("object {}: {}", i, why));
+            if (!BoardJson::Number(p, "size", 0.15f, 1.2f, hp.size, why)) return bad(fmt::format("object {}: {}", i, why));
             if (hp.counted && hp.size > s.holeRadius * 1.4f)
                 return bad(fmt::format("object {} is too big to fall through the hole", i));
-            if (const auto c = p.find("color"); c != p.end()) {
-                if (!c->is_array() || c->size() != 3)
-                    return bad(fmt::format("object {}: 'color' must be [r, g, b]", i));
-                for (int k = 0; k < 3; ++k) {
-                    const json& v = (*c)[static_cast<size_t>(k)];
-                    if (!v.is_number() || v.get<float>() < 0 || v.get<float>() > 1)
-                        return bad(fmt::format("object {}: colour parts are 0..1", i));
-                    hp.color[k] = v.get<float>();
-                }
-            }
+            if (const auto c = p.find("color"); c != p.end())
+                if (!BoardJson::Color(*c, hp.color, why))
+                    return bad(fmt::format("object {}: {}", i, why));
             l.pieces.push_back(hp);
         }
         b.layouts.push_back(std::move(l));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "game/tasks/common/board_json.h"
 #include "game/tasks/common/task_boards.h"
 
 namespace {
@@ -18,18 +19,6 @@ std::vector<MatchingBoard> Builtin() {
     return {b};
 }
 
-bool Number(const nlohmann::json& j, const char* key, float lo, float hi, float& out,
-            std::string& why) {
-    const auto it = j.find(key);
-    if (it == j.end()) return true;  // keeps the default
-    if (!it->is_number() || !std::isfinite(it->get<float>()) || it->get<float>() < lo ||
-        it->get<float>() > hi) {
-        why = fmt::format("'{}' must be a number in {}..{}", key, lo, hi);
-        return false;
-    }
-    out = it->get<float>();
-    return true;
-}
 }  // namespace
 
 namespace MatchingPlanets {
@@ -39,8 +28,8 @@ engine::Result<std::vector<MatchingBoard>> Parse(std::string_view text) {
     if (j.is_discarded() || !j.is_object()) return engine::Error{"not a JSON object"};
     MatchingBoard b;
     std::string why;
-    if (!Number(j, "x", 0.5f, 10, b.x, why) || !Number(j, "ymin", -10, 10, b.ymin, why) ||
-        !Number(j, "ymax", -10, 10, b.ymax, why) || !Number(j, "z", 2, 50, b.z, why))
+    if (!BoardJson::Number(j, "x", 0.5f, 10, b.x, why) || !BoardJson::Number(j, "ymin", -10, 10, b.ymin, why) ||
+        !BoardJson::Number(j, "ymax", -10, 10, b.ymax, why) || !BoardJson::Number(j, "z", 2, 50, b.z, why))
         return engine::Error{why};
     if (b.ymax - b.ymin < 2.5f) return engine::Error{"'ymax' must lie at least 2.5 above 'ymin'"};
     const auto it = j.find("planets");
@@ -52,14 +41,10 @@ engine::Result<std::vector<MatchingBoard>> Parse(std::string_view text) {
         MatchingPlanet p;
         p.name = e.value("name", fmt::format("planet{}", n));
         const auto c = e.find("color");
-        if (c == e.end() || !c->is_array() || c->size() != 3)
-            return engine::Error{fmt::format("planet {}: 'color' must be [r, g, b]", n)};
-        for (size_t k = 0; k < 3; ++k) {
-            if (!(*c)[k].is_number() || (*c)[k].get<float>() < 0 || (*c)[k].get<float>() > 1)
-                return engine::Error{fmt::format("planet {}: colour parts are 0..1", n)};
-            p.color[static_cast<int>(k)] = (*c)[k].get<float>();
-        }
-        if (!Number(e, "radius", 0.2f, 0.9f, p.radius, why))
+        if (c == e.end()) why = "'color' must be [r, g, b]";
+        if (c == e.end() || !BoardJson::Color(*c, p.color, why))
+            return engine::Error{fmt::format("planet {}: {}", n, why)};
+        if (!BoardJson::Number(e, "radius", 0.2f, 0.9f, p.radius, why))
             return engine::Error{fmt::format("planet {}: {}", n, why)};
         const auto ring = e.find("ring");
         p.ring = ring != e.end() && ring->is_boolean() && ring->get<bool>();

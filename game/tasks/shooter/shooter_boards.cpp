@@ -5,6 +5,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "game/tasks/common/board_json.h"
 #include "game/tasks/common/task_boards.h"
 
 namespace {
@@ -30,13 +31,8 @@ struct Reader {
     std::string where;
     std::string why;
     bool Num(const char* key, float lo, float hi, float& out) {
-        const auto it = j.find(key);
-        if (it == j.end()) return true;
-        if (!it->is_number() || !std::isfinite(it->get<float>()) || it->get<float>() < lo ||
-            it->get<float>() > hi)
-            return Fail(fmt::format("'{}' must be a number in {}..{}", key, lo, hi));
-        out = it->get<float>();
-        return true;
+        std::string w;
+        return BoardJson::Number(j, key, lo, hi, out, w) || Fail(w);
     }
     bool Vec(const json& v, float lim, glm::vec2& out, const std::string& what) {
         if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number() ||
@@ -59,12 +55,8 @@ struct Reader {
             const auto c = p.is_object() ? p.find("color") : p.end();
             if (!p.is_object() || c == p.end() || !c->is_array() || c->size() != 3)
                 return Fail(fmt::format("planet {} needs 'color' [r, g, b]", n));
-            for (int k = 0; k < 3; ++k) {
-                const json& v = (*c)[static_cast<size_t>(k)];
-                if (!v.is_number() || v.get<float>() < 0 || v.get<float>() > 1)
-                    return Fail(fmt::format("planet {}: colour parts are 0..1", n));
-                sp.color[k] = v.get<float>();
-            }
+            std::string w;
+            if (!BoardJson::Color(*c, sp.color, w)) return Fail(fmt::format("planet {}: {}", n, w));
             Reader r{p, where, ""};
             if (!r.Num("radius", 0.1f, 1.0f, sp.radius)) return Fail(r.why);
             out.push_back(sp);
