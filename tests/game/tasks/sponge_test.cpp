@@ -66,6 +66,18 @@ TEST_F(SpongeTest, SwipesReadOnlyPastAHundredPixelsAndTiesAreVertical) {
     }
 }
 
+TEST_F(SpongeTest, AMouseDragSlidesTheSpongeLikeAFinger) {
+    Open(2);
+    In().InjectMouseMove(kCentre);
+    In().InjectMouseButton(0, true, kCentre);
+    Frames(1);
+    In().InjectMouseMove(kCentre + glm::vec2(160, 10));
+    Frames(1);
+    In().InjectMouseButton(0, false, kCentre + glm::vec2(160, 10));
+    Frames(40);
+    EXPECT_EQ(Cell(), glm::vec2(7, 1));
+}
+
 TEST_F(SpongeTest, TwoQuickTapsAreADoubleTapUnlessASwipeJustEnded) {
     Open(2);
     Tap(kCentre);

@@ -89,6 +89,37 @@ TEST_F(SwitchTest, TapsOnNothingDoNothingAndClearDestroysThePanel) {
     EXPECT_EQ(app.Find("Panel " + sw->Levels[2].name), nullptr);
 }
 
+TEST_F(SwitchTest, AMouseClickFlipsASwitchToo) {
+    Open(0);
+    const glm::vec2 at = view->ScreenOf(sw->switches[1]->transform().position());
+    In().InjectMouseMove(at);
+    In().InjectMouseButton(0, true, at);
+    Frames(1);
+    In().InjectMouseButton(0, false, at);
+    Frames(1);
+    EXPECT_TRUE(sw->switches[1]->IsOn);
+    EXPECT_FALSE(sw->switches[0]->IsOn);
+}
+
+TEST_F(SwitchTest, TheLightsRepairOpensTheSwitchesAndEndsTheSabotageWithoutProgress) {
+    Open(0);
+    tm->CloseTask();
+    Frames(1);
+    int ended = 0;
+    TaskManager::DeActiveLightSabotage() = [&] { ++ended; };
+    tm->SabotageTask();
+    ASSERT_EQ(tm->sabotagetask->index, TaskPanels::kSwitch);
+    tm->InitailizeTask(tm->sabotagetask->index, tm->sabotagetask);
+    Frames(2);
+    ASSERT_TRUE(TaskManager::InTask());
+    for (size_t i = 0; i < sw->switches.size(); ++i) TapSwitch(i);
+    Frames(60);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(tm->Progress, 0);
+    EXPECT_FALSE(TaskManager::InTask());
+    TaskManager::DeActiveLightSabotage() = nullptr;
+}
+
 TEST(SwitchPanelsFile, BadPanelsAreRefusedWithTheReason) {
     struct Case {
         const char* json;
