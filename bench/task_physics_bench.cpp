@@ -83,15 +83,15 @@ void BM_TowerStackStep(benchmark::State& state) {
     for (int i = 0; i < n; ++i) {
         ObjMover* m = t.objs.back();
         m->Drop = true;
-        m->transform().SetPosition(base + glm::vec3(0, t.board.block.y * (float(i) + 0.5f) + 0.01f, 0));
+        m->transform().SetPosition(base +
+                                   glm::vec3(0, t.board.block.y * (float(i) + 0.5f) + 0.01f, 0));
         HyperTower::Objhanded() = false;
         for (int f = 0; f < 12; ++f) w.app.Step(1.0f / 60);
     }
     for (int f = 0; f < 120; ++f) w.app.Step(1.0f / 60);
     // Height of the top stacked block before the timed steps (the stack stood).
-    state.counters["top"] = t.objs.size() > 1
-                                ? t.objs[t.objs.size() - 2]->transform().position().y - base.y
-                                : 0;
+    state.counters["top"] =
+        t.objs.size() > 1 ? t.objs[t.objs.size() - 2]->transform().position().y - base.y : 0;
     for (auto _ : state) w.app.Step(1.0f / 50);
     state.counters["blocks"] = static_cast<double>(t.objs.size());
 }

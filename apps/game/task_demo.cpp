@@ -6,8 +6,8 @@
 #include "engine/core/app.h"
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
-#include "engine/scene/camera.h"
 #include "engine/input/input.h"
+#include "engine/scene/camera.h"
 #include "game/actions/task_manager.h"
 #include "game/actions/task_panels.h"
 #include "game/tasks/common/task_stage.h"
@@ -31,7 +31,7 @@ private:
     engine::GameObject* Panel() const {
         TaskManager* tm = TaskManager::instance();
         return tm && static_cast<size_t>(panel) < tm->Task.size() ? tm->Task[size_t(panel)]
-                                                                   : nullptr;
+                                                                  : nullptr;
     }
     TaskView* View() const {
         engine::GameObject* p = Panel();
@@ -85,7 +85,8 @@ private:
         if (auto* h = p->GetComponent<HyperCausalHole>(); h && h->movement) {
             // The drain dragged toward the first pile and around it.
             const glm::vec3 o = h->spawnPoint->transform().position();
-            const glm::vec2 a = view->ScreenOf(o), b = view->ScreenOf(o + glm::vec3(-2.2f, 0, 2.2f));
+            const glm::vec2 a = view->ScreenOf(o),
+                            b = view->ScreenOf(o + glm::vec3(-2.2f, 0, 2.2f));
             co_await Drag(a, b, 0.8f, true);
             co_await Drag(b, b + glm::vec2(60, -30), 0.4f);
         }

@@ -16,8 +16,11 @@ std::vector<HoleBoards> Builtin() {
     HoleBoards b;
     HoleLayout l{"builtin", {}};
     for (int i = 0; i < 6; ++i)
-        l.pieces.push_back({{-2.0f + 0.8f * static_cast<float>(i), 1.5f}, i % 2 == 0, 0.45f,
-                            {0.95f, 0.6f, 0.25f, 1}, true});
+        l.pieces.push_back({{-2.0f + 0.8f * static_cast<float>(i), 1.5f},
+                            i % 2 == 0,
+                            0.45f,
+                            {0.95f, 0.6f, 0.25f, 1},
+                            true});
     b.layouts.push_back(l);
     return {b};
 }
@@ -35,16 +38,20 @@ engine::Result<std::vector<HoleBoards>> Parse(std::string_view text) {
     if (const auto g = j.find("ground"); g != j.end()) {
         if (!g->is_object()) return engine::Error{"'ground' must be an object"};
         float lx = s.moveLimits.x, ly = s.moveLimits.y;
-        if (!BoardJson::Number(*g, "half", 2, 8, s.half, why) || !BoardJson::Number(*g, "holeRadius", 0.2f, 2, s.holeRadius, why) ||
-            !BoardJson::Number(*g, "radius", 2, 12, s.radius, why) || !BoardJson::Number(*g, "limitX", 0, 8, lx, why) ||
-            !BoardJson::Number(*g, "limitZ", 0, 8, ly, why) || !BoardJson::Number(*g, "moveSpeed", 0.1f, 60, s.moveSpeed, why) ||
+        if (!BoardJson::Number(*g, "half", 2, 8, s.half, why) ||
+            !BoardJson::Number(*g, "holeRadius", 0.2f, 2, s.holeRadius, why) ||
+            !BoardJson::Number(*g, "radius", 2, 12, s.radius, why) ||
+            !BoardJson::Number(*g, "limitX", 0, 8, lx, why) ||
+            !BoardJson::Number(*g, "limitZ", 0, 8, ly, why) ||
+            !BoardJson::Number(*g, "moveSpeed", 0.1f, 60, s.moveSpeed, why) ||
             !BoardJson::Number(*g, "magnetForce", 0, 10000, s.magnetForce, why) ||
             !BoardJson::Number(*g, "magnetRadius", 0.2f, 5, s.magnetRadius, why))
             return engine::Error{"ground: " + why};
         s.moveLimits = {lx, ly};
     }
     if (s.moveLimits.x + s.holeRadius > s.half || s.moveLimits.y + s.holeRadius > s.half)
-        return engine::Error{"ground: the hole must stay on the board (limits + holeRadius <= half)"};
+        return engine::Error{
+            "ground: the hole must stay on the board (limits + holeRadius <= half)"};
     // The moving part of the ground must never reach its fixed outer part (13.5 out).
     if (s.radius + std::hypot(s.moveLimits.x, s.moveLimits.y) >= 13.5f)
         return engine::Error{"ground: 'radius' plus the farthest move must stay below 13.5"};
@@ -81,7 +88,8 @@ engine::Result<std::vector<HoleBoards>> Parse(std::string_view text) {
             if (tag != "Object" && tag != "Obstacle")
                 return bad(fmt::format("object {}: 'tag' is Object or Obstacle", i));
             hp.counted = tag == "Object";
-            if (!BoardJson::Number(p, "size", 0.15f, 1.2f, hp.size, why)) return bad(fmt::format("object {}: {}", i, why));
+            if (!BoardJson::Number(p, "size", 0.15f, 1.2f, hp.size, why))
+                return bad(fmt::format("object {}: {}", i, why));
             if (hp.counted && hp.size > s.holeRadius * 1.4f)
                 return bad(fmt::format("object {} is too big to fall through the hole", i));
             if (const auto c = p.find("color"); c != p.end())

@@ -24,9 +24,9 @@ struct HoleLayout {
 };
 
 struct HoleSettings {
-    float half = 5;        ///< the board is ±half on x and z
+    float half = 5;  ///< the board is ±half on x and z
     float holeRadius = 0.7f;
-    float radius = 7.4f;   ///< ground vertices this close to the centre move with it
+    float radius = 7.4f;  ///< ground vertices this close to the centre move with it
     glm::vec2 moveLimits{4.1f, 4.1f};
     float moveSpeed = 6;
     float magnetForce = 400;

@@ -22,8 +22,8 @@ HoleStatics& S() { return engine::App::Current().Statics<HoleStatics>(); }
 
 constexpr float kGroundOuter = 16;
 
-engine::GameObject& Piece(engine::GameObject& parent, const std::string& name,
-                          engine::MeshPtr mesh, glm::vec3 at, glm::vec4 color) {
+engine::GameObject& Piece(engine::GameObject& parent, const std::string& name, engine::MeshPtr mesh,
+                          glm::vec3 at, glm::vec4 color) {
     engine::GameObject& o = parent.app().CreateObject(name, &parent);
     o.SetLayer(TaskLayers::kBoard);
     o.transform().SetLocalPosition(at);
@@ -117,10 +117,10 @@ engine::GameObject& HyperCausalHole::BuildPanel(engine::GameObject& parent) {
     ring.SetLayer(TaskLayers::kBoard);
     for (int i = 0; i < 12; ++i) {
         const float a = static_cast<float>(i) / 12 * 6.2831853f;
-        engine::GameObject& dash =
-            Piece(ring, "Dash", engine::meshes::Box({0.28f, 0.04f, 0.1f}),
-                  {std::cos(a) * (hs.holeRadius + 0.12f), 0.03f, std::sin(a) * (hs.holeRadius + 0.12f)},
-                  {1.0f, 0.85f, 0.3f, 1});
+        engine::GameObject& dash = Piece(
+            ring, "Dash", engine::meshes::Box({0.28f, 0.04f, 0.1f}),
+            {std::cos(a) * (hs.holeRadius + 0.12f), 0.03f, std::sin(a) * (hs.holeRadius + 0.12f)},
+            {1.0f, 0.85f, 0.3f, 1});
         dash.transform().SetLocalEulerAngles({0, -a * 57.29578f + 90, 0});
     }
     engine::GameObject& mag = app.CreateObject("Magnet", &centre);
@@ -153,8 +153,8 @@ engine::GameObject& HyperCausalHole::BuildPanel(engine::GameObject& parent) {
     for (int side = 0; side < 4; ++side) {
         const bool alongX = side < 2;
         const float sign = side % 2 == 0 ? 1.0f : -1.0f;
-        const glm::vec3 size = alongX ? glm::vec3(h * 2 + 0.6f, 0.6f, 0.3f)
-                                      : glm::vec3(0.3f, 0.6f, h * 2 + 0.6f);
+        const glm::vec3 size =
+            alongX ? glm::vec3(h * 2 + 0.6f, 0.6f, 0.3f) : glm::vec3(0.3f, 0.6f, h * 2 + 0.6f);
         const glm::vec3 at = alongX ? glm::vec3(0, 0.3f, sign * (h + 0.15f))
                                     : glm::vec3(sign * (h + 0.15f), 0.3f, 0);
         Piece(*s.world, "Wall", engine::meshes::Box(size), at, wall)
@@ -214,10 +214,11 @@ void HyperCausalHole::NewBoard() {
     int counted = 0;
     for (size_t i = 0; i < l.pieces.size(); ++i) {
         const HolePiece& p = l.pieces[i];
-        engine::GameObject& o = Piece(
-            board, (p.counted ? "Object" : "Obstacle") + std::to_string(i),
-            p.sphere ? engine::meshes::Sphere(p.size / 2, 14, 10) : engine::meshes::Box(glm::vec3(p.size)),
-            {p.at.x, p.size / 2 + 0.01f, p.at.y}, p.color);
+        engine::GameObject& o =
+            Piece(board, (p.counted ? "Object" : "Obstacle") + std::to_string(i),
+                  p.sphere ? engine::meshes::Sphere(p.size / 2, 14, 10)
+                           : engine::meshes::Box(glm::vec3(p.size)),
+                  {p.at.x, p.size / 2 + 0.01f, p.at.y}, p.color);
         o.SetTag(p.counted ? "Object" : "Obstacle");
         auto& rb = o.AddComponent<engine::Rigidbody>();
         rb.SetMass(p.counted ? 0.5f : 2.0f);

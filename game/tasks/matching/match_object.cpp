@@ -25,8 +25,8 @@ engine::MeshPtr RingMesh(float radius, float thickness) {
     return engine::meshes::Lathe("ring", profile, 40);
 }
 
-engine::GameObject& Piece(engine::GameObject& parent, const std::string& name,
-                          engine::MeshPtr mesh, glm::vec4 color) {
+engine::GameObject& Piece(engine::GameObject& parent, const std::string& name, engine::MeshPtr mesh,
+                          glm::vec4 color) {
     engine::GameObject& o = parent.app().CreateObject(name, &parent);
     o.SetLayer(TaskLayers::kBoard);
     o.AddComponent<engine::MeshRenderer>(std::move(mesh), TaskMaterial(true)).SetColor(color);
@@ -125,8 +125,9 @@ engine::GameObject& MatchObject::BuildPanel(engine::GameObject& parent) {
         const engine::Ray ray = task.view->RayAt(p);
         // Planets are moved by hand between steps; the pick must see where they are now.
         engine::PhysicsWorld::Of(task.app()).SyncTransforms();
-        const auto hit = engine::PhysicsWorld::Of(task.app()).Raycast(
-            ray.origin, ray.direction, engine::PhysicsWorld::kInfinity, 1u << TaskLayers::kBoard);
+        const auto hit = engine::PhysicsWorld::Of(task.app())
+                             .Raycast(ray.origin, ray.direction, engine::PhysicsWorld::kInfinity,
+                                      1u << TaskLayers::kBoard);
         if (!hit || !hit->collider) return;
         if (auto* d = hit->collider->gameObject().GetComponent<DragObject>()) {
             d->Press(p);
@@ -177,7 +178,8 @@ void MatchObject::NewRound() {
     if (board.planets.empty() || FinishPoints.size() < 2) return;
     engine::Random& rnd = app().random();
     const glm::vec3 origin = WorldOf(glm::vec3(0));
-    FinishPoints[0]->SetPosition(origin + glm::vec3(rnd.Range(-board.x, 0.0f), board.ymax, board.z));
+    FinishPoints[0]->SetPosition(origin +
+                                 glm::vec3(rnd.Range(-board.x, 0.0f), board.ymax, board.z));
     FinishPoints[1]->SetPosition(origin + glm::vec3(rnd.Range(0.0f, board.x), board.ymax, board.z));
     const int last = static_cast<int>(board.planets.size()) - 1;
     MakePlanet(std::min(lvl, last), {rnd.Range(-board.x, 0.0f), board.ymin, board.z});

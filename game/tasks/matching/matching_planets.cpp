@@ -28,8 +28,10 @@ engine::Result<std::vector<MatchingBoard>> Parse(std::string_view text) {
     if (j.is_discarded() || !j.is_object()) return engine::Error{"not a JSON object"};
     MatchingBoard b;
     std::string why;
-    if (!BoardJson::Number(j, "x", 0.5f, 10, b.x, why) || !BoardJson::Number(j, "ymin", -10, 10, b.ymin, why) ||
-        !BoardJson::Number(j, "ymax", -10, 10, b.ymax, why) || !BoardJson::Number(j, "z", 2, 50, b.z, why))
+    if (!BoardJson::Number(j, "x", 0.5f, 10, b.x, why) ||
+        !BoardJson::Number(j, "ymin", -10, 10, b.ymin, why) ||
+        !BoardJson::Number(j, "ymax", -10, 10, b.ymax, why) ||
+        !BoardJson::Number(j, "z", 2, 50, b.z, why))
         return engine::Error{why};
     if (b.ymax - b.ymin < 2.5f) return engine::Error{"'ymax' must lie at least 2.5 above 'ymin'"};
     const auto it = j.find("planets");

@@ -30,9 +30,7 @@ void Enemy::FixedUpdate() {
     }
 }
 
-void Enemy::LateUpdate() {
-    transform().Rotate({0, 0, kSpinDegPerSec * app().time().deltaTime()});
-}
+void Enemy::LateUpdate() { transform().Rotate({0, 0, kSpinDegPerSec * app().time().deltaTime()}); }
 
 void Enemy::OnTriggerEnter(engine::Collider& other) {
     if (!isshooter || finished) return;

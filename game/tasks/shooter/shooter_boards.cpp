@@ -12,7 +12,8 @@ namespace {
 using nlohmann::json;
 
 std::vector<ShooterPlanet> DefaultPlanets() {
-    return {{{0.95f, 0.5f, 0.25f, 1}, 0.3f}, {{0.55f, 0.6f, 0.7f, 1}, 0.25f},
+    return {{{0.95f, 0.5f, 0.25f, 1}, 0.3f},
+            {{0.55f, 0.6f, 0.7f, 1}, 0.25f},
             {{0.4f, 0.85f, 0.5f, 1}, 0.35f}};
 }
 
@@ -84,8 +85,8 @@ engine::Result<std::vector<ShooterBoards>> Parse(std::string_view text) {
     DodgeBoard& g = b.dodge;
     float max = static_cast<float>(g.Max);
     if (!rd.Num("leftright", 1, 9.5f, g.leftright) || !rd.Num("updown", 1, 7.5f, g.updown) ||
-        !rd.Num("spawnEvery", 0.05f, 10, g.timeBetweenEnemySpawn) ||
-        !rd.Num("Max", 1, 1000, max) || !rd.Num("localsize", 0.1f, 5, g.localsize) ||
+        !rd.Num("spawnEvery", 0.05f, 10, g.timeBetweenEnemySpawn) || !rd.Num("Max", 1, 1000, max) ||
+        !rd.Num("localsize", 0.1f, 5, g.localsize) ||
         !rd.Num("enemySpeed", 0.1f, 50, g.enemySpeed) ||
         !rd.Num("shipSpeed", 0.1f, 50, g.shipSpeed) || !rd.Planets(g.planets))
         return engine::Error{rd.why};

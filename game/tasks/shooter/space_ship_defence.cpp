@@ -74,10 +74,18 @@ void SpaceShipDefence::Spawn() {
     const float left = r.x, bottom = r.y, right = r.x + r.z, top = r.y + r.w;
     glm::vec2 at{0};
     switch (rnd.Range(1, 5)) {
-        case 1: at = {left, rnd.Range(bottom, top)}; break;
-        case 2: at = {rnd.Range(left, right), top}; break;
-        case 3: at = {right, rnd.Range(bottom, top)}; break;
-        default: at = {rnd.Range(left, right), bottom}; break;
+        case 1:
+            at = {left, rnd.Range(bottom, top)};
+            break;
+        case 2:
+            at = {rnd.Range(left, right), top};
+            break;
+        case 3:
+            at = {right, rnd.Range(bottom, top)};
+            break;
+        default:
+            at = {rnd.Range(left, right), bottom};
+            break;
     }
     const ShooterPlanet& p =
         board.planets[static_cast<size_t>(rnd.Range(0, static_cast<int>(board.planets.size())))];

@@ -70,11 +70,12 @@ void DestroyAll(engine::App& app, std::vector<engine::ObjectId>& ids) {
 }
 
 ui::Text& MakeCounter(engine::GameObject& card) {
-    ui::Text& t = ui::MakeText(card, "counter", "0", ui::style::kMedium, ui::TextAnchor::MiddleRight);
+    ui::Text& t =
+        ui::MakeText(card, "counter", "0", ui::style::kMedium, ui::TextAnchor::MiddleRight);
     t.bold = true;
     t.color = ui::style::kAccent;
     t.gameObject().GetComponent<ui::RectTransform>()->Place({1, 1}, {-30, -30}, {160, 34},
-                                                             {1, 0.5f});
+                                                            {1, 0.5f});
     return t;
 }
 
@@ -96,9 +97,9 @@ void ShooterShip::Update() {
         glm::vec3 point = view->WorldAt(view->position(), 20) - origin;
         point.x = glm::clamp(point.x, -leftright, leftright);
         point.y = glm::clamp(point.y, -updown, updown);
-        rb->SetVelocity(view->releasedThisFrame()
-                            ? glm::vec3(0)
-                            : glm::vec3((point.x - p.x) * moveSpeed, (point.y - p.y) * moveSpeed, 0));
+        rb->SetVelocity(view->releasedThisFrame() ? glm::vec3(0)
+                                                  : glm::vec3((point.x - p.x) * moveSpeed,
+                                                              (point.y - p.y) * moveSpeed, 0));
     }
 }
 

@@ -19,8 +19,7 @@ namespace {
 constexpr float kPaintDelay = 0.1f;
 constexpr float kWallRay = 1.25f;
 
-engine::SpriteRenderer& Sprite(engine::GameObject& o, glm::vec2 size, glm::vec4 color,
-                               int order) {
+engine::SpriteRenderer& Sprite(engine::GameObject& o, glm::vec2 size, glm::vec4 color, int order) {
     auto& s = o.AddComponent<engine::SpriteRenderer>();
     s.sprite = engine::Texture::RoundedRect(64, 64, 12);
     s.size = size;
@@ -57,8 +56,8 @@ void BlockTrigger::OnTriggerEnter(engine::Collider& other) {
 void SpongePlayer::Snap() {
     const glm::vec3 p = transform().localPosition();
     // std::nearbyint rounds halves to even in the default rounding mode.
-    transform().SetLocalPosition({std::nearbyint(p.x / Grid.x) * Grid.x,
-                                  std::nearbyint(p.y / Grid.y) * Grid.y, 0});
+    transform().SetLocalPosition(
+        {std::nearbyint(p.x / Grid.x) * Grid.x, std::nearbyint(p.y / Grid.y) * Grid.y, 0});
 }
 
 void SpongePlayer::Start() { Snap(); }
@@ -175,8 +174,8 @@ void SpongeDrawing::NewBoard() {
     engine::GameObject& board = app().CreateObject("Board " + b.name, spawnPoint);
     board.SetLayer(TaskLayers::kBoard);
     // Cells sit on whole local coordinates, so the sponge's grid snap lands on them.
-    board.transform().SetLocalPosition({-static_cast<float>(b.cols() - 1) / 2,
-                                        static_cast<float>(b.height() - 1) / 2, 0});
+    board.transform().SetLocalPosition(
+        {-static_cast<float>(b.cols() - 1) / 2, static_cast<float>(b.height() - 1) / 2, 0});
     lvl = &board;
     glm::vec3 start{0};
     for (int r = 0; r < b.height(); ++r)
@@ -198,8 +197,8 @@ void SpongeDrawing::NewBoard() {
             col.SetTrigger(true);
             blocks.push_back(&block);
         }
-    engine::GameObject& sp = Cell(board, "Sponge", start + glm::vec3(0, 0, -0.05f),
-                                  TaskLayers::kBoard);
+    engine::GameObject& sp =
+        Cell(board, "Sponge", start + glm::vec3(0, 0, -0.05f), TaskLayers::kBoard);
     sp.SetTag("Player");
     Sprite(sp, {0.8f, 0.8f}, {1.0f, 0.85f, 0.25f, 1}, 2);
     engine::GameObject& holes = Cell(sp, "Pores", {0.12f, 0.1f, -0.01f}, TaskLayers::kBoard);

@@ -23,8 +23,7 @@ engine::MeshRenderer& Piece(engine::GameObject& parent, const char* name, engine
     engine::GameObject& o = parent.app().CreateObject(name, &parent);
     o.SetLayer(TaskLayers::kBoard);
     o.transform().SetLocalPosition(at);
-    auto& r = o.AddComponent<engine::MeshRenderer>(
-        std::move(mesh), TaskMaterial(false));
+    auto& r = o.AddComponent<engine::MeshRenderer>(std::move(mesh), TaskMaterial(false));
     r.SetColor(color);
     return r;
 }
@@ -48,7 +47,8 @@ void Switch::StartSwitch() {
 void Switch::ClickSwitch() {
     const float end = (up && !IsOn) || (!up && IsOn) ? 100.0f : 0.0f;
     IsOn = !IsOn;
-    StartRoutine(IsOn ? Flip(weight, end, Offcolor, Oncolor) : Flip(weight, end, Oncolor, Offcolor));
+    StartRoutine(IsOn ? Flip(weight, end, Offcolor, Oncolor)
+                      : Flip(weight, end, Oncolor, Offcolor));
 }
 
 engine::Routine Switch::Flip(float from, float to, glm::vec4 c0, glm::vec4 c1) {
@@ -130,9 +130,8 @@ engine::GameObject& SwitchTask::BuildSwitch(engine::GameObject& parent, glm::vec
           {0.1f, 0.12f, 0.16f, 1});
     Piece(o, "Slot", engine::meshes::Box({0.24f, 1.7f, 0.1f}), {0, 0, -0.05f},
           {0.02f, 0.03f, 0.05f, 1});
-    engine::MeshRenderer& knob =
-        Piece(o, "Lever", engine::meshes::Box({0.8f, 0.4f, 0.2f}), {0, 0, -0.15f},
-              {0.82f, 0.85f, 0.9f, 1});
+    engine::MeshRenderer& knob = Piece(o, "Lever", engine::meshes::Box({0.8f, 0.4f, 0.2f}),
+                                       {0, 0, -0.15f}, {0.82f, 0.85f, 0.9f, 1});
     engine::MeshRenderer& lamp =
         Piece(o, "Lamp", engine::meshes::Sphere(0.26f, 20, 12), {0, 1.22f, -0.2f}, {1, 0, 0, 1});
     o.AddComponent<engine::BoxCollider>(glm::vec3(1.1f, 2.5f, 0.6f)).SetCenter({0, 0.3f, 0});
@@ -146,8 +145,8 @@ engine::GameObject& SwitchTask::BuildSwitch(engine::GameObject& parent, glm::vec
 void SwitchTask::TapAt(glm::vec2 screen) {
     if (done || !view) return;
     const engine::Ray ray = view->RayAt(screen);
-    const auto hit = engine::PhysicsWorld::Of(app()).Raycast(
-        ray.origin, ray.direction, engine::PhysicsWorld::kInfinity, mask);
+    const auto hit = engine::PhysicsWorld::Of(app()).Raycast(ray.origin, ray.direction,
+                                                             engine::PhysicsWorld::kInfinity, mask);
     if (!hit || !hit->collider) return;
     if (auto* sw = hit->collider->gameObject().GetComponent<Switch>()) {
         TaskClick(gameObject());

@@ -23,8 +23,8 @@ constexpr float kRemoveDelay = 0.1f;
 constexpr float kNextBlockDelay = 0.5f;
 constexpr float kEdge = 0.1f;
 
-engine::GameObject& Box(engine::GameObject& parent, const char* name, glm::vec3 size,
-                        glm::vec3 at, glm::vec4 color, bool solid = true) {
+engine::GameObject& Box(engine::GameObject& parent, const char* name, glm::vec3 size, glm::vec3 at,
+                        glm::vec4 color, bool solid = true) {
     engine::GameObject& o = parent.app().CreateObject(name, &parent);
     o.SetLayer(TaskLayers::kBoard);
     o.transform().SetLocalPosition(at);
@@ -126,8 +126,8 @@ engine::GameObject& HyperTower::BuildPanel(engine::GameObject& parent) {
     auto& fl = zone.AddComponent<FinishLineTower>();
     fl.stayTime = b.stayTime;
     task.finish = &fl;
-    Box(zone, "Marker", {9, 0.05f, 0.05f}, {0, -b.finishDepth / 2, -1.3f},
-        {1.0f, 0.85f, 0.25f, 1}, false);
+    Box(zone, "Marker", {9, 0.05f, 0.05f}, {0, -b.finishDepth / 2, -1.3f}, {1.0f, 0.85f, 0.25f, 1},
+        false);
 
     engine::GameObject& spawn = s.world->app().CreateObject("Spawntr", s.world);
     spawn.SetLayer(TaskLayers::kBoard);
@@ -160,11 +160,9 @@ void HyperTower::Clear() {
 }
 
 ObjMover& HyperTower::SpawnBlock() {
-    const glm::vec4 color =
-        board.colors[objs.size() % board.colors.size()];
-    engine::GameObject& o =
-        Box(*blocks, ("Block" + std::to_string(objs.size())).c_str(), board.block, glm::vec3(0),
-            color, false);
+    const glm::vec4 color = board.colors[objs.size() % board.colors.size()];
+    engine::GameObject& o = Box(*blocks, ("Block" + std::to_string(objs.size())).c_str(),
+                                board.block, glm::vec3(0), color, false);
     o.SetTag("Obstacle");
     o.transform().SetPosition(Spawntr->transform().position());
     o.transform().SetRotation(glm::quat(1, 0, 0, 0));

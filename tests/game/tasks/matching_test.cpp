@@ -1,5 +1,5 @@
-#include "game/tasks/matching/match_object.h"
 #include "engine/scene/camera.h"
+#include "game/tasks/matching/match_object.h"
 #include "tests/game/tasks/task_view_fixture.h"
 
 namespace {

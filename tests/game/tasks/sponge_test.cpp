@@ -45,11 +45,11 @@ TEST_F(SpongeTest, SwipesReadOnlyPastAHundredPixelsAndTiesAreVertical) {
         glm::vec2 d;
         bool left, right, up, down;
     };
-    for (const Case& c : {Case{{-99, 0}, false, false, false, false},
-                          Case{{80, 80}, false, false, true, false},  // |x| = |y|: vertical
-                          Case{{-101, 0}, true, false, false, false},
-                          Case{{150, -20}, false, true, false, false},
-                          Case{{-80, -80}, false, false, false, true}}) {
+    for (const Case& c :
+         {Case{{-99, 0}, false, false, false, false},
+          Case{{80, 80}, false, false, true, false},  // |x| = |y|: vertical
+          Case{{-101, 0}, true, false, false, false}, Case{{150, -20}, false, true, false, false},
+          Case{{-80, -80}, false, false, false, true}}) {
         SCOPED_TRACE(testing::Message() << c.d.x << "," << c.d.y);
         Touch(engine::TouchPhase::Began, kCentre);
         Frames(1);
@@ -174,7 +174,8 @@ TEST(SpongeBoardsFile, BadBoardsAreRefusedWithTheReason) {
              Case{R"({"boards":[{"rows":["####","#..#","####"]}]})", "no 'S'"},
              Case{R"({"boards":[{"rows":["####","#SS#","####"]}]})", "more than one"},
              // The middle column can never be stopped in: its lower tile is unreachable.
-             Case{R"({"boards":[{"rows":["#####","#S..#","##.##","#####"]}]})", "cannot be reached"},
+             Case{R"({"boards":[{"rows":["#####","#S..#","##.##","#####"]}]})",
+                  "cannot be reached"},
          }) {
         auto r = SpongeBoards::Parse(c.json);
         ASSERT_FALSE(r.ok()) << c.json;

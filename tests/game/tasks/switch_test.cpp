@@ -11,9 +11,7 @@ struct SwitchTest : TaskViewFixture {
         tm->InitailizeTask(TaskPanels::kSwitch, tm->triggers[0]);
         Frames(2);
     }
-    void TapSwitch(size_t i) {
-        TapWorld(sw->switches[i]->transform().position());
-    }
+    void TapSwitch(size_t i) { TapWorld(sw->switches[i]->transform().position()); }
 };
 
 TEST_F(SwitchTest, EveryPanelStartsOffAndTwoTapsReturnALeverToItsStart) {
