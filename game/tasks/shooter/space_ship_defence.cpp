@@ -54,19 +54,6 @@ engine::GameObject& SpaceShipDefence::BuildPanel(engine::GameObject& parent) {
     return *s.card;
 }
 
-void SpaceShipDefence::Awake() {
-    RegisterMessage("Clear", [this](const std::any&) { Clear(); });
-}
-
-void SpaceShipDefence::OnEnable() { Clear(); }
-
-void SpaceShipDefence::Clear() {
-    ShooterParts::DestroyAll(app(), spawned);
-    scorecount() = 0;
-    over = false;
-    spawnTimer = 0;
-}
-
 void SpaceShipDefence::Spawn() {
     if (board.planets.empty() || board.Offsets.empty() || !area) return;
     engine::Random& rnd = app().random();
@@ -121,16 +108,7 @@ void SpaceShipDefence::TapAt(glm::vec2 screen) {
 }
 
 void SpaceShipDefence::Update() {
-    if (scorecount() > kGoal - 1 && !over) {
-        FinishTask();
-        over = true;
-    }
-    if (counter) counter->text = std::to_string(scorecount()) + "/" + std::to_string(kGoal);
-    spawnTimer += app().time().deltaTime();
-    if (spawnTimer >= board.timeBetweenEnemySpawn) {
-        spawnTimer = 0;
-        Spawn();
-    }
+    Tick(scorecount(), scorecount() > kGoal - 1, kGoal, board.timeBetweenEnemySpawn);
     const glm::vec3 origin = area ? area->parent()->transform().position() : glm::vec3(0);
     const glm::vec4& r = board.spawnBoundry;
     std::erase_if(spawned, [&](engine::ObjectId id) {
@@ -145,5 +123,3 @@ void SpaceShipDefence::Update() {
         return false;
     });
 }
-
-void SpaceShipDefence::FinishTask() { TaskSucceeded(); }

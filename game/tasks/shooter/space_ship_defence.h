@@ -5,36 +5,24 @@
 
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/game_object.h"
-#include "game/tasks/shooter/shooter_boards.h"
+#include "game/tasks/shooter/space_shooter.h"
 
-namespace engine::ui {
-class Text;
-}
 class TaskView;
 
-class SpaceShipDefence : public engine::Component {
+class SpaceShipDefence : public ShooterField {
 public:
     static int& scorecount();
 
     DefenceBoard board;
-    engine::ui::Text* counter = nullptr;
-    engine::GameObject* area = nullptr;
     TaskView* view = nullptr;
-    bool over = false;
-    float spawnTimer = 0;
-    std::vector<engine::ObjectId> spawned;
 
     static engine::GameObject& BuildPanel(engine::GameObject& parent);
 
-    void Clear();
-    void FinishTask();
-    void Spawn();
+    void Spawn() override;
     /// A press at a screen point of the picture.
     void TapAt(glm::vec2 screen);
-
-    void Awake() override;
-    void OnEnable() override;
     void Update() override;
+
+protected:
+    int& Score() override { return scorecount(); }
 };

@@ -150,17 +150,40 @@ engine::GameObject& SpaceShooter::BuildPanel(engine::GameObject& parent) {
     return *s.card;
 }
 
-void SpaceShooter::Awake() {
+// --- ShooterField ---
+
+void ShooterField::Awake() {
     RegisterMessage("Clear", [this](const std::any&) { Clear(); });
 }
 
-void SpaceShooter::OnEnable() { Clear(); }
+void ShooterField::OnEnable() { Clear(); }
 
-void SpaceShooter::Clear() {
+void ShooterField::Clear() {
     ShooterParts::DestroyAll(app(), spawned);
-    scorecount() = 0;
+    Score() = 0;
     over = false;
     spawnTimer = 0;
+}
+
+void ShooterField::Tick(int score, bool goal, int shownGoal, float interval) {
+    if (goal && !over) {
+        FinishTask();
+        over = true;
+    }
+    if (counter) counter->text = std::to_string(score) + "/" + std::to_string(shownGoal);
+    spawnTimer += app().time().deltaTime();
+    if (spawnTimer >= interval) {
+        spawnTimer = 0;
+        Spawn();
+    }
+}
+
+void ShooterField::FinishTask() { TaskSucceeded(); }
+
+// --- SpaceShooter ---
+
+void SpaceShooter::Clear() {
+    ShooterField::Clear();
     if (ship && area) {
         const glm::vec3 origin = area->parent()->transform().position();
         ship->transform().SetPosition(origin + glm::vec3(board.startpos, 0));
@@ -186,18 +209,7 @@ void SpaceShooter::Spawn() {
 }
 
 void SpaceShooter::Update() {
-    if (scorecount() >= board.Max && !over) {
-        FinishTask();
-        over = true;
-    }
-    if (counter) counter->text = std::to_string(scorecount()) + "/" + std::to_string(board.Max);
-    spawnTimer += app().time().deltaTime();
-    if (spawnTimer >= board.timeBetweenEnemySpawn) {
-        spawnTimer = 0;
-        Spawn();
-    }
+    Tick(scorecount(), scorecount() >= board.Max, board.Max, board.timeBetweenEnemySpawn);
     // Objects removed after scoring leave the list.
     std::erase_if(spawned, [this](engine::ObjectId id) { return !app().ObjectById(id); });
 }
-
-void SpaceShooter::FinishTask() { TaskSucceeded(); }

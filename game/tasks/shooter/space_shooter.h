@@ -29,29 +29,48 @@ public:
     void Update() override;
 };
 
-class SpaceShooter : public engine::Component {
+/// What both shooter games share: the field of spawned objects, the score read-out, the
+/// spawn timer and success once per opening.
+class ShooterField : public engine::Component {
 public:
-    /// Points of the dodge game, one count for the class as the game keeps it.
-    static int& scorecount();
-
-    DodgeBoard board;
     engine::ui::Text* counter = nullptr;
-    engine::GameObject* ship = nullptr;
     engine::GameObject* area = nullptr;  ///< parent of the spawned objects
     bool over = false;
     float spawnTimer = 0;
     std::vector<engine::ObjectId> spawned;
 
-    static engine::GameObject& BuildPanel(engine::GameObject& parent);
-
-    void Clear();
+    /// Empties the field; score 0, not over.
+    virtual void Clear();
+    virtual void Spawn() = 0;
     void FinishTask();
-    /// One falling object at the top (a random template and x).
-    void Spawn();
 
     void Awake() override;
     void OnEnable() override;
+
+protected:
+    /// One frame: success once the goal is reached, the score text, a spawn when due.
+    void Tick(int score, bool goal, int shownGoal, float interval);
+    virtual int& Score() = 0;
+};
+
+class SpaceShooter : public ShooterField {
+public:
+    /// Points of the dodge game, one count for the class as the game keeps it.
+    static int& scorecount();
+
+    DodgeBoard board;
+    engine::GameObject* ship = nullptr;
+
+    static engine::GameObject& BuildPanel(engine::GameObject& parent);
+
+    /// Also puts the ship back at its start.
+    void Clear() override;
+    /// One falling object at the top (a random template and x).
+    void Spawn() override;
     void Update() override;
+
+protected:
+    int& Score() override { return scorecount(); }
 };
 
 namespace ShooterParts {
