@@ -44,11 +44,17 @@ int main(int argc, char** argv) {
     cli.add_option("--run-for", o.runFor, "headless: stop after this many seconds")
         ->check(CLI::Range(0.0f, 1e6f));
     std::string scene = "menu";
+    std::vector<std::string> scenes = {"menu", "match", "walk", "viewer", "map"};
+    for (const std::string& t : TaskSceneNames()) scenes.push_back(t);
     cli.add_option(
            "--scene", scene,
            "first scene: menu, match (a match in --mode), walk (walk-about), viewer (engine "
-           "showcase), map (map viewer), task-pipe or task-passcode (a mini-game panel)")
-        ->check(CLI::IsMember({"menu", "match", "walk", "viewer", "map", "task-pipe", "task-passcode"}));
+           "showcase), map (map viewer), or a mini-game panel: task-pipe, task-passcode, "
+           "task-switch, ...")
+        ->check(CLI::IsMember(scenes));
+    bool taskDemo = false;
+    cli.add_flag("--task-demo", taskDemo,
+                 "a task-... scene plays its mini-game a little by scripted touches (screenshots)");
     MatchLaunch launch;
     auto* modeOpt = cli.add_option("--mode", launch.mode, "start a match through the menu's entry for this mode")
         ->check(CLI::IsMember({"offline", "freeplay", "missions", "online"}));
@@ -108,7 +114,7 @@ int main(int argc, char** argv) {
             if (stageBody) StageImposterWithBody(a);
         });
     }
-    const int task = RegisterTaskScenes(app, scene.c_str());
+    const int task = RegisterTaskScenes(app, scene.c_str(), taskDemo);
     const int first = task >= 0           ? task
                       : scene == "map"    ? kMapViewerScene
                       : scene == "viewer" ? kViewerScene
