@@ -12,6 +12,7 @@
 
 #include "engine/core/log.h"
 #include "net/server/http_service.h"
+#include "net/server/consent_endpoint.h"
 #include "net/server/remote_config_endpoint.h"
 #include "net/server/room_server.h"
 
@@ -110,6 +111,11 @@ int main(int argc, char** argv) {
             doc = loaded.value();
         }
         net::AddRemoteConfigEndpoint(http, doc);
+        // "eu" players are asked for advertising consent; the server's other regions are not.
+        net::ConsentRegions consent;
+        for (const auto& r : cfg.regions)
+            if (!consent.consentRegions.count(r.code)) consent.otherRegions.insert(r.code);
+        net::AddConsentEndpoint(http, consent);
         auto ok = http.Start(cfg.bindAddress, static_cast<uint16_t>(httpPort));
         if (!ok) {
             engine::log::Error("room-server: {}", ok.error());
