@@ -22,6 +22,7 @@
 #include "game/match/game_network.h"
 #include "game/match/property_keys.h"
 #include "net/server/embedded_server.h"
+#include "game/support/menu_services.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ protected:
         MenuConnection::Of(a).UseServer("127.0.0.1:" + std::to_string(server.NameServerPort()), 0);
         MenuScene::Register(a);
         a.LoadSceneNow(0);
+        QuietMenuServices(a);
         return *m;
     }
     bool StepUntil(const std::function<bool()>& done, int maxMs = 15000) {
