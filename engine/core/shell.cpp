@@ -42,6 +42,7 @@ bool LoggingShell::OpenUrl(const std::string& url) {
 bool LoggingShell::SetClipboard(const std::string& text) {
     log::Info("shell: clipboard set ({} characters)", text.size());
     clipboard = text;
+    ++clipboardWrites;
     return true;
 }
 

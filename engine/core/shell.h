@@ -31,6 +31,7 @@ public:
     bool SetClipboard(const std::string& text) override;
     std::vector<std::string> opened;
     std::string clipboard;
+    int clipboardWrites = 0;
 };
 
 /// An address a shell may hand to a browser: http(s), no spaces or control characters.

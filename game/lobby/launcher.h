@@ -68,6 +68,8 @@ public:
     engine::ui::Text* errorText = nullptr;
     engine::GameObject* PauseMenu = nullptr;
     engine::GameObject* tutorial = nullptr;
+    /// The main menu's small row: heart, share, rate and the tutorial's button.
+    engine::GameObject* menuExtras = nullptr;
     engine::GameObject* msg = nullptr;
     /// Shown while the room service cannot be reached: the menu then offers offline play only.
     engine::GameObject* offlineNotice = nullptr;

@@ -18,6 +18,7 @@ const std::vector<MenuPanelEntry>& MenuPanelTable() {
     static const std::vector<MenuPanelEntry> table = {
         {"LobbyArea", &Launcher::Lobby, BuildLobbyArea},
         {"title", &Launcher::title, BuildTitle},
+        {"menuExtras", &Launcher::menuExtras, BuildMenuExtras},
         {"HostGame", &Launcher::HostGame,
          [](MenuBuild& b) -> GameObject& {
              return BuildPendingCard(b, "HostGame", "Host a 10-player room");
@@ -41,10 +42,7 @@ const std::vector<MenuPanelEntry>& MenuPanelTable() {
         {"room", &Launcher::room, BuildRoomPanel},
         {"PauseMenu", &Launcher::PauseMenu,
          [](MenuBuild& b) -> GameObject& { return BuildPendingCard(b, "PauseMenu", "Settings"); }},
-        {"tutorial", &Launcher::tutorial,
-         [](MenuBuild& b) -> GameObject& {
-             return BuildPendingCard(b, "tutorial", "How to play");
-         }},
+        {"tutorial", &Launcher::tutorial, BuildTutorialCard},
         {"loading", &Launcher::loading, BuildLoading},
         {"error", &Launcher::error, BuildError},
         {"msg", &Launcher::msg, BuildMsg},
@@ -99,9 +97,10 @@ GameObject& BuildPendingCard(MenuBuild& b, std::string_view name, std::string_vi
 GameObject& BuildLoading(MenuBuild& b) {
     GameObject& card = Card(b, "loading", 520, 240);
     Heading(card, "Connecting");
-    ui::Text& t = ui::MakeText(card, "Body", "One moment...", ui::style::kMedium,
+    ui::Text& t = ui::MakeText(card, "Body", "One moment", ui::style::kMedium,
                                ui::TextAnchor::MiddleCenter);
     RT(t.gameObject()).Place({0.5f, 0.5f}, {0, -24}, {460, 60});
+    AddLoadingDots(card, {0, -64});
     return card;
 }
 
