@@ -117,6 +117,10 @@ void MonetizationManager::GDPRInitialization() {
         CONSENT = consent;
         StartRoutine(Initialization());
         PopupClose(Popup_GDPR);
+        if (m_sdkWaitsForConsent) {
+            m_sdkWaitsForConsent = false;
+            OnSdkInitialized();
+        }
     };
     if (Accept) Accept->onClick.AddListener([answer] { answer(true); });
     if (Decline) Decline->onClick.AddListener([answer] { answer(false); });
@@ -165,6 +169,11 @@ void MonetizationManager::AttributionConnect() {
 
 void MonetizationManager::OnSdkInitialized() {
     if (!m_ads) return;
+    // No ad is loaded, let alone shown, while the player has not answered the consent question.
+    if (Popup_GDPR && Popup_GDPR->activeSelf()) {
+        m_sdkWaitsForConsent = true;
+        return;
+    }
     m_ads->SetDoNotSell(true);
     m_ads->SetHasUserConsent(CONSENT);
     engine::log::Info("ad mediation initialised (consent {})", CONSENT);

@@ -161,6 +161,7 @@ private:
     MonetizationKeys m_keys;
     std::unique_ptr<AnalyticsSink> m_analytics;
     AdService* m_ads = nullptr;
+    bool m_sdkWaitsForConsent = false;
     bool m_interstitialChain = false;
     bool m_rewardedChain = false;
     bool m_firstWired = false;

@@ -130,6 +130,8 @@ MonetizationManager& BuildMonetizationServices(engine::App& app, const ServicesS
     GameObject& root = canvas.gameObject();
     app.DontDestroyOnLoad(root);
 
+    // The manager starts first: the consent answer is known before the supply reports readiness.
+    auto& mm = root.AddComponent<MonetizationManager>(LoadMonetizationKeys(app.resources()));
     auto& supply = root.AddComponent<HouseAdSupply>();
     if (auto text = app.resources().ReadText("data/house_ads.json")) {
         auto cat = ParseHouseAds(*text);
@@ -139,8 +141,6 @@ MonetizationManager& BuildMonetizationServices(engine::App& app, const ServicesS
             engine::log::Error("{}; no house ads this run", cat.error());
     }
     supply.failLoads = FailSetting();
-
-    auto& mm = root.AddComponent<MonetizationManager>(LoadMonetizationKeys(app.resources()));
     mm.consentHost = setup.httpHost;
     mm.consentPort = setup.httpPort;
     mm.consentRegion = setup.region;

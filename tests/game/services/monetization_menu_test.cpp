@@ -135,13 +135,16 @@ protected:
 
 TEST_F(MonetizationMenuTest, ConsentRegionAsksOnceAndTheAnswerIsKept) {
     Launch(0);  // "eu"
-    Run(0.2f);
+    Run(3);
     ASSERT_TRUE(MM().Popup_GDPR->activeSelf());
     EXPECT_EQ(app->prefs().GetInt("CONSENT"), 1);  // the default, stored right away
+    EXPECT_FALSE(Ads().showing());  // no ad before the answer
     ASSERT_TRUE(Press("Accept"));
     Run(0.2f);
     EXPECT_FALSE(MM().Popup_GDPR->activeSelf());
     EXPECT_EQ(app->prefs().GetInt("CONSENT"), 2);
+    Run(2);
+    EXPECT_TRUE(Ads().showing());  // then the run's first ad, as soon as it has loaded
     ASSERT_TRUE(app->prefs().Save());
 
     Launch(0);

@@ -17,6 +17,7 @@
 #include "game/lobby/menu_connection.h"
 #include "game/lobby/menu_panels.h"
 #include "game/lobby/menu_scene.h"
+#include "game/match/game_network.h"
 #include "game/services/share_heart.h"
 #include "game/ui/loading_bar.h"
 #include "game/ui/tool_bar.h"
@@ -180,6 +181,16 @@ TEST_F(MenuPiecesTest, OneShareAtATimeUntilFocusReturns) {
     EXPECT_FALSE(s.isProcessing);
     app->RunFor(3.2f);
     EXPECT_FALSE(s.notice->gameObject().activeSelf());
+
+    // In a room the invitation names its match ID.
+    net::Client& client = *GameNetwork::Client();
+    client.Disconnect();
+    for (int i = 0; i < 100 && client.State() != net::ClientState::Disconnected; ++i) app->Step(0.02f);
+    ASSERT_TRUE(client.SetOfflineMode(true));
+    client.CreateRoom("482913", net::RoomOptions{});
+    app->Step(0.02f);
+    ASSERT_NE(GameNetwork::CurrentRoom(), nullptr);
+    EXPECT_NE(s.InvitationText().find("match ID 482913"), std::string::npos);
 
     ASSERT_TRUE(Press("heartButton"));
     ASSERT_FALSE(Shell().opened.empty());
