@@ -43,8 +43,8 @@ int main(int argc, char** argv) {
            "task-pipe or task-passcode (a mini-game panel)")
         ->check(CLI::IsMember({"match", "walk", "viewer", "map", "task-pipe", "task-passcode"}));
     MatchLaunch launch;
-    cli.add_option("--mode", launch.mode, "match mode")
-        ->check(CLI::IsMember({"offline", "freeplay", "missions", "online"}));
+    cli.add_option("--mode", launch.mode, "match mode (findblocks: the chase game, scene 2)")
+        ->check(CLI::IsMember({"offline", "freeplay", "missions", "online", "findblocks"}));
     cli.add_option("--players", launch.players,
                    "participants of an offline match; online: humans the host waits for")
         ->check(CLI::Range(1, 30));

@@ -21,6 +21,7 @@
 #include "game/match/my_pv.h"
 #include "game/match/property_keys.h"
 #include "game/match/property_utils.h"
+#include "game/modes/find_blocks/find_blocks_scene.h"
 #include "game/meeting/voting_panel.h"
 #include "net/server/embedded_server.h"
 #include "net/view/view_system.h"
@@ -175,6 +176,7 @@ private:
 
 void RegisterMatchScenes(engine::App& app, const MatchLaunch& launch) {
     MatchScene::Register(app);
+    FindBlocksScene::Register(app);
     // The match scene itself, plus the screenshot helper when asked for.
     app.RegisterScene(SceneIndex::Match, "match", [launch](engine::App& a) {
         MatchScene::Build(a);
@@ -206,6 +208,9 @@ void StartMatch(engine::App& app, const MatchLaunch& launch) {
         EnsureTestServer(app);
         GameData::mode() = NetworkMode::Online;
         app.LoadScene(SceneIndex::Menu);
+    } else if (launch.mode == "findblocks") {
+        // Alone: the scene opens an offline room itself.
+        app.LoadScene(SceneIndex::FindBlocks);
     } else if (launch.mode == "freeplay") {
         ModeSelection::FreePlay();
     } else if (launch.mode == "missions") {

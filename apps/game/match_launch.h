@@ -11,7 +11,7 @@ class App;
 }
 
 struct MatchLaunch {
-    std::string mode = "offline";  ///< offline, freeplay, missions or online
+    std::string mode = "offline";  ///< offline, freeplay, missions, online or findblocks
     int players = 10;
     /// Online: the test room joined or created on the embedded server.
     std::string room = "test-room";
