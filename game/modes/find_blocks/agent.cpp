@@ -52,7 +52,8 @@ void Agent::SetDestination(glm::vec3 destination) {
 }
 
 glm::vec2 Agent::GetInput() const {
-    if (!m_NavAgent || !m_NavAgent->isActiveAndEnabled()) return {0, 0};
+    // A dormant driver (not activated, or switched off) gives no input.
+    if (!isActiveAndEnabled() || !m_NavAgent || !m_NavAgent->isActiveAndEnabled()) return {0, 0};
     const glm::vec3 v = m_NavAgent->desiredVelocity();
     const glm::vec2 flat{v.x, v.z};
     const float len = glm::length(flat);

@@ -28,8 +28,10 @@ void CharacterLocomotion::SetRotation(float rotation) { m_CurrentRotation = rota
 
 void CharacterLocomotion::UpdatePosition() {
     const float step = app().time().fixedDeltaTime();
+    // From the transform: a character placed by hand this frame (spawn, revive) has not
+    // reached its body yet, and the body's old pose would pull it back.
     if (m_Rigidbody && !m_Rigidbody->isKinematic()) {
-        m_Rigidbody->MovePosition(m_Rigidbody->position() + MovementDirection * m_Speed * step);
+        m_Rigidbody->MovePosition(transform().position() + MovementDirection * m_Speed * step);
     } else {
         transform().SetPosition(transform().position() + MovementDirection * m_Speed * step);
     }

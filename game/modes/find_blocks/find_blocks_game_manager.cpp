@@ -13,6 +13,7 @@
 #include "game/modes/find_blocks/game_mode_player_manager.h"
 #include "game/modes/find_blocks/ui_timer.h"
 #include "net/client/client.h"
+#include "net/view/view_system.h"
 
 using GameFinish = FindBlocksGameManager::GameFinish;
 
@@ -85,7 +86,12 @@ void FindBlocksGameManager::OnGameEnd() {
 
 void FindBlocksGameManager::Finish(GameFinish runnerSees, GameFinish enemySees) {
     OnGameEnd();
-    OnGameFinished.Invoke(LocalIsEnemy() ? enemySees : runnerSees);
+    const GameFinish f = LocalIsEnemy() ? enemySees : runnerSees;
+    static constexpr const char* kNames[] = {"time up", "death", "win", "lose"};
+    engine::log::Info("find-blocks: the match ends for the local player: {} ({} of {} blocks in)",
+                      kNames[static_cast<int>(f)], m_BlockReciever ? m_BlockReciever->BlockCount() : 0,
+                      Blocks.size());
+    OnGameFinished.Invoke(f);
 }
 
 void FindBlocksGameManager::OnTimeUp() { Finish(GameFinish::TimeUp, GameFinish::Win); }
@@ -135,11 +141,20 @@ void FindBlocksGameManager::Restart() { StartRoutine(RestartRoutine()); }
 
 engine::Routine FindBlocksGameManager::RestartRoutine() {
     co_await engine::WaitSeconds{6.0f};
+    LeaveNetworkObjects();
     // Loading a scene drops every object of this one and the assets only it used.
     app().LoadScene(app().activeScene());
 }
 
+void FindBlocksGameManager::LeaveNetworkObjects() {
+    net::ViewSystem* vs = net::ViewSystem::Of(app());
+    if (!vs || !vs->client().InRoom()) return;
+    vs->DestroyPlayerObjects(vs->LocalActor());
+    if (vs->IsMasterClient()) vs->DestroyAll();
+}
+
 void FindBlocksGameManager::ExitFrommatch() {
+    LeaveNetworkObjects();
     if (engine::GameObject* rm = app().Find(kRoomManagerObject)) app().Destroy(*rm);
     if (net::Client* c = GameNetwork::Client(); c && c->IsConnected()) c->Disconnect();
     StartRoutine(TillLeaveRoom());

@@ -52,6 +52,9 @@ public:
     void Restart();
     /// Leaves the match for the menu scene.
     void ExitFrommatch();
+    /// Takes this client's characters (and, on the master client, the bots) out of the room,
+    /// so the next scene does not get this match's objects and calls replayed.
+    void LeaveNetworkObjects();
 
     void Awake() override;
     void Start() override;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/app.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/graphics.h"
 
@@ -64,8 +65,13 @@ void UITimer::ResumeTimer() {
 
 engine::Routine UITimer::Tick(int generation, bool skipFirstWait) {
     bool skip = skipFirstWait;
+    // Seconds counted from the start, not from each late frame, so the clock does not drift.
+    double due = app().time().time();
     while (m_enabled && generation == m_generation) {
-        if (!skip) co_await engine::WaitSeconds{1.0f};
+        if (!skip) {
+            due += 1.0;
+            co_await engine::WaitUntil{[this, due] { return app().time().time() >= due - 1e-4; }};
+        }
         skip = false;
         if (!m_enabled || generation != m_generation) break;
         SetValue(m_value + changeStep);
