@@ -67,9 +67,9 @@ struct OutcomeCase {
     const char* panel;
 };
 
-class Outcomes : public FindBlocksSceneTest, public ::testing::WithParamInterface<OutcomeCase> {};
+class FindBlocksOutcomes : public FindBlocksSceneTest, public ::testing::WithParamInterface<OutcomeCase> {};
 
-TEST_P(Outcomes, ShowTheSidesPanel) {
+TEST_P(FindBlocksOutcomes, ShowTheSidesPanel) {
     const OutcomeCase& c = GetParam();
     if (c.enemy) app.prefs().SetInt(GameModePlayerManager::kIsEnemyKey, 1);
     Load(c.trigger == 0 ? 2 : 60);
@@ -97,7 +97,7 @@ TEST_P(Outcomes, ShowTheSidesPanel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    BySide, Outcomes,
+    BySide, FindBlocksOutcomes,
     ::testing::Values(OutcomeCase{"RunnerTimeUp", false, 0, "TimeUpWindow"},
                       OutcomeCase{"EnemyTimeUp", true, 0, "WinWindow"},
                       OutcomeCase{"RunnerDelivers", false, 1, "WinWindow"},
