@@ -24,7 +24,7 @@ void PlayerCharacter::Start() {
 }
 
 glm::vec2 PlayerCharacter::GetInput() {
-    if (IsBot) return m_Agent ? m_Agent->GetInput() : glm::vec2(0);
+    if (IsBot || m_Autopilot) return m_Agent ? m_Agent->GetInput() : glm::vec2(0);
     if (IsLocal() && m_PlayerInput) return m_PlayerInput->GetInput();
     return {0, 0};
 }

@@ -16,6 +16,8 @@ public:
     engine::Transform* m_CameraTarget = nullptr;
     PlayerInput* m_PlayerInput = nullptr;
     Agent* m_Agent = nullptr;
+    /// The local player's seat steered by its navigation driver (the headless simulator).
+    bool m_Autopilot = false;
 
     engine::Transform* CameraTarget() const { return m_CameraTarget; }
 
