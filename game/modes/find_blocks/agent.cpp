@@ -20,7 +20,10 @@ void Agent::Awake() {
         m_NavAgent->updateRotation = false;
     }
     if (FindBlocksGameManager* gm = FindBlocksGameManager::Instance())
-        m_FinishedSub = gm->OnGameFinished.Subscribe([this](FindBlocksGameManager::GameFinish) {
+        m_FinishedSub = gm->OnGameFinished.Subscribe([this](FindBlocksGameManager::GameFinish f) {
+            // The master's own death must not freeze the room's bots while others play on.
+            FindBlocksGameManager* g = FindBlocksGameManager::Instance();
+            if (g && !g->EndsForRoom(f)) return;
             if (gameObject().activeInHierarchy() && m_NavAgent) m_NavAgent->Stop();
         });
 }

@@ -22,7 +22,7 @@ void AgentBehaviour::OnDestroy() {
 
 void AgentBehaviour::Update() {
     FindBlocksGameManager* gm = FindBlocksGameManager::Instance();
-    if (!gm || gm->State() != FindBlocksGameManager::GameState::Game) return;
+    if (!gm || !gm->BotsPlay()) return;
     if (!m_FBCharacter || !m_FBCharacter->Character() || !m_FBCharacter->Character()->IsAlive)
         return;
     Execute();

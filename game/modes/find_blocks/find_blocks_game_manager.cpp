@@ -36,6 +36,18 @@ void FindBlocksGameManager::OnDestroy() {
     m_ReceiverSub = 0;
 }
 
+bool FindBlocksGameManager::EndsForRoom(GameFinish finish) const {
+    if (finish != GameFinish::Death) return true;
+    net::Client* c = GameNetwork::Client();
+    const net::Room* room = c && !c->OfflineMode() ? c->CurrentRoom() : nullptr;
+    return !room || room->PlayerCount() <= 1;
+}
+
+bool FindBlocksGameManager::BotsPlay() const {
+    if (m_State == GameState::Game) return true;
+    return m_State == GameState::Finish && !EndsForRoom(m_LastFinish);
+}
+
 int FindBlocksGameManager::IndexOf(const Block& block) const {
     auto it = std::find(Blocks.begin(), Blocks.end(), &block);
     return it == Blocks.end() ? -1 : static_cast<int>(it - Blocks.begin());
@@ -91,6 +103,7 @@ void FindBlocksGameManager::Finish(GameFinish runnerSees, GameFinish enemySees) 
     engine::log::Info("find-blocks: the match ends for the local player: {} ({} of {} blocks in)",
                       kNames[static_cast<int>(f)], m_BlockReciever ? m_BlockReciever->BlockCount() : 0,
                       Blocks.size());
+    m_LastFinish = f;
     OnGameFinished.Invoke(f);
 }
 

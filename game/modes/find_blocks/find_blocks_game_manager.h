@@ -40,6 +40,12 @@ public:
     int m_ReviveTime = 30;
 
     GameState State() const { return m_State; }
+    /// Whether this client's bots keep playing: during the chase, and online after a death
+    /// that ends the match for the local player only while other people in the room play on.
+    bool BotsPlay() const;
+    /// The outcome a finish handler sees ends play for the whole room (every outcome but a
+    /// death seen while other people play on).
+    bool EndsForRoom(GameFinish finish) const;
     ::BlockReciever* BlockReciever() const { return m_BlockReciever; }
     /// Registration index of a block (the same on every client), or -1.
     int IndexOf(const Block& block) const;
@@ -75,6 +81,7 @@ private:
     engine::Routine TillLeaveRoom();
 
     GameState m_State = GameState::Waiting;
+    GameFinish m_LastFinish = GameFinish::TimeUp;
     engine::SubscriptionId m_ReceiverSub = 0;
     engine::SubscriptionId m_StartSub = 0;
     engine::SubscriptionId m_FinishSub = 0;
