@@ -74,13 +74,13 @@ void LeaveButtons(GameObject& panel, FindBlocksGameManager& gm, float y) {
 
 PlayerListItem& Row(engine::App& app, GameObject& parent) {
     GameObject& row = ui::CreateUiObject(app, "Runner", &parent);
-    RT(row).sizeDelta = {230, 30};
+    RT(row).sizeDelta = {170, 24};
     auto& item = row.AddComponent<PlayerListItem>();
-    item.m_Nickname = &ui::MakeText(row, "Nickname", "", ui::style::kSmall);
-    RT(item.m_Nickname->gameObject()).Stretch(34, 0, 0, 0);
+    item.m_Nickname = &ui::MakeText(row, "Nickname", "", 16);
+    RT(item.m_Nickname->gameObject()).Stretch(28, 0, 0, 0);
     item.m_Nickname->outline = true;
-    ui::Text& cross = ui::MakeText(row, "Killed", "X", ui::style::kMedium, ui::TextAnchor::MiddleCenter);
-    RT(cross.gameObject()).Place({0, 0.5f}, {14, 0}, {28, 28});
+    ui::Text& cross = ui::MakeText(row, "Killed", "X", ui::style::kSmall, ui::TextAnchor::MiddleCenter);
+    RT(cross.gameObject()).Place({0, 0.5f}, {12, 0}, {24, 24});
     cross.color = kLossColor;
     cross.bold = true;
     item.m_Killed = &cross.gameObject();
@@ -111,23 +111,27 @@ Built Build(engine::App& app, FindBlocksGameManager& gm) {
     out.timer = &timer;
 
     GameObject& counterObj = ui::CreateUiObject(app, "ProgressCounter", &root);
-    RT(counterObj).Place(kTopLeft, {190, -50}, {340, 70});
-    ui::MakePanel(counterObj, "Back", kCenter, {0, 0}, {340, 70});
+    RT(counterObj).Place(kTopLeft, {190, -54}, {340, 84});
+    ui::MakePanel(counterObj, "Back", kCenter, {0, 0}, {340, 84});
     auto& counter = counterObj.AddComponent<ProgressCounter>();
     counter.m_Counter = &Label(counterObj, "Counter", "Boxes Completed 0/0", ui::style::kMedium,
                                kTop, {0, -20}, {320, 30});
     counter.m_Filler = &ui::MakeSlider(counterObj, "Filler", 0, 1, 0);
-    RT(counter.m_Filler->gameObject()).Place(kTop, {0, -52}, {300, 16});
+    RT(counter.m_Filler->gameObject()).Place(kTop, {0, -56}, {300, 40});
     counter.m_Filler->interactable = false;
+    // A progress bar: the fill shows, no knob to drag.
+    if (GameObject* knob = counter.m_Filler->gameObject().Find("Handle")) knob->SetActive(false);
+    if (GameObject* fill = counter.m_Filler->gameObject().Find("Track/Fill"))
+        if (auto* img = fill->GetComponent<ui::Image>()) img->color = kWinColor;
 
     GameObject& listObj = ui::CreateUiObject(app, "PlayerList", &root);
-    RT(listObj).Place(kTopRight, {-140, -200}, {250, 360});
-    ui::MakePanel(listObj, "Back", kCenter, {0, 0}, {250, 360});
-    Label(listObj, "Heading", "RUNNERS", ui::style::kSmall, kTop, {0, -18}, {230, 26}, kTimeColor);
+    RT(listObj).Place(kTopRight, {-105, -190}, {190, 300});
+    ui::MakePanel(listObj, "Back", kCenter, {0, 0}, {190, 300});
+    Label(listObj, "Heading", "RUNNERS", ui::style::kSmall, kTop, {0, -16}, {170, 24}, kTimeColor);
     GameObject& content = ui::CreateUiObject(app, "Content", &listObj);
-    RT(content).Stretch(10, 10, 10, 36);
+    RT(content).Stretch(8, 8, 8, 30);
     auto& layout = content.AddComponent<ui::VerticalLayoutGroup>();
-    layout.spacing = 2;
+    layout.spacing = 0;
     auto& list = listObj.AddComponent<PlayerList>();
     list.m_Content = &content.transform();
     list.m_RowTemplate = [&app](GameObject& parent) -> PlayerListItem& { return Row(app, parent); };

@@ -30,7 +30,7 @@ namespace {
 constexpr float kBodyRadius = 0.35f;
 constexpr float kBodyHeight = 1.5f;
 constexpr float kEnemyReach = 0.75f;
-constexpr glm::vec4 kEnemyColor{0.62f, 0.1f, 0.14f, 1};
+constexpr glm::vec4 kEnemyColor{0.2f, 0.04f, 0.1f, 1};
 
 }  // namespace
 
@@ -70,7 +70,7 @@ GameObject& Build(engine::App& app) {
 
     // The enemy: a bigger, dark red figure that replaces the avatar models.
     GameObject& enemy = app.CreateObject("Enemy", &root);
-    enemy.transform().SetLocalScale(glm::vec3(1.45f));
+    enemy.transform().SetLocalScale(glm::vec3(1.7f));
     enemy.AddComponent<engine::CharacterModel>().Build(engine::AvatarShape::Crested, kEnemyColor);
     enemy.SetActive(false);
     fbc.m_Enemy = &enemy;
