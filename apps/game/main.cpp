@@ -79,6 +79,8 @@ int main(int argc, char** argv) {
 
     engine::AppConfig config;
     config.name = "game";
+    // Stored preferences (identity, campaign progress) outlive the run.
+    config.prefsFile = engine::Prefs::DefaultDataDir() / "prefs.json";
     engine::App app(config);
     app.RegisterScene(kViewerScene, "viewer", BuildViewerScene);
     app.RegisterScene(kMapViewerScene, "map viewer", BuildMapViewerScene);
