@@ -16,6 +16,7 @@
 #include "engine/scene/renderers.h"
 #include "game/map/layers.h"
 #include "game/map/map_visuals.h"
+#include "game/map/match_map_nav.h"
 #include "game/modes/find_blocks/block.h"
 #include "game/modes/find_blocks/block_reciever.h"
 #include "game/modes/find_blocks/kill_area.h"
@@ -86,33 +87,13 @@ BlockReciever& MakeDropoff(engine::App& app, GameObject& root, const FindBlocksM
     return r;
 }
 
+// Bots keep out of the water: its floors are obstacles to them.
 engine::NavMeshSource ArenaNavSource(const GameObject& root, const FindBlocksMap& m) {
-    engine::NavMeshSource src;
-    std::vector<const GameObject*> todo{&root};
-    while (!todo.empty()) {
-        const GameObject* o = todo.back();
-        todo.pop_back();
-        for (const GameObject* ch : o->children()) todo.push_back(ch);
-        const MapShape* s = o->GetComponent<MapShape>();
-        if (!s || s->trigger) continue;
-        const glm::vec3 c = o->transform().position();
-        const float yaw = o->transform().eulerAngles().y;
-        if (o->layer() == Layers::Floor) {
-            const GameObject* holder = o->parent();
-            const bool wet = holder && std::any_of(m.wetRooms.begin(), m.wetRooms.end(),
-                                                   [&](const std::string& r) {
-                                                       return holder->name() == "Floor " + r;
-                                                   });
-            // Bots keep out of the water: it is a wall to them.
-            if (wet)
-                src.AddWall(engine::NavBox{c + glm::vec3(0, 0.5f, 0), {s->size.x * 0.5f, 0.6f, s->size.z * 0.5f}, yaw});
-            else
-                src.AddFloor(engine::NavBox{c, s->size * 0.5f, yaw});
-        } else if (s->navObstacle && s->solid) {
-            src.AddWall(engine::NavBox{c, s->size * 0.5f, yaw});
-        }
-    }
-    return src;
+    return MapNavSource(root, [&m](const GameObject& floor) {
+        const GameObject* holder = floor.parent();
+        return !holder || std::none_of(m.wetRooms.begin(), m.wetRooms.end(),
+                                       [&](const std::string& r) { return holder->name() == "Floor " + r; });
+    });
 }
 
 }  // namespace
@@ -194,10 +175,7 @@ FindBlocksArena& FindBlocksArena::Build(engine::App& app, FindBlocksMap map, boo
         for (GameObject* g : arena.lobbyDoor->children())
             if (const auto* ob = g->GetComponent<engine::NavMeshObstacle>())
                 src.obstacles.push_back(ob->WorldBox());
-        engine::NavMeshSettings s;
-        s.agentRadius = 0.35f;
-        s.agentHeight = 1.8f;
-        auto mesh = engine::NavMesh::Build(src, s);
+        auto mesh = engine::NavMesh::Build(src, MatchMapNavSettings());
         if (mesh.ok())
             engine::Navigation::Of(app).SetNavMesh(*mesh);
         else

@@ -4,11 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <map>
 #include <memory>
 #include <set>
-#include <thread>
 
 #include "engine/core/app.h"
 #include "engine/core/game_object.h"
@@ -23,7 +21,7 @@
 #include "game/modes/find_blocks/find_blocks_scene.h"
 #include "game/modes/find_blocks/game_mode_player_manager.h"
 #include "game/modes/find_blocks/player_character.h"
-#include "net/server/embedded_server.h"
+#include "game/support/online_match_fixture.h"
 #include "net/view/network_view.h"
 #include "net/view/view_system.h"
 
@@ -92,43 +90,26 @@ struct FbClient {
     }
 };
 
-class FindBlocksOnline : public ::testing::Test {
+class FindBlocksOnline : public gametest::OnlineMatchTest<FbClient> {
 protected:
-    void SetUp() override {
-        auto cfg = net::EmbeddedServer::LocalConfig();
-        cfg.lobbyUpdateMs = 20;
-        server = std::make_unique<net::EmbeddedServer>();
-        auto ok = server->Start(cfg);
-        ASSERT_TRUE(ok) << ok.error();
+    /// Steps every client, seating each person's character once it exists.
+    bool Until(const std::function<bool()>& done, int maxMs) {
+        return StepUntil(
+            [&] {
+                for (auto& c : clients) c->Seat();
+                return done();
+            },
+            maxMs);
     }
-    bool StepUntil(const std::function<bool()>& done, int maxMs) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
-        while (std::chrono::steady_clock::now() < end) {
-            for (auto& c : clients) {
-                c->app.Step(0.02f);
-                c->Seat();
-            }
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
-    }
-    std::unique_ptr<net::EmbeddedServer> server;
-    std::vector<std::unique_ptr<FbClient>> clients;
 };
 
 TEST_F(FindBlocksOnline, ThreeClientsAndTheBotsAgreeOnSidesDeliveriesDeathsAndOutcomes) {
-    const net::Table fb{{std::string(PropertyKeys::FindBlocks), net::Value(true)}};
-    for (const char* name : {"ann", "ben", "cat"}) {
-        clients.push_back(std::make_unique<FbClient>(name, clients.size() + 1));
-        FbClient& c = *clients.back();
-        c.client().ConnectUsingSettings(server->Settings("findblocks-test"));
-        ASSERT_TRUE(StepUntil([&] { return c.client().State() == net::ClientState::ConnectedToMaster; }, 15000));
-        c.client().JoinOrCreateRoom("fb-room", net::RoomOptions{}, fb);
-        ASSERT_TRUE(StepUntil([&] { return c.client().InRoom(); }, 15000));
-    }
+    std::uint64_t seed = 1;
+    for (const char* name : {"ann", "ben", "cat"}) Join(Add(name, seed++), "fb-room");
     FbClient& master = *clients[0];
     ASSERT_TRUE(master.client().IsMasterClient());
+    // A find-blocks room, as the menu's entry makes it.
+    master.client().SetRoomProperties({{std::string(PropertyKeys::FindBlocks), net::Value(true)}});
     master.client().LoadLevel(SceneIndex::FindBlocks);
 
     // Everyone in the scene, with the three people and the master's ten bots.
@@ -137,7 +118,7 @@ TEST_F(FindBlocksOnline, ThreeClientsAndTheBotsAgreeOnSidesDeliveriesDeathsAndOu
             if (!c->seated || c->Characters().size() != 13) return false;
         return true;
     };
-    ASSERT_TRUE(StepUntil(allSeated, 30000));
+    ASSERT_TRUE(Until(allSeated, 30000));
     for (auto& c : clients) {
         int enemies = 0;
         for (auto& [id, st] : c->Characters()) enemies += st.first;
@@ -145,7 +126,7 @@ TEST_F(FindBlocksOnline, ThreeClientsAndTheBotsAgreeOnSidesDeliveriesDeathsAndOu
     }
 
     // Play until every client has its outcome, then let the last calls arrive.
-    ASSERT_TRUE(StepUntil(
+    ASSERT_TRUE(Until(
         [&] {
             for (auto& c : clients)
                 if (c->outcomes == 0) return false;
@@ -160,7 +141,7 @@ TEST_F(FindBlocksOnline, ThreeClientsAndTheBotsAgreeOnSidesDeliveriesDeathsAndOu
                 return false;
         return true;
     };
-    EXPECT_TRUE(StepUntil(settled, 10000)) << "clients disagree on sides, deaths or deliveries";
+    EXPECT_TRUE(Until(settled, 10000)) << "clients disagree on sides, deaths or deliveries";
 
     const auto shared = clients[0]->Characters();
     int dead = 0;
