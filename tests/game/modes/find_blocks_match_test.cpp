@@ -5,6 +5,7 @@
 
 #include "engine/ui/graphics.h"
 #include "engine/ui/widgets.h"
+#include "net/view/view_system.h"
 #include "game/modes/find_blocks/progress_counter.h"
 #include "tests/game/modes/find_blocks_fixture.h"
 
@@ -149,6 +150,39 @@ TEST_F(FindBlocksSceneTest, ReviveRestartsAShortClockAndResumesALongOne) {
         EXPECT_EQ(TimerText(), "00:30");
         EXPECT_NEAR(glm::distance(local().transform().position(), start), 0.0f, 1e-3f);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace fbtest;
+
+// The finish panels' leave buttons: play again reloads the scene after 6 s (the side flips),
+// the menu button leaves the room and loads the menu.
+TEST_F(FindBlocksSceneTest, PlayAgainReloadsAfterSixSecondsAndMenuLeavesForTheMenu) {
+    Load();
+    StartGame();
+    FreezeBots();
+    engine::App::Scope s(app);
+    Role(local()).KillCharacter();
+    ASSERT_EQ(Shown(), "DeathWindow");
+    auto* again = finish().m_DeathWindow->Find("Restart")->GetComponent<engine::ui::Button>();
+    ASSERT_TRUE(again->Press());
+    Step(5.5f);
+    EXPECT_EQ(gm().State(), GameState::Finish) << "still the old match before 6 s";
+    ASSERT_TRUE(StepUntil([&] { return gm().State() == GameState::Prepare && pm().Spawned(); }, 1.5f));
+    EXPECT_TRUE(Role(local()).IsEnemy) << "the next match is played on the other side";
+    EXPECT_EQ(pm().Players.size(), 11u) << "the old match's characters are gone";
+
+    StartGame();
+    FreezeBots();
+    for (BaseCharacter* r : RunnerBots()) Role(*r).KillCharacter();
+    ASSERT_EQ(Shown(), "WinWindow");
+    auto* menu = finish().m_WinWindow->Find("Exit")->GetComponent<engine::ui::Button>();
+    ASSERT_TRUE(menu->Press());
+    ASSERT_TRUE(StepUntil([&] { return app.activeScene() == SceneIndex::Menu; }, 2));
+    EXPECT_FALSE(net::ViewSystem::Of(app)->client().IsConnected());
 }
 
 }  // namespace
