@@ -79,7 +79,10 @@ void FindBlocksCharacter::RegisterCalls() {
         FindBlocksCalls::Init,
         [this](Info info, bool bot, const std::string& name, int32_t skin, int32_t avatar) {
             if (Refuse(info, FindBlocksCalls::Init) || !m_Character) return;
-            m_Character->ApplyIdentity(bot, name, skin, avatar);
+            constexpr size_t kMaxName = 32;
+            if (name.size() > kMaxName)
+                engine::log::Warn("find-blocks name of {} characters cut to {}", name.size(), kMaxName);
+            m_Character->ApplyIdentity(bot, name.substr(0, kMaxName), skin, avatar);
         });
     view->RegisterRpc<>(FindBlocksCalls::Enemy, [this](Info info) {
         if (!Refuse(info, FindBlocksCalls::Enemy)) ApplyEnemy();
@@ -103,8 +106,10 @@ void FindBlocksCharacter::RegisterCalls() {
         FindBlocksCalls::Kill, [this](Info info, const std::vector<int32_t>& offsets) {
             if (Refuse(info, FindBlocksCalls::Kill) || !m_Character) return;
             m_PendingDrops.clear();
+            // Offsets are -1 or 0; anything else from the wire lands at the carrier's feet.
+            auto clampOffset = [](int32_t v) { return v == -1 ? -1 : 0; };
             for (size_t i = 0; i + 1 < offsets.size(); i += 2)
-                m_PendingDrops.push_back({offsets[i], offsets[i + 1]});
+                m_PendingDrops.push_back({clampOffset(offsets[i]), clampOffset(offsets[i + 1])});
             m_Character->Kill();
         });
     view->RegisterRpc<>(FindBlocksCalls::Revive, [this](Info info) {

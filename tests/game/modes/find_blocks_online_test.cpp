@@ -53,6 +53,11 @@ struct FbClient {
         app.LoadSceneNow(SceneIndex::Menu);
     }
     net::Client& client() { return views->client(); }
+    template <class F>
+    auto In(F&& f) {
+        engine::App::Scope s(app);
+        return f();
+    }
     FindBlocksGameManager* gm() {
         engine::App::Scope s(app);
         return app.activeScene() == SceneIndex::FindBlocks ? app.FindObjectOfType<FindBlocksGameManager>()
@@ -124,6 +129,20 @@ TEST_F(FindBlocksOnline, ThreeClientsAndTheBotsAgreeOnSidesDeliveriesDeathsAndOu
         for (auto& [id, st] : c->Characters()) enemies += st.first;
         EXPECT_EQ(enemies, 1) << c->app.name();
     }
+
+    // Still behind the barriers: a client that kills another's character by a forged call is
+    // ignored everywhere.
+    FbClient& ben = *clients[1];
+    const int annView = master.In([&] {
+        return master.pm()->LocalPlayer()->gameObject().GetComponent<net::NetworkView>()->ViewId();
+    });
+    ben.In([&] {
+        ben.views->Find(annView)->Rpc("FBKill", net::RpcTarget::All,
+                                      {net::Value(std::vector<int32_t>{})});
+        return 0;
+    });
+    Until([] { return false; }, 300);
+    for (auto& c : clients) EXPECT_TRUE(c->Characters()[annView].second) << c->app.name();
 
     // Play until every client has its outcome, then let the last calls arrive.
     ASSERT_TRUE(Until(
