@@ -16,13 +16,14 @@
 #include "game/modes/find_blocks/progress_counter.h"
 #include "game/modes/find_blocks/ui_finish_window.h"
 #include "game/modes/find_blocks/ui_timer.h"
+#include "game/ui/short_side_scaler.h"
 
 using engine::GameObject;
 namespace ui = engine::ui;
 
 namespace {
 
-constexpr glm::vec2 kTop{0.5f, 1}, kTopLeft{0, 1}, kTopRight{1, 1}, kBottomLeft{0, 0},
+constexpr glm::vec2 kTop{0.5f, 1}, kTopRight{1, 1}, kBottomLeft{0, 0},
     kCenter{0.5f, 0.5f};
 constexpr glm::vec4 kWinColor{0.36f, 0.86f, 0.42f, 1};
 constexpr glm::vec4 kLossColor{0.95f, 0.3f, 0.3f, 1};
@@ -95,10 +96,12 @@ Built Build(engine::App& app, FindBlocksGameManager& gm) {
     Built out;
     // Name labels sit under the rest of the HUD.
     ui::Canvas& names = ui::MakeCanvas(app, CharacterNickname::kCanvasName, {1280, 720}, 5);
-    names.matchWidthOrHeight = 1.0f;
+    names.gameObject().AddComponent<ShortSideScaler>().canvas = &names;
 
+    // Laid out to fit both ways the phone is held: the clock and the counter at the top
+    // centre, the runner list at the right under them, the stick at the bottom left.
     ui::Canvas& canvas = ui::MakeCanvas(app, "FindBlocksHUD", {1280, 720}, 10);
-    canvas.matchWidthOrHeight = 1.0f;
+    canvas.gameObject().AddComponent<ShortSideScaler>().canvas = &canvas;
     GameObject& root = canvas.gameObject();
 
     GameObject& timerObj = ui::CreateUiObject(app, "Timer", &root);
@@ -111,13 +114,13 @@ Built Build(engine::App& app, FindBlocksGameManager& gm) {
     out.timer = &timer;
 
     GameObject& counterObj = ui::CreateUiObject(app, "ProgressCounter", &root);
-    RT(counterObj).Place(kTopLeft, {190, -54}, {340, 84});
-    ui::MakePanel(counterObj, "Back", kCenter, {0, 0}, {340, 84});
+    RT(counterObj).Place(kTop, {0, -136}, {320, 84});
+    ui::MakePanel(counterObj, "Back", kCenter, {0, 0}, {320, 84});
     auto& counter = counterObj.AddComponent<ProgressCounter>();
     counter.m_Counter = &Label(counterObj, "Counter", "Boxes Completed 0/0", ui::style::kMedium,
                                kTop, {0, -20}, {320, 30});
     counter.m_Filler = &ui::MakeSlider(counterObj, "Filler", 0, 1, 0);
-    RT(counter.m_Filler->gameObject()).Place(kTop, {0, -56}, {300, 40});
+    RT(counter.m_Filler->gameObject()).Place(kTop, {0, -56}, {280, 40});
     counter.m_Filler->interactable = false;
     // A progress bar: the fill shows, no knob to drag.
     if (GameObject* knob = counter.m_Filler->gameObject().Find("Handle")) knob->SetActive(false);
@@ -125,7 +128,7 @@ Built Build(engine::App& app, FindBlocksGameManager& gm) {
         if (auto* img = fill->GetComponent<ui::Image>()) img->color = kWinColor;
 
     GameObject& listObj = ui::CreateUiObject(app, "PlayerList", &root);
-    RT(listObj).Place(kTopRight, {-105, -190}, {190, 300});
+    RT(listObj).Place(kTopRight, {-105, -270}, {190, 300});
     ui::MakePanel(listObj, "Back", kCenter, {0, 0}, {190, 300});
     Label(listObj, "Heading", "RUNNERS", ui::style::kSmall, kTop, {0, -16}, {170, 24}, kTimeColor);
     GameObject& content = ui::CreateUiObject(app, "Content", &listObj);
