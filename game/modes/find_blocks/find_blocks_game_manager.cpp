@@ -13,6 +13,7 @@
 #include "game/modes/find_blocks/game_mode_player_manager.h"
 #include "game/modes/find_blocks/ui_timer.h"
 #include "net/client/client.h"
+#include "net/view/network_view.h"
 #include "net/view/view_system.h"
 
 using GameFinish = FindBlocksGameManager::GameFinish;
@@ -163,7 +164,11 @@ void FindBlocksGameManager::LeaveNetworkObjects() {
     net::ViewSystem* vs = net::ViewSystem::Of(app());
     if (!vs || !vs->client().InRoom()) return;
     vs->DestroyPlayerObjects(vs->LocalActor());
-    if (vs->IsMasterClient()) vs->DestroyAll();
+    if (!vs->IsMasterClient()) return;
+    // The master's bots are room objects: they go too; other people's characters stay, as
+    // those people may still be playing their match.
+    for (net::NetworkView* v : vs->Views())
+        if (v && v->IsRoomObject() && !v->IsSceneView()) vs->Destroy(*v);
 }
 
 void FindBlocksGameManager::ExitFrommatch() {

@@ -58,7 +58,7 @@ public:
     void Restart();
     /// Leaves the match for the menu scene.
     void ExitFrommatch();
-    /// Takes this client's characters (and, on the master client, the bots) out of the room,
+    /// Takes this client's character (and, on the master client, the bots) out of the room,
     /// so the next scene does not get this match's objects and calls replayed.
     void LeaveNetworkObjects();
 
