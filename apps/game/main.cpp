@@ -72,6 +72,9 @@ int main(int argc, char** argv) {
     bool fbAutopilot = false;
     cli.add_flag("--fb-autopilot", fbAutopilot,
                  "find-blocks: the bots' brain steers the local player (demos, screenshots)");
+    std::string prefsFile = engine::Prefs::DefaultFile().string();
+    cli.add_option("--prefs", prefsFile, "preferences file (default: the user's data folder)")
+        ->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
     o.window.vsync = !noVsync;
     o.screenshot = screenshot;
@@ -79,8 +82,8 @@ int main(int argc, char** argv) {
 
     engine::AppConfig config;
     config.name = "game";
-    // Stored preferences (identity, campaign progress) outlive the run.
-    config.prefsFile = engine::Prefs::DefaultDataDir() / "prefs.json";
+    // Stored preferences (identity, campaign progress, the held seat) outlive the run.
+    config.prefsFile = prefsFile;
     engine::App app(config);
     app.RegisterScene(kViewerScene, "viewer", BuildViewerScene);
     app.RegisterScene(kMapViewerScene, "map viewer", BuildMapViewerScene);
