@@ -30,33 +30,19 @@ namespace {
 using GameFinish = FindBlocksGameManager::GameFinish;
 using GameState = FindBlocksGameManager::GameState;
 
-struct FbClient {
-    engine::App app;
-    net::ViewSystem* views = nullptr;
+// A room member as the match tests make one, with the find-blocks scene registered too.
+struct FbClient : gametest::MatchClient {
     bool seated = false;
     int outcomes = 0;
     GameFinish outcome = GameFinish::TimeUp;
     bool aliveAtOutcome = true;
     int deliveredAtOutcome = 0;
 
-    FbClient(const std::string& name, std::uint64_t seed)
-        : app(engine::AppConfig{.name = name, .seed = seed}) {
-        engine::App::Scope s(app);
-        views = &net::ViewSystem::Install(app);
-        client().SetUserId(name);
-        client().SetNickname(name);
-        client().automaticallySyncScene = true;
-        GameData::data() = &GameData::Asset(app);
-        GameData::NickName() = name;
-        app.RegisterScene(SceneIndex::Menu, "menu", [](engine::App&) {});
-        FindBlocksScene::Register(app);
-        app.LoadSceneNow(SceneIndex::Menu);
-    }
-    net::Client& client() { return views->client(); }
-    template <class F>
-    auto In(F&& f) {
-        engine::App::Scope s(app);
-        return f();
+    FbClient(const std::string& name, std::uint64_t seed) : MatchClient(name, seed) {
+        In([&] {
+            FindBlocksScene::Register(app);
+            return 0;
+        });
     }
     FindBlocksGameManager* gm() {
         engine::App::Scope s(app);
