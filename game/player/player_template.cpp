@@ -34,13 +34,6 @@ constexpr int kShadowSteps = 180;
 constexpr float kKillReach = 1.6f;
 constexpr float kReportReach = 2.2f;
 
-engine::AvatarShape ShapeOf(const std::string& avatar) {
-    if (avatar == "Tall") return engine::AvatarShape::Tall;
-    if (avatar == "Round") return engine::AvatarShape::Round;
-    if (avatar == "Cap") return engine::AvatarShape::Capped;
-    return engine::AvatarShape::Crested;
-}
-
 struct VisionMaterials {
     engine::MaterialPtr mask;
 };
@@ -80,7 +73,7 @@ AvatarChanger& BuildAvatars(engine::App& app, GameObject& parent, const char* na
         if (i < d.skin.size()) mats.skin = CharacterMaterial(app, d.skin[i]);
         if (i < d.ghostskin.size()) mats.ghost = CharacterMaterial(app, d.ghostskin[i]);
         auto& model = m.AddComponent<engine::CharacterModel>();
-        model.Build(ShapeOf(d.charavatar[i]), mats, glm::vec4(1));
+        model.Build(AvatarShapeOf(d.charavatar[i]), mats, glm::vec4(1));
         changer.avatars.push_back(&m);
         changer.rend.push_back(&model);
     }

@@ -42,24 +42,30 @@ void GameModePlayerManager::SetIsEnemy(bool enemy) {
 }
 
 engine::Routine GameModePlayerManager::Spawn() {
-    net::Client* c = GameNetwork::Client();
-    if (c && !c->IsConnected()) {
-        // Alone: the same room API against a local room.
-        c->SetOfflineMode(true);
-        c->JoinRandomRoom();
-    } else if (c && !c->InRoom() && c->IsConnectedAndReady()) {
-        // Connected but in no room (the scene loaded straight away): a find-blocks room.
-        const net::Table fb{{std::string(PropertyKeys::FindBlocks), net::Value(true)}};
-        c->JoinRandomOrCreateRoom(fb, 0, "", net::RoomOptions{}, fb);
-    }
     const double until = app().time().time() + kRoomWaitSeconds;
-    while (c && !c->InRoom() && app().time().time() < until) {
+    bool asked = false;
+    for (;;) {
+        net::Client* c = GameNetwork::Client();
+        if (!c || c->InRoom()) break;
+        if (!c->IsConnected()) {
+            // Alone: the same room API against a local room.
+            c->SetOfflineMode(true);
+            c->JoinRandomRoom();
+            asked = true;
+        } else if (!asked && c->IsConnectedAndReady()) {
+            // Connected but in no room (the scene was opened from the menu): a find-blocks
+            // room, joined or made.
+            const net::Table fb{{std::string(PropertyKeys::FindBlocks), net::Value(true)}};
+            c->JoinRandomOrCreateRoom(fb, 0, "", net::RoomOptions{}, fb);
+            asked = true;
+        }
+        if (app().time().time() >= until) {
+            engine::log::Error("find-blocks: no room after {} s; playing without one",
+                               kRoomWaitSeconds);
+            break;
+        }
         co_await engine::NextFrame{};
-        c = GameNetwork::Client();
     }
-    if (c && !c->InRoom())
-        engine::log::Error("find-blocks: no room after {} s; playing without one",
-                           kRoomWaitSeconds);
     SpawnAll();
 }
 
