@@ -85,6 +85,7 @@ void Launcher::Start() {
 
     HideAllMenus();
     if (title) OpenMenu(*title);
+    CreateFakeRooms();
     UpdateMenu_avatar();
     if (region_list) region_list->interactable = c && c->IsConnectedAndReady();
     ButtonListTest();
