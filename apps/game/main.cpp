@@ -58,8 +58,6 @@ int main(int argc, char** argv) {
                    "setting, else a server started in this process)");
     std::string joinRoom;
     cli.add_option("--join", joinRoom, "menu: join this room once in the lobby (scripts)");
-    std::string prefsFile = (engine::Prefs::DefaultDataDir() / "prefs.json").string();
-    cli.add_option("--prefs", prefsFile, "stored preferences file (empty: keep them in memory)");
     cli.add_option("--players", launch.players,
                    "participants of an offline match; online: humans the host waits for")
         ->check(CLI::Range(1, 30));
@@ -76,6 +74,9 @@ int main(int argc, char** argv) {
     bool stageBody = false;
     cli.add_flag("--stage-body", stageBody,
                  "turn the local character imposter beside a fresh body (screenshots)");
+    std::string prefsFile = engine::Prefs::DefaultFile().string();
+    cli.add_option("--prefs", prefsFile, "preferences file (default: the user's data folder)")
+        ->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
     o.window.vsync = !noVsync;
     o.screenshot = screenshot;
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
     if (modeOpt->count() > 0 && scene == "menu") scene = "match";
     engine::AppConfig config;
     config.name = "game";
+    // Stored preferences (identity, campaign progress, the held seat) outlive the run.
     config.prefsFile = prefsFile;
     // A desktop run is seeded from the clock (two instances must not draw the same match ids);
     // the seed is logged so a run can be replayed.

@@ -59,15 +59,37 @@ private:
 class OnlineLauncher : public engine::Component {
 public:
     MatchLaunch launch;
+    void Start() override {
+        // A seat kept from a run that ended without leaving is returned to under the same
+        // user id (the launcher's request is not sent before the next service).
+        net::Client* c = GameNetwork::Client();
+        const std::string stored = GameNetwork::StoredSeatUser(app().prefs());
+        if (c && !stored.empty()) c->SetUserId(stored);
+    }
     void Update() override {
         net::Client* c = GameNetwork::Client();
         if (!c) return;
         if (!c->InRoom()) {
             if (c->InLobby() && !m_joining) {
                 m_joining = true;
+                // Back to a seat this device still holds (the last run ended
+                // without leaving); a refused rejoin falls back to a plain join.
+                if (!m_triedRejoin && !GameNetwork::StoredSeatUser(app().prefs()).empty()) {
+                    m_triedRejoin = true;
+                    c->RejoinRoom(launch.room);
+                    return;
+                }
                 net::RoomOptions o;
                 o.maxPlayers = 10;
                 c->JoinOrCreateRoom(launch.room, o);
+            }
+            // A refused rejoin: the menu shows why and disconnects; connect again and join.
+            const bool idle = c->State() == net::ClientState::ConnectedToMaster ||
+                              c->State() == net::ClientState::Disconnected;
+            if (idle && m_triedRejoin && !m_fellBack) {
+                m_fellBack = true;
+                m_joining = false;
+                if (Launcher* l = Launcher::Instance(); l && !c->IsConnected()) l->RequireLobby();
             }
             return;
         }
@@ -100,6 +122,7 @@ public:
 
 private:
     bool m_joining = false;
+    bool m_triedRejoin = false, m_fellBack = false;
     bool m_entered = false;
     bool m_loading = false;
 };
@@ -130,7 +153,11 @@ void StartMatch(engine::App& app, const MatchLaunch& launch) {
     engine::App::Scope scope(app);
     app.LoadSceneNow(SceneIndex::Menu);
     if (GameData::NickName().empty()) GameData::NickName() = "Player";
-    if (launch.mode == "online") return;  // the stand-in above takes the menu from the lobby
+    if (launch.mode == "online") {
+        // The stand-in above takes the menu from the lobby.
+        if (net::Client* c = GameNetwork::Client()) GameNetwork::KeepSeatTokensIn(*c, app.prefs());
+        return;
+    }
     const int players = std::clamp(launch.players, 1, 30);
     const std::string mode = launch.mode;
     auto& shortcut = app.CreateObject("Menu Shortcut").AddComponent<MenuShortcut>();
