@@ -15,6 +15,7 @@
 #include "game/match/game_manager.h"
 #include "game/match/game_network.h"
 #include "game/match/mode_selection.h"
+#include "game/missions/level_manager.h"
 #include "game/player/avatar_changer.h"
 #include "net/view/view_system.h"
 
@@ -92,6 +93,7 @@ void Launcher::Start() {
 
     if (!GameManager::PlayAgain()) {
         if (c) c->SetUserId(GameData::NickName() + GetRandomMatchID());
+        LevelManager::Of(app()).Initialize();
     } else {
         // Back from an online match: the room stays; the return procedure takes it from here.
         engine::log::Info("menu after an online match; in room: {}", c && c->InRoom());
