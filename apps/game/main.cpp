@@ -44,11 +44,17 @@ int main(int argc, char** argv) {
     cli.add_option("--run-for", o.runFor, "headless: stop after this many seconds")
         ->check(CLI::Range(0.0f, 1e6f));
     std::string scene = "menu";
+    std::vector<std::string> scenes = {"menu", "match", "walk", "viewer", "map"};
+    for (const std::string& t : TaskSceneNames()) scenes.push_back(t);
     cli.add_option(
            "--scene", scene,
            "first scene: menu, match (a match in --mode), walk (walk-about), viewer (engine "
-           "showcase), map (map viewer), task-pipe or task-passcode (a mini-game panel)")
-        ->check(CLI::IsMember({"menu", "match", "walk", "viewer", "map", "task-pipe", "task-passcode"}));
+           "showcase), map (map viewer), or a mini-game panel: task-pipe, task-passcode, "
+           "task-switch, ...")
+        ->check(CLI::IsMember(scenes));
+    bool taskDemo = false;
+    cli.add_flag("--task-demo", taskDemo,
+                 "a task-... scene plays its mini-game a little by scripted touches (screenshots)");
     MatchLaunch launch;
     auto* modeOpt = cli.add_option("--mode", launch.mode, "start a match through the menu's entry for this mode")
         ->check(CLI::IsMember({"offline", "freeplay", "missions", "online"}));
@@ -58,6 +64,8 @@ int main(int argc, char** argv) {
                    "setting, else a server started in this process)");
     std::string joinRoom;
     cli.add_option("--join", joinRoom, "menu: join this room once in the lobby (scripts)");
+    std::string prefsFile = engine::Prefs::DefaultFile().string();
+    cli.add_option("--prefs", prefsFile, "stored preferences file (empty: keep them in memory)");
     cli.add_option("--players", launch.players,
                    "participants of an offline match; online: humans the host waits for")
         ->check(CLI::Range(1, 30));
@@ -74,9 +82,6 @@ int main(int argc, char** argv) {
     bool stageBody = false;
     cli.add_flag("--stage-body", stageBody,
                  "turn the local character imposter beside a fresh body (screenshots)");
-    std::string prefsFile = engine::Prefs::DefaultFile().string();
-    cli.add_option("--prefs", prefsFile, "preferences file (default: the user's data folder)")
-        ->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
     o.window.vsync = !noVsync;
     o.screenshot = screenshot;
@@ -109,7 +114,7 @@ int main(int argc, char** argv) {
             if (stageBody) StageImposterWithBody(a);
         });
     }
-    const int task = RegisterTaskScenes(app, scene.c_str());
+    const int task = RegisterTaskScenes(app, scene.c_str(), taskDemo);
     const int first = task >= 0           ? task
                       : scene == "map"    ? kMapViewerScene
                       : scene == "viewer" ? kViewerScene

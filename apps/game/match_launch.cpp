@@ -59,13 +59,6 @@ private:
 class OnlineLauncher : public engine::Component {
 public:
     MatchLaunch launch;
-    void Start() override {
-        // A seat kept from a run that ended without leaving is returned to under the same
-        // user id (the launcher's request is not sent before the next service).
-        net::Client* c = GameNetwork::Client();
-        const std::string stored = GameNetwork::StoredSeatUser(app().prefs());
-        if (c && !stored.empty()) c->SetUserId(stored);
-    }
     void Update() override {
         net::Client* c = GameNetwork::Client();
         if (!c) return;
@@ -153,11 +146,7 @@ void StartMatch(engine::App& app, const MatchLaunch& launch) {
     engine::App::Scope scope(app);
     app.LoadSceneNow(SceneIndex::Menu);
     if (GameData::NickName().empty()) GameData::NickName() = "Player";
-    if (launch.mode == "online") {
-        // The stand-in above takes the menu from the lobby.
-        if (net::Client* c = GameNetwork::Client()) GameNetwork::KeepSeatTokensIn(*c, app.prefs());
-        return;
-    }
+    if (launch.mode == "online") return;  // the stand-in above takes the menu from the lobby
     const int players = std::clamp(launch.players, 1, 30);
     const std::string mode = launch.mode;
     auto& shortcut = app.CreateObject("Menu Shortcut").AddComponent<MenuShortcut>();

@@ -92,7 +92,10 @@ void Launcher::Start() {
     ButtonListTest();
 
     if (!GameManager::PlayAgain()) {
-        if (c) c->SetUserId(GameData::NickName() + GetRandomMatchID());
+        // A seat this device still holds (the last run ended without leaving) is returned to
+        // under its user id; otherwise every run is a new player.
+        const std::string held = GameNetwork::StoredSeatUser(app().prefs());
+        if (c) c->SetUserId(held.empty() ? GameData::NickName() + GetRandomMatchID() : held);
         LevelManager::Of(app()).Initialize();
     } else {
         // Back from an online match: the room stays; the return procedure takes it from here.

@@ -5,6 +5,7 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/app.h"
+#include "game/match/game_network.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/scene/camera.h"
@@ -99,7 +100,11 @@ void Register(engine::App& app) { app.RegisterScene(SceneIndex::Menu, "menu", Bu
 
 void Build(engine::App& app) {
     GameData& d = GameData::Asset(app);
-    if (!net::ViewSystem::Of(app)) net::ViewSystem::Install(app);
+    if (!net::ViewSystem::Of(app)) {
+        net::ViewSystem::Install(app);
+        // Seat tokens live in the preferences, so a crashed run can return to its seat.
+        if (net::Client* c = GameNetwork::Client()) GameNetwork::KeepSeatTokensIn(*c, app.prefs());
+    }
     RegisterBotNetworkDataType();
 
     // Process-wide services come with the first menu and survive scene loads.
