@@ -50,6 +50,18 @@ GameObject& MatchIdRow(MenuBuild& b, GameObject& card, const std::string& prefix
     return err.gameObject();
 }
 
+// Back, and the button to the other browser.
+void Footer(MenuBuild& b, GameObject& card, bool to30) {
+    ui::Button& other =
+        ui::MakeButton(card, to30 ? "Show 30 Rooms" : "Show 10 Rooms",
+                       to30 ? "30 players" : "10 players", {180, 56}, ui::style::kButton);
+    RT(other.gameObject()).Place({1, 0}, {-120, 84}, {180, 56}, glm::vec2(0.5f));
+    Launcher* l = &b.launcher;
+    other.onClick.AddListener([l, to30] { l->OpenFindRooms(to30); });
+    MenuPanels::BackButton(b, card);
+    RT(*card.children().back()).anchoredPosition.x = -120;
+}
+
 }  // namespace
 
 namespace MenuPanels {
@@ -89,13 +101,7 @@ GameObject& BuildFindRoom(MenuBuild& b) {
     }
     group.EnableAll(*group.impbuttons[0]);
     l.errorpass = &MatchIdRow(b, card, "findroom");
-    ui::Button& big =
-        ui::MakeButton(card, "Show 30 Rooms", "30 players", {180, 56}, ui::style::kButton);
-    RT(big.gameObject()).Place({1, 0}, {-120, 84}, {180, 56}, glm::vec2(0.5f));
-    Launcher* lp = &l;
-    big.onClick.AddListener([lp] { lp->OpenFindRooms(true); });
-    BackButton(b, card);
-    RT(*card.children().back()).anchoredPosition.x = -120;
+    Footer(b, card, true);
     return card;
 }
 
@@ -105,13 +111,7 @@ GameObject& BuildFind30Room(MenuBuild& b) {
     Heading(card, "30-player rooms");
     l.roomList30Content = &List(card, "Rooms 30");
     l.errorpass2 = &MatchIdRow(b, card, "find30room");
-    ui::Button& small =
-        ui::MakeButton(card, "Show 10 Rooms", "10 players", {180, 56}, ui::style::kButton);
-    RT(small.gameObject()).Place({1, 0}, {-120, 84}, {180, 56}, glm::vec2(0.5f));
-    Launcher* lp = &l;
-    small.onClick.AddListener([lp] { lp->OpenFindRooms(false); });
-    BackButton(b, card);
-    RT(*card.children().back()).anchoredPosition.x = -120;
+    Footer(b, card, false);
     return card;
 }
 
