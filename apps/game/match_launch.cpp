@@ -77,9 +77,13 @@ public:
                 o.maxPlayers = 10;
                 c->JoinOrCreateRoom(launch.room, o);
             }
-            if (c->State() == net::ClientState::ConnectedToMaster && m_triedRejoin && !m_fellBack) {
+            // A refused rejoin: the menu shows why and disconnects; connect again and join.
+            const bool idle = c->State() == net::ClientState::ConnectedToMaster ||
+                              c->State() == net::ClientState::Disconnected;
+            if (idle && m_triedRejoin && !m_fellBack) {
                 m_fellBack = true;
                 m_joining = false;
+                if (Launcher* l = Launcher::Instance(); l && !c->IsConnected()) l->RequireLobby();
             }
             return;
         }
