@@ -11,6 +11,7 @@
 #include "game/meeting/voting_panel.h"
 #include "game/actions/meeting_calls.h"
 #include "game/camera/camera_control.h"
+#include "game/camera/indicator_hud.h"
 #include "game/match/game_manager.h"
 #include "game/match/my_pv.h"
 #include "game/player/character_hooks.h"
@@ -110,6 +111,11 @@ InputManager& Build(engine::App& app, GameManager* gm, CameraControl* cam, MyPV*
     RT(play).Stretch();
     im.Gameplay = &play;
 
+    // Task and lights-repair markers, drawn under the buttons.
+    GameObject& markers = ui::CreateUiObject(app, "Indicators", &play);
+    RT(markers).Stretch();
+    im.ScreenIndicator = &IndicatorHud::Build(markers);
+
     im.joy = &ui::MakeJoystick(play, "Joystick", 220);
     RT(im.joy->gameObject()).Place(kBottomLeft, {150, 160}, {220, 220});
 
@@ -172,9 +178,13 @@ InputManager& Build(engine::App& app, GameManager* gm, CameraControl* cam, MyPV*
     GameObject* vol = &volume.gameObject();
     sound_.onClick.AddListener([vol] { vol->SetActive(!vol->activeSelf()); });
 
-    // Intros and the demo panel.
-    im.deadbody = &Banner(app, root, "deadbody", "DEAD BODY REPORTED", {0.45f, 0.08f, 0.08f, 0.9f});
-    im.emergency = &Banner(app, root, "emergency", "EMERGENCY MEETING", {0.5f, 0.3f, 0.05f, 0.9f});
+    // Intros: a meeting call takes everyone's input, which hides the HUD root, so the banners
+    // hang from the canvas itself.
+    GameObject& banners = canvas.gameObject();
+    im.deadbody =
+        &Banner(app, banners, "deadbody", "DEAD BODY REPORTED", {0.45f, 0.08f, 0.08f, 0.9f});
+    im.emergency =
+        &Banner(app, banners, "emergency", "EMERGENCY MEETING", {0.5f, 0.3f, 0.05f, 0.9f});
     GameObject& preview = ui::CreateUiObject(app, "PreviewPanel", &root);
     RT(preview).Stretch();
     im.PreviewPanel = &preview;

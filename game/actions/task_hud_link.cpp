@@ -25,6 +25,7 @@ void Connect(InputManager& hud, TaskManager& tasks) {
         if (TaskManager* t = TaskManager::instance()) t->CloseTask();
     };
     tasks.UseHudBar(hud.Progressbar, hud.counter);
+    if (hud.ScreenIndicator) tasks.indicator = hud.ScreenIndicator;
 }
 
 }  // namespace TaskHudLink

@@ -28,10 +28,12 @@
 #include "game/match/role_receiver.h"
 #include "game/match/scene_views.h"
 #include "game/meeting/meeting_hud_link.h"
+#include "game/meeting/popup_chat.h"
 #include "game/meeting/voting_panel.h"
 #include "game/player/character_hooks.h"
 #include "game/player/player_controller.h"
 #include "game/services/adaptive_manager.h"
+#include "game/services/monetization_manager.h"
 #include "game/actions/sabotage_scene.h"
 #include "net/view/network_view.h"
 #include "net/view/view_system.h"
@@ -101,6 +103,13 @@ void Build(engine::App& app) {
         GameObject& o = app.CreateObject("Orientation");
         o.AddComponent<AdaptiveManager>();
         app.DontDestroyOnLoad(o);
+    }
+
+    // Likewise the one monetization manager of the run, which every ad request and analytics
+    // event of the match goes to.
+    if (!MonetizationManager::Instance()) {
+        GameObject& o = app.CreateObject("MonetizationManager");
+        o.AddComponent<MonetizationManager>();
     }
 
     GameObject& sun = app.CreateObject("Sun");
@@ -175,6 +184,11 @@ void Build(engine::App& app) {
     BotLinks::Connect(app);
 
     meeting.SetActive(true);
+    // The meeting panel exists once its object woke: the HUD slides it in after an intro, and
+    // the chats of play hang from the HUD's chat buttons.
+    hud._panel = &vp;
+    hud.votingPanel = vp.votingpanel;
+    PopupChat::Build(vp, hud);
     match.SetActive(true);
     if (GameData::mode() == NetworkMode::Online) PlayerManager::CreateOwn(app);
     engine::log::Info("match scene built: mode {}, {} spawn points", ToString(GameData::mode()),

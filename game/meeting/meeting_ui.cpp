@@ -222,6 +222,7 @@ void Build(VotingPanel& panel) {
     RT(root).Stretch();
     auto& shade = root.AddComponent<ui::Image>();
     shade.color = {0.02f, 0.04f, 0.09f, 0.9f};
+    root.AddComponent<ui::CanvasGroup>();  // the HUD fades it in after an intro
     panel.votingpanel = &root;
 
     ui::Image& rosterCard = ui::MakePanel(root, "Roster", {0.5f, 0.5f}, {0, 0}, {10, 10});

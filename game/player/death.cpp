@@ -243,7 +243,7 @@ void PlayerController::MadeMeGhost() {
     if (IsLocalHuman())
         if (InputManager* im = InputManager::manager()) im->Resetall();
     if (AI && PlayerManagerLocal::ispause()) return;
-    if (!CharacterHooks::Of(app()).inMeeting && !CanInput()) SetCanInput(true);
+    if (!CharacterHooks::Of(app()).InMeeting() && !CanInput()) SetCanInput(true);
     if (IsLocalHuman() && GameManager::CanShowAd())
         if (MonetizationManager* m = MonetizationManager::Instance()) m->ShowInterstitial();
 }
