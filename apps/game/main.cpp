@@ -6,6 +6,7 @@
 
 #include "engine/core/app.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/platform/desktop.h"
 #include "hud_stage.h"
 #include "map_viewer_scene.h"
@@ -58,6 +59,9 @@ int main(int argc, char** argv) {
     std::string winner = "crew";
     cli.add_option("--winner", winner, "who --end-after lets win")
         ->check(CLI::IsMember({"crew", "imposters"}));
+    std::uint64_t seed = 0;
+    cli.add_option("--seed", seed,
+                   "random seed of the run (the log names it; 0 or unset: a fresh one each run)");
     bool stageBody = false;
     cli.add_flag("--stage-body", stageBody,
                  "turn the local character imposter beside a fresh body (screenshots)");
@@ -68,6 +72,9 @@ int main(int argc, char** argv) {
 
     engine::AppConfig config;
     config.name = "game";
+    // Every run deals and plays differently unless a seed replays one.
+    config.seed = seed != 0 ? seed : engine::Random::FreshSeed();
+    engine::log::Info("seed {}", config.seed);
     engine::App app(config);
     app.RegisterScene(kViewerScene, "viewer", BuildViewerScene);
     app.RegisterScene(kMapViewerScene, "map viewer", BuildMapViewerScene);

@@ -18,6 +18,7 @@
 #include "game/map/match_map_scene.h"
 #include "game/match/game_data.h"
 #include "game/match/game_manager.h"
+#include "game/match/game_network.h"
 #include "game/match/game_scene.h"
 #include "game/match/match_net.h"
 #include "game/match/match_windows.h"
@@ -190,7 +191,14 @@ void Build(engine::App& app) {
     hud.votingPanel = vp.votingpanel;
     PopupChat::Build(vp, hud);
     match.SetActive(true);
-    if (GameData::mode() == NetworkMode::Online) PlayerManager::CreateOwn(app);
+    if (GameData::mode() == NetworkMode::Online) {
+        // The room closed when the match started, so every client counts the same humans: a
+        // master that takes over later, or one that never ran the menu's start, decides the
+        // one-human rule with the real number.
+        if (const net::Room* room = GameNetwork::CurrentRoom())
+            GameManager::PlayerCountOnStart() = room->PlayerCount();
+        PlayerManager::CreateOwn(app);
+    }
     engine::log::Info("match scene built: mode {}, {} spawn points", ToString(GameData::mode()),
                       gm.spawnPoints.size());
 }

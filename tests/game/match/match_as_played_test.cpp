@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/app.h"
+#include "engine/core/random.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
@@ -181,6 +182,19 @@ TEST(MatchAsPlayed, OneMonetizationManagerServesEveryMatchOfTheRun) {
     EXPECT_EQ(MonetizationManager::Instance(), first) << "it outlives the scene";
     EXPECT_EQ(m.app.FindObjectsOfType<MonetizationManager>().size(), 1u);
     first->SetAdService(nullptr);
+}
+
+// A run seeds its match from a fresh seed; runs then deal the human either role.
+TEST(MatchAsPlayed, FreshSeedsDealTheHumanBothRolesAcrossRuns) {
+    EXPECT_NE(engine::Random::FreshSeed(), engine::Random::FreshSeed());
+    bool imposter = false, crew = false;
+    for (int run = 0; run < 24 && !(imposter && crew); ++run) {
+        LocalMatch m(NetworkMode::Offline, 4, 1, engine::Random::FreshSeed());
+        m.Seconds(0.1f);
+        ASSERT_NE(PlayerController::manager(), nullptr);
+        (PlayerController::manager()->imImposter() ? imposter : crew) = true;
+    }
+    EXPECT_TRUE(imposter && crew);
 }
 
 }  // namespace
