@@ -12,6 +12,7 @@
 #include "game/actions/meeting_calls.h"
 #include "game/camera/camera_control.h"
 #include "game/camera/indicator_hud.h"
+#include "game/camera/touch_pad.h"
 #include "game/match/game_manager.h"
 #include "game/match/my_pv.h"
 #include "game/player/character_hooks.h"
@@ -110,6 +111,13 @@ InputManager& Build(engine::App& app, GameManager* gm, CameraControl* cam, MyPV*
     GameObject& play = ui::CreateUiObject(app, "Gameplay", &root);
     RT(play).Stretch();
     im.Gameplay = &play;
+
+    // Dragging anywhere the buttons leave free turns the free-look camera: the pad lies under
+    // every other control.
+    GameObject& padObj = ui::CreateUiObject(app, "LookPad", &play);
+    RT(padObj).Stretch();
+    padObj.AddComponent<ui::Image>().color = glm::vec4(0);
+    padObj.AddComponent<TouchPad>().cam = cam;
 
     // Task and lights-repair markers, drawn under the buttons.
     GameObject& markers = ui::CreateUiObject(app, "Indicators", &play);

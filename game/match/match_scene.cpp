@@ -130,7 +130,12 @@ void Build(engine::App& app) {
     cc.layers = Layers::CameraMask;
     cc.celling = map.celling;
     cc.shadowcam = &Darkness(app);
-    cc.SetCam_mode(CamMode::TopDown);  // the match opens seen from above
+    // The match opens in free-look (the rig's own default), a few metres behind and above the
+    // character and looking slightly down, so the body is a figure in the room, not the screen.
+    cc.y = 12;
+    cc.maxDistance = 5.5f;
+    cc.maxDistance_potrait = 7;
+    cc.minDistance = 1;
     rig.SetActive(true);
     if (GameScene* gs = GameScene::Instance()) {
         gs->m_CameraController = &cc;

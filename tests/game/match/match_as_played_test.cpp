@@ -6,6 +6,11 @@
 
 #include "engine/core/app.h"
 #include "engine/core/random.h"
+#include "engine/input/input.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/screen.h"
+#include "engine/ui/ui_system.h"
+#include "game/camera/camera_control.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
@@ -18,6 +23,8 @@
 #include "game/match/my_pv.h"
 #include "game/meeting/chat_ui.h"
 #include "game/meeting/popup_chat.h"
+#include "game/match/match_windows.h"
+#include "game/services/adaptive_manager.h"
 #include "game/services/monetization_manager.h"
 
 namespace {
@@ -184,6 +191,77 @@ TEST(MatchAsPlayed, OneMonetizationManagerServesEveryMatchOfTheRun) {
     first->SetAdService(nullptr);
 }
 
+TEST(MatchAsPlayed, TheMatchOpensInFreeLookBehindTheCharacterAndADragTurnsIt) {
+    LocalMatch m(NetworkMode::Offline, 4, 1, 2);
+    engine::ui::AddInputAndUi(m.app);
+    m.Seconds(5.5f);
+    CameraControl* cc = InputManager::manager()->cam;
+    ASSERT_EQ(cc->Cam_mode(), CamMode::FreeLook);
+    const glm::vec3 head = cc->Target->position();
+    const glm::vec3 eye = cc->cam->position();
+    EXPECT_GE(cc->currentMaxDistance(), 5.0f) << "the camera stands back from the head";
+    EXPECT_NEAR(glm::distance(head, eye), cc->distance(), 0.3f) << "unless a wall pulls it in";
+    EXPECT_GT(eye.y, head.y) << "and looks down on it";
+
+    // A mouse drag across the middle of the screen, where no button lies.
+    engine::Input& in = engine::Input::Of(m.app);
+    const engine::Screen& screen = engine::Screen::Of(m.app);
+    const glm::vec2 mid(screen.width() * 0.5f, screen.height() * 0.55f);
+    const float yaw = cc->x;
+    in.InjectMouseButton(0, true, mid);
+    m.Seconds(0.05f);
+    for (int i = 1; i <= 10; ++i) {
+        in.InjectMouseMove(mid + glm::vec2(20.0f * i, 0));
+        m.Seconds(1.0f / 60);
+    }
+    in.InjectMouseButton(0, false, mid + glm::vec2(200, 0));
+    m.Seconds(0.05f);
+    EXPECT_GT(std::abs(cc->x - yaw), 5.0f) << "the drag turned the camera";
+}
+
+// Thirty in the role window: every name below its own figure and above the next row's heads,
+// and the top row under the title, in both orientations.
+TEST(MatchAsPlayed, ThirtyFiguresAndNamesNeverCoverEachOther) {
+    LocalMatch m(NetworkMode::Offline, 30, 3, 3);
+    m.Seconds(1.0f);
+    GameManager& gm = m.gm();
+    ASSERT_EQ(gm.VisualPlayers, &gm._30Players);
+    ASSERT_EQ(m.shownFigures().size(), 30u) << "seed 3 deals the human the crew: all show";
+    for (const bool landscape : {true, false}) {
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        AdaptiveManager::main()->SetLandscapeMode(landscape);
+        m.Seconds(0.1f);
+        auto* cam = dynamic_cast<engine::Camera*>(gm.stageCamera);
+        ASSERT_NE(cam, nullptr);
+        const float h = landscape ? 720.0f : 1280.0f;  // the picture, in canvas units
+        auto feet = [&](PreviewFigure* f) { return cam->WorldToViewportPoint(f->transform().position()).y; };
+        auto head = [&](PreviewFigure* f) {
+            return cam->WorldToViewportPoint(f->transform().TransformPoint({0, 1.6f, 0})).y;
+        };
+        for (int i = 0; i < 30; ++i) {
+            PreviewFigure* f = gm._30Players[static_cast<size_t>(i)];
+            if (i < 10) {
+                EXPECT_LT(head(f), 0.8f) << "top row under the title, figure " << i;
+            }
+            if (i >= 20) continue;
+            PreviewFigure* below = gm._30Players[static_cast<size_t>(i + 10)];
+            const float nameBottom = feet(f) - (14 + f->labelDrop + 28) / h;
+            EXPECT_GT(nameBottom, head(below)) << "name of figure " << i << " clear of the row below";
+        }
+        // Neighbours' names: far enough apart, or at different heights.
+        for (int i = 0; i + 1 < 30; ++i) {
+            if (i % 10 == 9) continue;
+            PreviewFigure* a = gm._30Players[static_cast<size_t>(i)];
+            PreviewFigure* b = gm._30Players[static_cast<size_t>(i + 1)];
+            const float w = landscape ? 1280.0f : 720.0f;
+            const float apart = (cam->WorldToViewportPoint(b->transform().position()).x -
+                                 cam->WorldToViewportPoint(a->transform().position()).x) * w;
+            EXPECT_TRUE(std::abs(apart) > 90 || std::abs(a->labelDrop - b->labelDrop) >= 20)
+                << "figures " << i << " and " << i + 1 << " are " << apart << " apart";
+        }
+    }
+}
+
 // A run seeds its match from a fresh seed; runs then deal the human either role.
 TEST(MatchAsPlayed, FreshSeedsDealTheHumanBothRolesAcrossRuns) {
     EXPECT_NE(engine::Random::FreshSeed(), engine::Random::FreshSeed());
@@ -192,7 +270,11 @@ TEST(MatchAsPlayed, FreshSeedsDealTheHumanBothRolesAcrossRuns) {
         LocalMatch m(NetworkMode::Offline, 4, 1, engine::Random::FreshSeed());
         m.Seconds(0.1f);
         ASSERT_NE(PlayerController::manager(), nullptr);
-        (PlayerController::manager()->imImposter() ? imposter : crew) = true;
+        if (PlayerController::manager()->imImposter()) {
+            imposter = true;
+        } else {
+            crew = true;
+        }
     }
     EXPECT_TRUE(imposter && crew);
 }
