@@ -1,5 +1,9 @@
 #include "game/actions/action_hud.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "engine/audio/audio.h"
 #include "engine/core/app.h"
 #include "engine/core/game_object.h"
@@ -12,6 +16,7 @@
 #include "game/actions/meeting_calls.h"
 #include "game/camera/camera_control.h"
 #include "game/camera/indicator_hud.h"
+#include "game/camera/name_labels.h"
 #include "game/camera/touch_pad.h"
 #include "game/match/game_manager.h"
 #include "game/match/my_pv.h"
@@ -52,14 +57,48 @@ ui::Button& Action(GameObject& parent, const char* name, const char* label, glm:
                    glm::vec2 pos, float size, glm::vec4 color) {
     ui::Button& b = ui::MakeButton(parent, name, label, {size, size}, color);
     RT(b.gameObject()).Place(anchor, pos, {size, size});
+    // A label fits the button on one line: long words get a smaller size, never a break.
+    if (GameObject* l = b.gameObject().Find("Label"))
+        if (auto* t = l->GetComponent<ui::Text>()) {
+            const float perChar = 0.66f;  // bold sans-serif advance per point, roughly
+            const float fit = (size - 18) / (perChar * static_cast<float>(std::strlen(label)));
+            t->fontSize = std::clamp(fit, ui::style::kSmall * 0.8f, ui::style::kMedium);
+        }
     return b;
 }
 
+// Where each action sits in one orientation (canvas units from its anchor).
+struct Slot {
+    engine::ui::RectTransform* rt = nullptr;
+    glm::vec2 landscape{0}, portrait{0};
+};
+
+// Moves the controls for the way the phone is held: in portrait the actions stack in two
+// narrow columns so none reaches the joystick, and the small buttons share the task bar's row.
+class HudLayout : public engine::Component {
+public:
+    std::vector<Slot> slots;
+    ui::RectTransform* bar = nullptr;
+    void Update() override {
+        const bool landscape = engine::Screen::Of(app()).landscape();
+        if (m_applied == static_cast<int>(landscape)) return;
+        m_applied = static_cast<int>(landscape);
+        for (const Slot& s : slots)
+            if (s.rt) s.rt->anchoredPosition = landscape ? s.landscape : s.portrait;
+        if (bar) bar->sizeDelta.x = landscape ? 460 : 300;
+    }
+
+private:
+    int m_applied = -1;
+};
+
 ui::Text& Countdown(ui::Button& on, const char* name) {
-    // Over the button's top edge, so the action's name stays readable while it counts.
-    ui::Text& t = ui::MakeText(on.gameObject(), name, "0", ui::style::kLarge * 1.4f,
+    // The number fills the upper part and the action's name moves under it, so both read.
+    if (GameObject* l = on.gameObject().Find("Label"))
+        RT(*l).Place({0.5f, 0.22f}, {0, 0}, {RT(on.gameObject()).sizeDelta.x - 12, 34});
+    ui::Text& t = ui::MakeText(on.gameObject(), name, "0", ui::style::kLarge * 1.3f,
                                ui::TextAnchor::MiddleCenter);
-    RT(t.gameObject()).Place({0.5f, 1}, {0, 4}, {160, 60});
+    RT(t.gameObject()).Place({0.5f, 0.62f}, {0, 0}, {160, 56});
     t.bold = true;
     t.outline = true;
     return t;
@@ -124,6 +163,11 @@ InputManager& Build(engine::App& app, GameManager* gm, CameraControl* cam, MyPV*
     RT(markers).Stretch();
     im.ScreenIndicator = &IndicatorHud::Build(markers);
 
+    // Names over the characters in sight, the local player's own marked.
+    GameObject& names = ui::CreateUiObject(app, "NameLabels", &play);
+    RT(names).Stretch();
+    names.AddComponent<NameLabels>().rig = cam;
+
     im.joy = &ui::MakeJoystick(play, "Joystick", 220);
     RT(im.joy->gameObject()).Place(kBottomLeft, {150, 160}, {220, 220});
 
@@ -141,10 +185,23 @@ InputManager& Build(engine::App& app, GameManager* gm, CameraControl* cam, MyPV*
     im.VentButton = &Action(play, "VentButton", "VENT", kBottomRight, {-290, 270}, 130, kNeutral);
     im.VentExit = &Action(play, "VentExit", "EXIT", kBottomRight, {-110, 110}, 150, kNeutral);
     im.VentExit->gameObject().SetActive(false);
-    im.CamSwitch = &Action(play, "CamSwitch", "VIEW", kTopRight, {-70, -150}, 100, kNeutral);
+    im.CamSwitch = &Action(play, "CamSwitch", "VIEW", kTopRight, {-58, -55}, 76, kNeutral);
 
     // Shared task progress, top left.
     ui::Image& bar = ui::MakePanel(play, "Progress", kTopLeft, {20, -20}, {460, 70});
+    auto& layout = play.AddComponent<HudLayout>();
+    layout.bar = &RT(bar.gameObject());
+    auto slot = [&layout](engine::Component* c, glm::vec2 l, glm::vec2 p) {
+        layout.slots.push_back({&RT(c->gameObject()), l, p});
+    };
+    slot(im.joy, {150, 160}, {140, 170});
+    slot(im.KillButton, {-110, 110}, {-100, 110});
+    slot(im.VentExit, {-110, 110}, {-100, 110});
+    slot(im.sabotage, {-290, 100}, {-100, 290});
+    slot(im.ReportButton, {-290, 100}, {-100, 290});
+    slot(im.UseButton, {-110, 290}, {-270, 110});
+    slot(im.EmergencyButton, {-110, 290}, {-270, 110});
+    slot(im.VentButton, {-290, 270}, {-270, 280});
     RT(bar.gameObject()).pivot = {0, 1};
     im.Progressbar = &ui::MakeSlider(bar.gameObject(), "Progressbar", 0, 1, 0);
     RT(im.Progressbar->gameObject()).Place({0, 0.5f}, {16, 0}, {300, 28}, {0, 0.5f});
@@ -154,10 +211,10 @@ InputManager& Build(engine::App& app, GameManager* gm, CameraControl* cam, MyPV*
     RT(im.counter->gameObject()).Place({1, 0.5f}, {-14, 0}, {140, 40}, {1, 0.5f});
 
     ui::Button& chat =
-        Action(play, "popupchatpanel", "CHAT", kTopRight, {-190, -150}, 100, kNeutral);
+        Action(play, "popupchatpanel", "CHAT", kTopRight, {-146, -55}, 76, kNeutral);
     im.popupchatpanel = &chat.gameObject();
     ui::Button& impChat =
-        Action(play, "imposterchat", "TEAM", kTopRight, {-310, -150}, 100, kKill * 0.8f);
+        Action(play, "imposterchat", "TEAM", kTopRight, {-322, -55}, 76, kKill * 0.8f);
     im.imposterchat = &impChat.gameObject();
 
     // Free play: leave, change role, die or revive.
@@ -174,7 +231,7 @@ InputManager& Build(engine::App& app, GameManager* gm, CameraControl* cam, MyPV*
     im.extrabuttons = &extra;
 
     // Sound levels, tucked under a small button.
-    ui::Image& volume = ui::MakePanel(play, "VolumePanel", kTopRight, {-200, -290}, {380, 150});
+    ui::Image& volume = ui::MakePanel(play, "VolumePanel", kTopRight, {-200, -185}, {380, 150});
     auto& levels = volume.gameObject().AddComponent<SetAudioLevels>();
     levels.mainMixer = &engine::Audio::Of(app).mixer();
     levels.music = &ui::MakeSlider(volume.gameObject(), "MusicSlider", -80, 0, -10);
@@ -182,7 +239,7 @@ InputManager& Build(engine::App& app, GameManager* gm, CameraControl* cam, MyPV*
     levels.sfx = &ui::MakeSlider(volume.gameObject(), "SfxSlider", -80, 0, 0);
     RT(levels.sfx->gameObject()).Place({0.5f, 0.3f}, {0, 0}, {320, 28});
     volume.gameObject().SetActive(false);
-    ui::Button& sound_ = Action(play, "SoundButton", "SND", kTopRight, {-430, -150}, 100, kNeutral);
+    ui::Button& sound_ = Action(play, "SoundButton", "SND", kTopRight, {-234, -55}, 76, kNeutral);
     GameObject* vol = &volume.gameObject();
     sound_.onClick.AddListener([vol] { vol->SetActive(!vol->activeSelf()); });
 

@@ -132,7 +132,7 @@ void Build(engine::App& app) {
     cc.shadowcam = &Darkness(app);
     // The match opens in free-look (the rig's own default), a few metres behind and above the
     // character and looking slightly down, so the body is a figure in the room, not the screen.
-    cc.y = 12;
+    cc.y = 6;
     cc.maxDistance = 5.5f;
     cc.maxDistance_potrait = 7;
     cc.minDistance = 1;

@@ -11,6 +11,11 @@
 #include "engine/scene/screen.h"
 #include "engine/ui/ui_system.h"
 #include "game/camera/camera_control.h"
+#include "game/camera/name_labels.h"
+#include "game/player/avatar_changer.h"
+#include "engine/scene/character_model.h"
+#include "engine/scene/renderers.h"
+#include "engine/ui/factory.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
@@ -260,6 +265,34 @@ TEST(MatchAsPlayed, ThirtyFiguresAndNamesNeverCoverEachOther) {
                 << "figures " << i << " and " << i + 1 << " are " << apart << " apart";
         }
     }
+}
+
+TEST(MatchAsPlayed, NamesMarkThePlayerAndAGhostIsSeeThroughAndNamelessToTheLiving) {
+    LocalMatch m(NetworkMode::Offline, 4, 1, 2);
+    m.Seconds(5.0f);
+    Quiet(m);
+    PlayerController* me = PlayerController::manager();
+    NameLabels* names = m.app.FindObjectOfType<NameLabels>();
+    ASSERT_NE(names, nullptr);
+    engine::ui::Text* own = names->LabelOf(me->gameObject().id());
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->text, me->_name);
+    EXPECT_EQ(own->color, engine::ui::style::kAccent) << "the player's own name stands out";
+    ASSERT_NE(names->ring(), nullptr);
+    EXPECT_TRUE(names->ring()->gameObject().activeSelf()) << "a ring marks the player's feet";
+
+    PlayerController* bot = nullptr;
+    for (PlayerController* p : m.characters())
+        if (p != me) bot = p;
+    bot->pv->RPC(Msg::YouKilled, MessageTarget::All);
+    m.Seconds(3.6f);
+    ASSERT_EQ(bot->m_state, State::Ghost);
+    engine::CharacterModel* look = bot->myavatar->current();
+    ASSERT_NE(look, nullptr);
+    EXPECT_LT(look->colored.front()->color().a, 0.6f) << "the ghost is see-through";
+    EXPECT_FALSE(look->shadow->activeSelf()) << "and casts no blob";
+    EXPECT_FALSE(names->LabelOf(bot->gameObject().id())->gameObject().activeSelf())
+        << "the living do not read a ghost's name";
 }
 
 // A run seeds its match from a fresh seed; runs then deal the human either role.
