@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/platform/desktop.h"
+#include "game/actions/action_hud.h"
 #include "hud_stage.h"
 #include "map_viewer_scene.h"
 #include "match_launch.h"
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
     o.screenshot = screenshot;
     launch.impostersWin = winner == "imposters";
 
+    ActionHud::RegisterIcons();
     engine::AppConfig config;
     config.name = "game";
     // Every run deals and plays differently unless a seed replays one.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/audio.h"
@@ -53,6 +55,49 @@ public:
     }
 };
 
+// Every HUD button's icon, from the icon font (a knife-sight for kill, a megaphone for report,
+// a hand for use, a bell for the meeting, a bolt for sabotage, a grate for the vent, ...).
+constexpr std::pair<const char*, unsigned> kIcons[] = {
+    {"KillButton", 0xe1b3},     {"Sabotage", 0xea0b},       {"ReportButton", 0xef49},
+    {"UseButton", 0xe925},      {"EmergencyButton", 0xe7f7}, {"VentButton", 0xe9b0},
+    {"VentExit", 0xe879},       {"CamSwitch", 0xe04b},      {"popupchatpanel", 0xe0b7},
+    {"imposterchat", 0xe0bf},   {"SoundButton", 0xe050},    {"exitmatchbut", 0xe9ba},
+    {"memeimposter", 0xe8d4},   {"Alivebutton", 0xe87d},
+};
+
+unsigned IconOf(const std::string& name) {
+    for (const auto& [n, c] : kIcons)
+        if (name == n) return c;
+    return 0;
+}
+
+bool IconsInstalled() {
+    std::error_code ec;
+    return std::filesystem::exists(ui::kIconFontPath, ec);
+}
+
+// The icon over the label (square buttons) or before it (wide ones).
+void AddIcon(ui::Button& b, bool square) {
+    const unsigned code = IconOf(b.gameObject().name());
+    if (!code || !IconsInstalled()) return;
+    GameObject& o = b.gameObject();
+    const glm::vec2 size = RT(o).sizeDelta;
+    GameObject* label = o.Find("Label");
+    ui::Text& icon = ui::MakeText(o, "Icon", ui::Utf8(code),
+                                  square ? size.y * 0.4f : size.y * 0.55f,
+                                  ui::TextAnchor::MiddleCenter);
+    icon.raycastTarget = false;
+    if (square) {
+        RT(icon.gameObject()).Place({0.5f, 0.62f}, {0, 0}, {size.x, size.y * 0.5f});
+        if (label) RT(*label).Place({0.5f, 0.22f}, {0, 0}, {size.x - 12, 34});
+    } else {
+        RT(icon.gameObject()).Place({0, 0.5f}, {size.y * 0.5f, 0}, {size.y, size.y});
+        if (label) {
+            RT(*label).Stretch(size.y * 0.8f, 8, 0, 0);
+        }
+    }
+}
+
 ui::Button& Action(GameObject& parent, const char* name, const char* label, glm::vec2 anchor,
                    glm::vec2 pos, float size, glm::vec4 color) {
     ui::Button& b = ui::MakeButton(parent, name, label, {size, size}, color);
@@ -62,8 +107,9 @@ ui::Button& Action(GameObject& parent, const char* name, const char* label, glm:
         if (auto* t = l->GetComponent<ui::Text>()) {
             const float perChar = 0.66f;  // bold sans-serif advance per point, roughly
             const float fit = (size - 18) / (perChar * static_cast<float>(std::strlen(label)));
-            t->fontSize = std::clamp(fit, ui::style::kSmall * 0.8f, ui::style::kMedium);
+            t->fontSize = std::clamp(fit, ui::style::kSmall * 0.8f, ui::style::kMedium * 0.9f);
         }
+    AddIcon(b, true);
     return b;
 }
 
@@ -92,6 +138,16 @@ private:
     int m_applied = -1;
 };
 
+// While a countdown runs its number takes the icon's place.
+class IconUnderCount : public engine::Component {
+public:
+    GameObject* icon = nullptr;
+    GameObject* count = nullptr;
+    void LateUpdate() override {
+        if (icon && count) icon->SetActive(!count->activeSelf());
+    }
+};
+
 ui::Text& Countdown(ui::Button& on, const char* name) {
     // The number fills the upper part and the action's name moves under it, so both read.
     if (GameObject* l = on.gameObject().Find("Label"))
@@ -99,6 +155,11 @@ ui::Text& Countdown(ui::Button& on, const char* name) {
     ui::Text& t = ui::MakeText(on.gameObject(), name, "0", ui::style::kLarge * 1.3f,
                                ui::TextAnchor::MiddleCenter);
     RT(t.gameObject()).Place({0.5f, 0.62f}, {0, 0}, {160, 56});
+    if (GameObject* icon = on.gameObject().Find("Icon")) {
+        auto& swap = on.gameObject().AddComponent<IconUnderCount>();
+        swap.icon = icon;
+        swap.count = &t.gameObject();
+    }
     t.bold = true;
     t.outline = true;
     return t;
@@ -121,6 +182,12 @@ GameObject& Banner(engine::App& app, GameObject& parent, const char* name, const
 }  // namespace
 
 namespace ActionHud {
+
+void RegisterIcons() {
+    auto& all = ui::IconCodepoints();
+    for (const auto& [name, code] : kIcons)
+        if (std::find(all.begin(), all.end(), code) == all.end()) all.push_back(code);
+}
 
 InputManager& Build(engine::App& app, GameManager* gm, CameraControl* cam, MyPV* meeting) {
     engine::App::Scope scope(app);
@@ -221,6 +288,7 @@ InputManager& Build(engine::App& app, GameManager* gm, CameraControl* cam, MyPV*
     ui::Button& exit = ui::MakeButton(play, "exitmatchbut", "LEAVE", {160, 60}, kNeutral);
     RT(exit.gameObject()).Place(kTopLeft, {20, -110}, {160, 60});
     exit.onClick.AddListener([&im] { im.LeaveRoom(); });
+    AddIcon(exit, false);
     im.exitmatchbut = &exit.gameObject();
     GameObject& extra = ui::CreateUiObject(app, "extrabuttons", &play);
     RT(extra).Place(kTopLeft, {20, -185}, {360, 70}, {0, 1});
@@ -228,6 +296,8 @@ InputManager& Build(engine::App& app, GameManager* gm, CameraControl* cam, MyPV*
     RT(im.memeimposter->gameObject()).Place({0, 0.5f}, {0, 0}, {170, 60});
     im.Alivebutton = &ui::MakeButton(extra, "Alivebutton", "DIE/LIVE", {170, 60}, kKill);
     RT(im.Alivebutton->gameObject()).Place({0, 0.5f}, {185, 0}, {170, 60});
+    AddIcon(*im.memeimposter, false);
+    AddIcon(*im.Alivebutton, false);
     im.extrabuttons = &extra;
 
     // Sound levels, tucked under a small button.
