@@ -13,7 +13,9 @@
 #include "engine/ui/factory.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
+#include "game/actions/hud_cue.h"
 #include "game/actions/input_manager.h"
+#include "game/actions/sabotage.h"
 #include "game/meeting/voting_panel.h"
 #include "game/actions/meeting_calls.h"
 #include "game/camera/camera_control.h"
@@ -312,6 +314,16 @@ InputManager& Build(engine::App& app, GameManager* gm, CameraControl* cam, MyPV*
     ui::Button& sound_ = Action(play, "SoundButton", "SND", kTopRight, {-234, -55}, 76, kNeutral);
     GameObject* vol = &volume.gameObject();
     sound_.onClick.AddListener([vol] { vol->SetActive(!vol->activeSelf()); });
+
+    // The cues of a finished task and of the lights going out.
+    HudCue& cue = HudCue::Build(play);
+    if (Sabotage* sab = Sabotage::main())
+        sab->OnLightSabotageChange().Subscribe([&cue](bool out) {
+            PlayerController* me = PlayerController::manager();
+            if (!out || !me || me->imImposter()) return;  // the imposters see in the dark
+            cue.Show("LIGHTS OUT - fix the lights", {1.0f, 0.3f, 0.25f, 1});
+            if (SoundManager* s = SoundManager::manager()) s->PlayClip(s->sabotageclip);
+        });
 
     // Intros: a meeting call takes everyone's input, which hides the HUD root, so the banners
     // hang from the canvas itself.

@@ -19,6 +19,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
+#include "game/actions/hud_cue.h"
 #include "game/actions/input_manager.h"
 #include "game/actions/sabotage.h"
 #include "game/actions/task_manager.h"
@@ -109,10 +110,21 @@ TEST(MatchAsPlayed, TheCrewGetsTaskArrowsAndTheLightsRepairArrow) {
     EXPECT_TRUE(Shown(&osi.indicator1.main->gameObject()));
     EXPECT_FALSE(Shown(&osi.indicator3.main->gameObject()));
 
+    HudCue* cue = hud->Gameplay->GetComponent<HudCue>();
+    ASSERT_NE(cue, nullptr);
     Sabotage::main()->LightSabotage();
     m.Seconds(0.2f);
     EXPECT_TRUE(osi.indicator3.IsActive);
     EXPECT_TRUE(Shown(&osi.indicator3.main->gameObject())) << "the way to the lights repair";
+    EXPECT_TRUE(Shown(&cue->card->gameObject()));
+    EXPECT_EQ(cue->shown(), "LIGHTS OUT - fix the lights");
+    m.Seconds(2.5f);
+    EXPECT_FALSE(Shown(&cue->card->gameObject())) << "the cue goes by itself";
+
+    TaskManager::instance()->TaskEndfun(true);
+    m.Seconds(0.1f);
+    EXPECT_TRUE(Shown(&cue->card->gameObject()));
+    EXPECT_EQ(cue->shown(), "TASK DONE");
 }
 
 TEST(MatchAsPlayed, ThePopupChatSendsFromItsOwnFieldAndTheTeamChatIsTheImpostersOnly) {
