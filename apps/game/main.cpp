@@ -66,6 +66,11 @@ int main(int argc, char** argv) {
     bool stageBody = false;
     cli.add_flag("--stage-body", stageBody,
                  "turn the local character imposter beside a fresh body (screenshots)");
+    bool stagePlay = false;
+    cli.add_flag("--stage-play", stagePlay,
+                 "walk a few steps, let a ghost float by and open the chat (screenshots)");
+    bool topDown = false;
+    cli.add_flag("--top-down", topDown, "switch to the view from above once play starts");
     CLI11_PARSE(cli, argc, argv);
     o.window.vsync = !noVsync;
     o.screenshot = screenshot;
@@ -84,9 +89,10 @@ int main(int argc, char** argv) {
     RegisterMatchScenes(app, launch);
     InstallMeetingShot(app);
     if (scene == "match")
-        return engine::platform::RunDesktop(app, o, [&launch, stageBody](engine::App& a) {
+        return engine::platform::RunDesktop(app, o, [&launch, stageBody, stagePlay, topDown](engine::App& a) {
             StartMatch(a, launch);
             if (stageBody) StageImposterWithBody(a);
+            if (stagePlay || topDown) StagePlay(a, stagePlay, topDown);
         });
     const int task = RegisterTaskScenes(app, scene.c_str());
     const int first = task >= 0           ? task
