@@ -82,6 +82,8 @@ int main(int argc, char** argv) {
     // Every run deals and plays differently unless a seed replays one.
     config.seed = seed != 0 ? seed : engine::Random::FreshSeed();
     engine::log::Info("seed {}", config.seed);
+    // Stored preferences (identity, campaign progress) outlive the run.
+    config.prefsFile = engine::Prefs::DefaultDataDir() / "prefs.json";
     engine::App app(config);
     app.RegisterScene(kViewerScene, "viewer", BuildViewerScene);
     app.RegisterScene(kMapViewerScene, "map viewer", BuildMapViewerScene);

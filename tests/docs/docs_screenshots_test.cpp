@@ -35,6 +35,7 @@ namespace {
 struct Picture {
     std::string name;
     std::string args;
+    std::string prefs;  ///< stored preferences of the run (JSON), if any
 };
 
 void PrintTo(const Picture& p, std::ostream* os) { *os << p.name; }
@@ -54,7 +55,10 @@ std::vector<Picture> Manifest() {
         if (t.empty() || t[0] == '#') continue;
         const auto bar = t.find('|');
         if (bar == std::string::npos) continue;
-        out.push_back({Trim(t.substr(0, bar)), Trim(t.substr(bar + 1))});
+        const std::string rest = t.substr(bar + 1);
+        const auto bar2 = rest.find('|');
+        out.push_back({Trim(t.substr(0, bar)), Trim(rest.substr(0, bar2)),
+                       bar2 == std::string::npos ? "" : Trim(rest.substr(bar2 + 1))});
     }
     return out;
 }
@@ -95,7 +99,13 @@ TEST_P(DocsScreenshots, TheGameRedrawsIt) {
     const std::filesystem::path drawn =
         std::filesystem::temp_directory_path() /
         ("docs-redraw-" + std::to_string(::getpid()) + "-" + pic.name);
-    const std::string cmd = "timeout 240 \"" + std::string(GAME_APP) +
+    // A data folder of its own: stored preferences (a player's name) would change the picture.
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("docs-redraw-data-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(data);
+    if (!pic.prefs.empty()) std::ofstream(data / "prefs.json") << pic.prefs;
+    const std::string cmd = "GAME_DATA_DIR=\"" + data.string() + "\" timeout 240 \"" +
+                            std::string(GAME_APP) +
                             "\" --headless --seed 3 " + pic.args + " --screenshot \"" +
                             drawn.string() + "\" > /dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
@@ -103,6 +113,7 @@ TEST_P(DocsScreenshots, TheGameRedrawsIt) {
     ASSERT_TRUE(Load(committed, a)) << committed;
     ASSERT_TRUE(Load(drawn, b)) << drawn;
     std::filesystem::remove(drawn);
+    std::filesystem::remove_all(data);
     ASSERT_EQ(a.w, b.w);
     ASSERT_EQ(a.h, b.h);
     // Small driver differences are allowed; a changed picture is not.
