@@ -18,22 +18,28 @@
 
 namespace {
 
+// The living character nearest to `me` (none when it is alone).
+PlayerController* NearestLiving(engine::App& app, const PlayerController& me) {
+    PlayerController* nearest = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (PlayerController* pc : app.FindObjectsOfType<PlayerController>()) {
+        if (pc == &me || !pc->MainBody || !pc->ImAlive()) continue;
+        const glm::vec3 d =
+            pc->MainBody->transform().position() - me.MainBody->transform().position();
+        if (glm::dot(d, d) < best) {
+            best = glm::dot(d, d);
+            nearest = pc;
+        }
+    }
+    return nearest;
+}
+
 class ImposterWithBody : public engine::Component {
 public:
     void Update() override {
         PlayerController* me = PlayerController::manager();
         if (m_done || !me || !GameManager::GameStart() || !me->CanInput() || !me->MainBody) return;
-        PlayerController* victim = nullptr;
-        float best = std::numeric_limits<float>::max();
-        for (PlayerController* pc : app().FindObjectsOfType<PlayerController>()) {
-            if (pc == me || !pc->MainBody || !pc->ImAlive()) continue;
-            const glm::vec3 d =
-                pc->MainBody->transform().position() - me->MainBody->transform().position();
-            if (glm::dot(d, d) < best) {
-                best = glm::dot(d, d);
-                victim = pc;
-            }
-        }
+        PlayerController* victim = NearestLiving(app(), *me);
         m_done = true;
         if (!victim) {
             engine::log::Warn("staging: no crewmate to lay beside the local character");
@@ -72,17 +78,7 @@ public:
         } else if (m_step == 1 && m_t > 1.2f) {
             ++m_step;
             in.InjectKey(engine::Key::W, false);
-            PlayerController* victim = nullptr;
-            float best = std::numeric_limits<float>::max();
-            for (PlayerController* pc : app().FindObjectsOfType<PlayerController>()) {
-                if (pc == me || !pc->MainBody || !pc->ImAlive()) continue;
-                const glm::vec3 d =
-                    pc->MainBody->transform().position() - me->MainBody->transform().position();
-                if (glm::dot(d, d) < best) {
-                    best = glm::dot(d, d);
-                    victim = pc;
-                }
-            }
+            PlayerController* victim = NearestLiving(app(), *me);
             // The others stand where they are, so nobody reports the body in the picture.
             for (PlayerController* pc : app().FindObjectsOfType<PlayerController>())
                 if (pc != me) pc->AIFollow = false;

@@ -46,13 +46,13 @@ namespace {
 // Frames the stage for the screen: the picture takes the screen's shape, and in portrait the
 // camera stands back so a whole row fits across, the thirty rows spread down the tall picture
 // and neighbours' names alternate in height so they never run into each other.
-class StageFraming : public engine::Component {
+class StageFraming : public OrientationFollower {
 public:
     engine::Camera* cam = nullptr;
     std::vector<engine::Transform*> rows30;
     std::vector<PreviewFigure*> figures;
 
-    void Apply(bool landscape) {
+    void ApplyOrientation(bool landscape) override {
         if (!cam) return;
         if (cam->targetTexture)
             landscape ? cam->targetTexture->Resize(1280, 720) : cam->targetTexture->Resize(720, 1280);
@@ -65,23 +65,6 @@ public:
         for (size_t i = 0; i < figures.size(); ++i)
             figures[i]->labelDrop = !landscape && i % 2 == 1 ? 24.0f : 0.0f;
     }
-    void Start() override {
-        if (AdaptiveManager* a = AdaptiveManager::main()) {
-            m_watch = a;
-            m_id = a->OnLandScapeModeChange.Subscribe([this](bool l) { Apply(l); });
-            Apply(a->LandscapeMode());
-        } else {
-            Apply(true);
-        }
-    }
-    void OnDestroy() override {
-        if (m_watch && AdaptiveManager::main() == m_watch)
-            m_watch->OnLandScapeModeChange.Unsubscribe(m_id);
-    }
-
-private:
-    AdaptiveManager* m_watch = nullptr;
-    engine::SubscriptionId m_id{};
 };
 
 constexpr glm::vec4 kImposterRed{0.95f, 0.22f, 0.25f, 1};

@@ -20,14 +20,7 @@ using engine::GameObject;
 namespace {
 ui::RectTransform& RT(GameObject& o) { return *o.GetComponent<ui::RectTransform>(); }
 
-void Area(GameObject& o, glm::vec2 min, glm::vec2 max, float margin) {
-    ui::RectTransform& r = RT(o);
-    r.anchorMin = min;
-    r.anchorMax = max;
-    r.pivot = {0.5f, 0.5f};
-    r.anchoredPosition = {0, 0};
-    r.sizeDelta = {-2 * margin, -2 * margin};
-}
+using MeetingUI::Area;
 
 // One card: the compact list of `chat`, an input and its send button, hung below the buttons.
 PopupChat* Card(GameObject& play, GameObject* button, const char* name, const char* title,
