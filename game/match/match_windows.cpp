@@ -294,6 +294,9 @@ void Build(engine::App& app, GameManager& gm) {
 
     // The sabotage map fills this panel; every window hides it.
     GameObject& sab = FullScreen(app, "Sabotage Map", root);
+    // A backdrop, so the HUD and the world behind do not show through the map.
+    auto& sabBg = sab.AddComponent<ui::Image>();
+    sabBg.color = {0.01f, 0.02f, 0.05f, 0.82f};
     gm.sabotagepanel = &sab;
     sab.SetActive(false);
 
