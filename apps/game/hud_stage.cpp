@@ -11,6 +11,7 @@
 #include "game/meeting/player_ui.h"
 #include "game/meeting/voting_panel.h"
 #include "engine/physics/physics_world.h"
+#include "engine/scene/camera.h"
 #include "game/match/game_manager.h"
 #include "game/match/messages.h"
 #include "game/match/my_pv.h"
@@ -83,9 +84,15 @@ public:
             for (PlayerController* pc : app().FindObjectsOfType<PlayerController>())
                 if (pc != me) pc->AIFollow = false;
             if (victim) {
-                const engine::Transform& t = me->MainBody->transform();
-                victim->MainBody->transform().SetPosition(t.position() + t.forward() * 2.5f +
-                                                          t.right() * 1.2f);
+                // In front of the player as the camera sees it, a little to the side.
+                const engine::Camera* cam = engine::Camera::MainOf(app());
+                const engine::Transform& t = cam ? cam->transform() : me->MainBody->transform();
+                glm::vec3 ahead = t.forward(), side = t.right();
+                ahead.y = side.y = 0;
+                ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) : glm::vec3(0, 0, 1);
+                side = glm::length(side) > 1e-3f ? glm::normalize(side) : glm::vec3(1, 0, 0);
+                victim->MainBody->transform().SetPosition(me->MainBody->transform().position() +
+                                                          ahead * 2.2f + side * 1.3f);
                 engine::PhysicsWorld::Of(app()).SyncTransforms();
                 if (victim->pv) victim->pv->RPC(Msg::YouKilled, MessageTarget::All);
                 engine::log::Info("staging: '{}' dies in front of the player", victim->_name);

@@ -218,6 +218,8 @@ TEST(MatchAsPlayed, TheMatchOpensInFreeLookBehindTheCharacterAndADragTurnsIt) {
     const glm::vec3 eye = cc->cam->position();
     EXPECT_GE(cc->currentMaxDistance(), 5.0f) << "the camera stands back from the head";
     EXPECT_NEAR(glm::distance(head, eye), cc->distance(), 0.3f) << "unless a wall pulls it in";
+    EXPECT_GT(glm::distance(head, eye), 3.0f)
+        << "the spawn's wall is behind the character: the view opens to the side with room";
     EXPECT_GT(eye.y, head.y) << "and looks down on it";
 
     // A mouse drag across the middle of the screen, where no button lies.
