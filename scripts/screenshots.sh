@@ -13,6 +13,7 @@ trap 'rm -rf "$GAME_DATA_DIR"' EXIT
 while IFS='|' read -r picture args prefs; do
   picture="$(echo "$picture" | xargs)"
   case "$picture" in ''|'#'*) continue ;; esac
+  [ "$(echo "$args" | xargs)" = "-" ] && { echo "skipping docs/$picture (its own procedure)"; continue; }
   rm -f "$GAME_DATA_DIR/prefs.json"
   [ -n "${prefs// /}" ] && printf '%s\n' "$prefs" > "$GAME_DATA_DIR/prefs.json"
   echo "drawing docs/$picture"

@@ -95,6 +95,7 @@ TEST(DocsScreenshotList, NamesEveryPictureInDocs) {
 
 TEST_P(DocsScreenshots, TheGameRedrawsIt) {
     const Picture& pic = GetParam();
+    if (pic.args == "-") GTEST_SKIP() << pic.name << " is made by a procedure of its own";
     const std::filesystem::path committed = std::filesystem::path(DOCS_DIR) / pic.name;
     const std::filesystem::path drawn =
         std::filesystem::temp_directory_path() /
