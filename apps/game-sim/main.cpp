@@ -152,18 +152,8 @@ int Report(const Common& c, const std::vector<sim::MatchResult>& results, double
     sim::Table t = sim::Aggregate(results, wall);
     t.peakRssKb = simapp::PeakRssKb();
     simapp::PrintTable(stdout, t, net);
-    if (!c.json.empty()) {
-        const std::string text = simapp::TableJson(t, net, results);
-        if (c.json == "-") {
-            std::fputs(text.c_str(), stdout);
-        } else if (std::FILE* f = std::fopen(c.json.c_str(), "w")) {
-            std::fputs(text.c_str(), f);
-            std::fclose(f);
-        } else {
-            std::fprintf(stderr, "game-sim: cannot write %s\n", c.json.c_str());
-            return 2;
-        }
-    }
+    if (!c.json.empty() && !simapp::WriteText(c.json, simapp::TableJson(t, net, results)))
+        return 2;
     if (!c.record.empty() && !simapp::WriteRecord(c.record, results)) {
         std::fprintf(stderr, "game-sim: cannot write %s\n", c.record.c_str());
         return 2;

@@ -90,18 +90,7 @@ int RunSweepCmd(const SweepArgs& a) {
             std::printf(" %d imposters %.1f %%;", i, 100 * (1 - sim::DeathProcessMinorityWins(a.players, i)));
         std::printf("\n");
     }
-    if (!a.json.empty()) {
-        const std::string j = sim::SweepJson(cfg, *cells);
-        if (a.json == "-") {
-            std::fputs(j.c_str(), stdout);
-        } else if (std::FILE* f = std::fopen(a.json.c_str(), "w")) {
-            std::fputs(j.c_str(), f);
-            std::fclose(f);
-        } else {
-            std::fprintf(stderr, "game-sim: cannot write %s\n", a.json.c_str());
-            return 2;
-        }
-    }
+    if (!a.json.empty() && !WriteText(a.json, sim::SweepJson(cfg, *cells))) return 2;
     if (!a.chart.empty()) {
         std::string error;
         if (!sim::DrawChart(a.chart, a.title, a.players, *cells, a.model, error)) {
