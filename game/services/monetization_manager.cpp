@@ -12,7 +12,9 @@
 #include "engine/core/log.h"
 #include "engine/core/shell.h"
 #include "engine/ui/widgets.h"
+#include "game/match/network_mode.h"
 #include "game/services/consent_check.h"
+#include "game/services/service_random.h"
 
 namespace {
 struct MonetizationStatics {
@@ -74,9 +76,22 @@ void MonetizationManager::Awake() {
         m_analytics = std::make_unique<JsonLinesAnalytics>(prefsFile.parent_path() / "events.jsonl");
 }
 
-void MonetizationManager::Start() {
-    if (S().instance != this || !runStartup) return;
+// The start-up waits until the player has seen the menu for a moment: a run that goes straight
+// into a match (tools, screenshots) neither asks for consent over it nor starts the ad supply.
+void MonetizationManager::Update() {
+    if (m_startupDone || !runStartup || S().instance != this) return;
+    if (app().activeScene() != SceneIndex::Menu) {
+        m_menuSeconds = 0;
+        return;
+    }
+    m_menuSeconds += app().time().unscaledDeltaTime();
+    if (m_menuSeconds < kMenuSettleSeconds) return;
+    m_startupDone = true;
     GDPRInitialization();
+    if (m_sdkReadyEarly) {
+        m_sdkReadyEarly = false;
+        OnSdkInitialized();
+    }
 }
 
 void MonetizationManager::OnDestroy() {
@@ -145,7 +160,7 @@ engine::Routine MonetizationManager::Initialization() {
 
 void MonetizationManager::ABTestInitialization() {
     if (app().prefs().GetInt("ab", 0) != 0) return;
-    const int r = app().random().Range(0, 100);
+    const int r = ServiceRandom(app()).Range(0, 100);
     // The threshold of group 1 is 0: every install lands in group 2.
     constexpr int kGroupOneBelow = 0;
     const int group = r < kGroupOneBelow ? 1 : 2;
@@ -169,6 +184,10 @@ void MonetizationManager::AttributionConnect() {
 
 void MonetizationManager::OnSdkInitialized() {
     if (!m_ads) return;
+    if (!m_startupDone && runStartup) {
+        m_sdkReadyEarly = true;  // taken up once the start-up has run
+        return;
+    }
     // No ad is loaded, let alone shown, while the player has not answered the consent question.
     if (Popup_GDPR && Popup_GDPR->activeSelf()) {
         m_sdkWaitsForConsent = true;

@@ -140,12 +140,14 @@ public:
     void PopupClose(engine::GameObject* window);
     void OpenUrl(const std::string& url);
 
-    /// Runs the start-up consent step when the manager starts (tests may turn it off).
+    /// Runs the start-up consent step once the menu has been shown for a moment.
     bool runStartup = true;
 
     void Awake() override;
-    void Start() override;
+    void Update() override;
     void OnDestroy() override;
+    /// Seconds of menu before the consent step runs.
+    static constexpr float kMenuSettleSeconds = 0.5f;
 
 private:
     void GDPRInitialization();
@@ -162,6 +164,9 @@ private:
     std::unique_ptr<AnalyticsSink> m_analytics;
     AdService* m_ads = nullptr;
     bool m_sdkWaitsForConsent = false;
+    bool m_startupDone = false;
+    bool m_sdkReadyEarly = false;
+    float m_menuSeconds = 0;
     bool m_interstitialChain = false;
     bool m_rewardedChain = false;
     bool m_firstWired = false;

@@ -7,12 +7,13 @@
 #include "engine/ui/graphics.h"
 #include "engine/ui/widgets.h"
 #include "game/match/game_network.h"
+#include "game/services/service_random.h"
 
 void Share_Heart::Start() {
     if (heartButton) heartButton->onClick.AddListener([this] { RateMarket(); });
-    if (heart_Count) heart_Count->text = std::to_string(app().random().Range(1000, 2000));
+    if (heart_Count) heart_Count->text = std::to_string(ServiceRandom(app()).Range(1000, 2000));
     if (shareButton) shareButton->onClick.AddListener([this] { ShareText(); });
-    if (share_Count) share_Count->text = std::to_string(app().random().Range(500, 1000));
+    if (share_Count) share_Count->text = std::to_string(ServiceRandom(app()).Range(500, 1000));
     if (notice) notice->gameObject().SetActive(false);
 }
 

@@ -135,7 +135,9 @@ protected:
 
 TEST_F(MonetizationMenuTest, ConsentRegionAsksOnceAndTheAnswerIsKept) {
     Launch(0);  // "eu"
-    Run(3);
+    Run(0.4f);
+    EXPECT_FALSE(MM().Popup_GDPR->activeSelf());  // the menu shows first
+    Run(2.6f);
     ASSERT_TRUE(MM().Popup_GDPR->activeSelf());
     EXPECT_EQ(app->prefs().GetInt("CONSENT"), 1);  // the default, stored right away
     EXPECT_FALSE(Ads().showing());  // no ad before the answer
@@ -148,7 +150,7 @@ TEST_F(MonetizationMenuTest, ConsentRegionAsksOnceAndTheAnswerIsKept) {
     ASSERT_TRUE(app->prefs().Save());
 
     Launch(0);
-    Run(0.2f);
+    Run(0.8f);
     EXPECT_FALSE(MM().Popup_GDPR->activeSelf());
     EXPECT_TRUE(MM().CONSENT);
     EXPECT_EQ(app->prefs().GetInt("CONSENT"), 2);
@@ -175,7 +177,7 @@ TEST_F(MonetizationMenuTest, RegionAnswerDecidesTheDialog) {
         } else {
             Launch(c.region);
         }
-        Run(0.2f);
+        Run(0.8f);
         EXPECT_EQ(MM().Popup_GDPR->activeSelf(), c.dialog) << c.region << c.failingServer;
         EXPECT_EQ(app->prefs().GetInt("CONSENT"), 1);
     }
@@ -219,11 +221,11 @@ TEST_F(MonetizationMenuTest, LoadFailuresBackOffAndASuccessResetsTheWait) {
 
 TEST_F(MonetizationMenuTest, FreshInstallIsGroupTwoAndReportsItOnce) {
     Launch(1);
-    Run(0.3f);
+    Run(0.8f);
     EXPECT_EQ(app->prefs().GetInt("ab"), 2);
     ASSERT_TRUE(app->prefs().Save());
     Launch(1);
-    Run(0.3f);
+    Run(0.8f);
     Close();
     const auto events = Events();
     EXPECT_EQ(std::count(events.begin(), events.end(), "ab 2"), 1);
