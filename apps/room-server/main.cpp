@@ -1,11 +1,5 @@
 // room-server: the name server and the region master servers of the room
 // service in one process. See docs/room-service.md.
-// CLI11's headers trip -Wnull-dereference under optimisation.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnull-dereference"
-#include <CLI/CLI.hpp>
-#pragma GCC diagnostic pop
-
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -14,6 +8,7 @@
 #include "net/server/http_service.h"
 #include "net/server/remote_config_endpoint.h"
 #include "net/server/room_server.h"
+#include "settings.h"
 
 namespace {
 std::atomic<bool> g_stop{false};
@@ -47,8 +42,8 @@ int main(int argc, char** argv) {
     app.add_option("--public-address", cfg.publicAddress, "address given to clients for the regions")
         ->envname("ROOM_SERVER_PUBLIC_ADDRESS");
     app.add_option("--region", regions, "region as code:port (repeatable)")->envname("ROOM_SERVER_REGIONS")->delimiter(',')->capture_default_str();
-    app.add_option("--max-message-bytes", lim.maxMessageBytes)->envname("ROOM_SERVER_MAX_MESSAGE_BYTES")->capture_default_str();
-    app.add_option("--max-table-entries", lim.maxTableEntries)->envname("ROOM_SERVER_MAX_TABLE_ENTRIES")->capture_default_str();
+    app.add_option("--max-message-bytes", lim.maxMessageBytes, "largest packet a peer may send; larger drops it")->envname("ROOM_SERVER_MAX_MESSAGE_BYTES")->capture_default_str();
+    app.add_option("--max-table-entries", lim.maxTableEntries, "entries of one property table")->envname("ROOM_SERVER_MAX_TABLE_ENTRIES")->capture_default_str();
     app.add_option("--rate", lim.messagesPerSecond, "messages per second per peer")->envname("ROOM_SERVER_RATE")->capture_default_str();
     app.add_option("--burst", lim.messageBurst, "message burst per peer")->envname("ROOM_SERVER_BURST")->capture_default_str();
     app.add_option("--max-peers", lim.maxPeersPerHost, "connections per host")->envname("ROOM_SERVER_MAX_PEERS")->capture_default_str();
@@ -76,9 +71,20 @@ int main(int argc, char** argv) {
     std::string remoteConfig;
     app.add_option("--http-port", httpPort, "HTTP endpoints (remote configuration) on this TCP port; -1 for none")
         ->envname("ROOM_SERVER_HTTP_PORT")->check(CLI::Range(-1, 65535))->capture_default_str();
-    app.add_option("--remote-config", remoteConfig, "JSON object served at /config (e.g. {\"max_ccu_eu\": 5000})")
+    app.add_option("--remote-config", remoteConfig, "file holding the JSON object served at /config (e.g. {\"max_ccu_eu\": 5000})")
         ->envname("ROOM_SERVER_REMOTE_CONFIG");
-    CLI11_PARSE(app, argc, argv);
+    std::string configPath;
+    app.add_option("--config", configPath, "settings file (\"none\": no file); written with every setting commented out when missing")
+        ->envname("ROOM_SERVER_CONFIG");
+
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const auto settingsFile = roomserver::SettingsFilePath(args);
+    bool help = false;
+    if (auto err = roomserver::ParseSettings(app, args, settingsFile, help); !err.empty()) {
+        std::fprintf(stderr, "room-server: %s\n", err.c_str());
+        return 2;
+    }
+    if (help) return 0;
 
     cfg.regions.clear();
     for (const auto& r : regions) {

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -54,6 +55,11 @@ bool ChildServer::Start(const std::string& binary, const std::vector<std::string
     std::vector<std::string> args = {binary, "--bind", "127.0.0.1", "--name-port",
                                      std::to_string(m_namePort), "--region",
                                      "local:" + std::to_string(m_regionPort)};
+    // Its settings file (written on first run) next to the log, not in the user's config folder.
+    if (std::find(extraArgs.begin(), extraArgs.end(), "--config") == extraArgs.end()) {
+        m_configPath = m_logPath + ".conf";
+        args.insert(args.end(), {"--config", m_configPath});
+    }
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     pid_t parent = getpid();
     pid_t pid = fork();
@@ -108,6 +114,10 @@ void ChildServer::Stop() {
     if (!m_logPath.empty()) {
         unlink(m_logPath.c_str());
         m_logPath.clear();
+    }
+    if (!m_configPath.empty()) {
+        unlink(m_configPath.c_str());
+        m_configPath.clear();
     }
 }
 

@@ -47,7 +47,7 @@ public:
 private:
     pid_t m_pid = -1;
     uint16_t m_namePort = 0, m_regionPort = 0;
-    std::string m_logPath;
+    std::string m_logPath, m_configPath;
 };
 
 }  // namespace net
