@@ -5,14 +5,17 @@
 #include <cstdio>
 
 #include "engine/core/log.h"
+#include "net/server/health_endpoints.h"
 #include "net/server/http_service.h"
 #include "net/server/remote_config_endpoint.h"
 #include "net/server/room_server.h"
+#include "net/server/sd_notify.h"
 #include "settings.h"
 
 namespace {
-std::atomic<bool> g_stop{false};
-void OnSignal(int) { g_stop = true; }
+// The first SIGTERM or SIGINT drains, a second one stops at once.
+std::atomic<int> g_signals{0};
+void OnSignal(int) { g_signals.fetch_add(1); }
 
 bool ParseRegion(const std::string& text, net::RegionConfig& out) {
     auto colon = text.find(':');
@@ -73,6 +76,9 @@ int main(int argc, char** argv) {
         ->envname("ROOM_SERVER_HTTP_PORT")->check(CLI::Range(-1, 65535))->capture_default_str();
     app.add_option("--remote-config", remoteConfig, "file holding the JSON object served at /config (e.g. {\"max_ccu_eu\": 5000})")
         ->envname("ROOM_SERVER_REMOTE_CONFIG");
+    int drainSeconds = 600;
+    app.add_option("--drain-timeout-s", drainSeconds, "on SIGTERM, how long rooms in play may run on before the server exits")
+        ->envname("ROOM_SERVER_DRAIN_TIMEOUT_S")->check(CLI::Range(0, 24 * 3600))->capture_default_str();
     std::string configPath;
     app.add_option("--config", configPath, "settings file (\"none\": no file); written with every setting commented out when missing")
         ->envname("ROOM_SERVER_CONFIG");
@@ -80,11 +86,19 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     const auto settingsFile = roomserver::SettingsFilePath(args);
     bool help = false;
-    if (auto err = roomserver::ParseSettings(app, args, settingsFile, help); !err.empty()) {
+    std::vector<roomserver::SettingsNote> notes;
+    if (auto err = roomserver::ParseSettings(app, args, settingsFile, help, notes); !err.empty()) {
         std::fprintf(stderr, "room-server: %s\n", err.c_str());
         return 2;
     }
     if (help) return 0;
+    if (logFormat == "json") engine::log::SetJsonLines(true);
+    for (const auto& n : notes) {
+        if (n.warn)
+            engine::log::Warn("{}", n.text);
+        else
+            engine::log::Info("{}", n.text);
+    }
 
     cfg.regions.clear();
     for (const auto& r : regions) {
@@ -116,6 +130,7 @@ int main(int argc, char** argv) {
             doc = loaded.value();
         }
         net::AddRemoteConfigEndpoint(http, doc);
+        net::AddHealthEndpoints(http, server);
         auto ok = http.Start(cfg.bindAddress, static_cast<uint16_t>(httpPort));
         if (!ok) {
             engine::log::Error("room-server: {}", ok.error());
@@ -124,7 +139,37 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGINT, OnSignal);
-    server.Run(g_stop);
+    net::NotifyServiceManager("READY=1");
+
+    const int64_t drainLimitMs = int64_t(drainSeconds) * 1000;
+    int64_t drainStartMs = 0, lastDrainCheckMs = 0;
+    for (;;) {
+        const int signals = g_signals.load();
+        const int64_t now = net::RoomServer::NowMs();
+        if (signals >= 2) {
+            engine::log::Warn("room-server: second signal: stopping now");
+            break;
+        }
+        if (signals == 1 && !server.Draining()) {
+            net::NotifyServiceManager("STOPPING=1");
+            server.BeginDrain();
+            drainStartMs = now;
+        }
+        if (server.Draining() && now - lastDrainCheckMs >= 100) {
+            lastDrainCheckMs = now;
+            if (server.Drained()) {
+                engine::log::Info("room-server: drained after {} ms: no room in play", now - drainStartMs);
+                break;
+            }
+            if (now - drainStartMs >= drainLimitMs) {
+                engine::log::Warn("room-server: drain time-out of {} s: closing rooms still in play",
+                                  drainSeconds);
+                break;
+            }
+        }
+        server.Step(now, 5);
+    }
+    server.Shutdown();
     http.Stop();
     return 0;
 }

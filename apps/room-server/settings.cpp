@@ -10,7 +10,6 @@
 #include <sstream>
 #include <system_error>
 
-#include "engine/core/log.h"
 
 namespace roomserver {
 namespace {
@@ -134,7 +133,8 @@ std::string SettingsFileText(const CLI::App& app) {
 }
 
 std::string ParseSettings(CLI::App& app, const std::vector<std::string>& args,
-                          const std::filesystem::path& file, bool& help) {
+                          const std::filesystem::path& file, bool& help,
+                          std::vector<SettingsNote>& notes) {
     help = false;
     std::set<std::string> known;
     for (const CLI::Option* opt : app.get_options())
@@ -150,9 +150,9 @@ std::string ParseSettings(CLI::App& app, const std::vector<std::string>& args,
         std::error_code ec;
         if (!std::filesystem::exists(file, ec)) {
             if (auto err = WriteFile(file, SettingsFileText(app)); err.empty())
-                engine::log::Info("room-server: wrote the default settings to {}", file.string());
+                notes.push_back({false, "room-server: wrote the default settings to " + file.string()});
             else
-                engine::log::Warn("room-server: {}; running on defaults", err);
+                notes.push_back({true, "room-server: " + err + "; running on defaults"});
         } else if (auto err = ReadFile(file, known, fromFile); !err.empty()) {
             return err;
         }

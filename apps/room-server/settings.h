@@ -28,8 +28,14 @@ std::string SettingsFileText(const CLI::App& app);
 /// command line leaves unset from the environment and then from `file`
 /// (written first when missing). Answers an empty string when the process may
 /// start, else one line saying which setting is wrong and where it came from.
-/// `help` is set when the command line asked for help (already printed).
+/// `help` is set when the command line asked for help (already printed);
+/// `notes` gets lines to log once the log format is known.
+struct SettingsNote {
+    bool warn = false;
+    std::string text;
+};
 std::string ParseSettings(CLI::App& app, const std::vector<std::string>& args,
-                          const std::filesystem::path& file, bool& help);
+                          const std::filesystem::path& file, bool& help,
+                          std::vector<SettingsNote>& notes);
 
 }  // namespace roomserver

@@ -82,7 +82,15 @@ bool ChildServer::Start(const std::string& binary, const std::vector<std::string
     }
     close(logFd);
     m_pid = pid;
-    if (!WaitForLog("room-server: started", 5000)) {
+    // Text or JSON-lines log.
+    bool started = false;
+    for (int waited = 0; waited < 5000 && !started && Running(); waited += 10) {
+        const std::string log = Log();
+        started = log.find("room-server: started") != std::string::npos ||
+                  log.find("\"event\":\"started\"") != std::string::npos;
+        if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!started) {
         error = "the server did not start: " + Log();
         Stop();
         return false;
@@ -90,10 +98,29 @@ bool ChildServer::Start(const std::string& binary, const std::vector<std::string
     return true;
 }
 
+int ChildServer::WaitExit(int maxMs) {
+    if (m_pid <= 0) return -1;
+    for (int waited = 0; waited <= maxMs; waited += 10) {
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+}
+
+void ChildServer::Signal(int sig) const {
+    if (m_pid > 0) kill(m_pid, sig);
+}
+
 bool ChildServer::Running() const {
     if (m_pid <= 0) return false;
     int status = 0;
-    return waitpid(m_pid, &status, WNOHANG) == 0;
+    if (waitpid(m_pid, &status, WNOHANG) == 0) return true;
+    m_pid = -1;  // reaped: never signal that id again
+    return false;
 }
 
 void ChildServer::Stop() {

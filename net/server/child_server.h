@@ -29,7 +29,12 @@ public:
                std::string& error);
     /// SIGTERM, then SIGKILL after three seconds; waits for the child.
     void Stop();
+    /// Not while the child has exited and been reaped (see WaitExit).
     bool Running() const;
+    void Signal(int sig) const;
+    /// Waits up to `maxMs` for the child to exit: its exit code (128 + signal
+    /// when killed), or -1 when it is still running.
+    int WaitExit(int maxMs);
 
     uint16_t NamePort() const { return m_namePort; }
     uint16_t RegionPort() const { return m_regionPort; }
@@ -45,7 +50,7 @@ public:
     pid_t Pid() const { return m_pid; }
 
 private:
-    pid_t m_pid = -1;
+    mutable pid_t m_pid = -1;
     uint16_t m_namePort = 0, m_regionPort = 0;
     std::string m_logPath, m_configPath;
 };
