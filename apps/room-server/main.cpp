@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/log.h"
+#include "net/server/admin_endpoint.h"
 #include "net/server/health_endpoints.h"
 #include "net/server/http_service.h"
 #include "net/server/remote_config_endpoint.h"
@@ -76,6 +77,9 @@ int main(int argc, char** argv) {
         ->envname("ROOM_SERVER_HTTP_PORT")->check(CLI::Range(-1, 65535))->capture_default_str();
     app.add_option("--remote-config", remoteConfig, "file holding the JSON object served at /config (e.g. {\"max_ccu_eu\": 5000})")
         ->envname("ROOM_SERVER_REMOTE_CONFIG");
+    std::string adminToken;
+    app.add_option("--admin-token", adminToken, "secret the admin page (/admin) asks for; empty: the page is off")
+        ->envname("ROOM_SERVER_ADMIN_TOKEN");
     int drainSeconds = 600;
     app.add_option("--drain-timeout-s", drainSeconds, "on SIGTERM, how long rooms in play may run on before the server exits")
         ->envname("ROOM_SERVER_DRAIN_TIMEOUT_S")->check(CLI::Range(0, 24 * 3600))->capture_default_str();
@@ -131,6 +135,7 @@ int main(int argc, char** argv) {
         }
         net::AddRemoteConfigEndpoint(http, doc);
         net::AddHealthEndpoints(http, server);
+        net::AddAdminEndpoints(http, server, adminToken);
         auto ok = http.Start(cfg.bindAddress, static_cast<uint16_t>(httpPort));
         if (!ok) {
             engine::log::Error("room-server: {}", ok.error());

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -155,6 +156,13 @@ ClientSettings ChildServer::Settings(const std::string& appVersion) const {
     s.appVersion = appVersion;
     s.fixedRegion = "local";
     return s;
+}
+
+uint16_t ChildServer::HttpPort() const {
+    const std::string key = "http endpoints on 127.0.0.1:";
+    if (!WaitForLog(key, 3000)) return 0;  // it binds right after the game hosts
+    const std::string log = Log();
+    return uint16_t(std::atoi(log.c_str() + log.find(key) + key.size()));
 }
 
 std::string ChildServer::Log() const {

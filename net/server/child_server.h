@@ -40,6 +40,8 @@ public:
     uint16_t RegionPort() const { return m_regionPort; }
     /// Client settings for its one region, "local".
     ClientSettings Settings(const std::string& appVersion) const;
+    /// The HTTP port it logged (waits up to 3 s for the line); 0 when none.
+    uint16_t HttpPort() const;
     /// Everything the server has logged so far.
     std::string Log() const;
     /// Waits (bounded) until the log holds `text`.

@@ -172,6 +172,7 @@ void RoomServer::Run(const std::atomic<bool>& stop) {
 void RoomServer::Step(int64_t nowMs, int timeoutMs) {
     if (!m_started) return;
     m_now = nowMs;
+    RunQueuedTasks();
     const int64_t entryWallMs = NowMs();
     std::vector<std::pair<ENetHost*, int>> hosts;
     hosts.emplace_back(m_nameHost, -1);

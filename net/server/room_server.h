@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -43,6 +44,7 @@ enum class DisconnectReason : uint32_t {
     SendQueueFull = 9,          ///< too far behind reading what it was sent
     Idle = 10,                  ///< authenticated but silent for too long
     TooManyFromAddress = 11,    ///< the address holds as many connections as it may
+    Kicked = 12,                ///< by the operator (admin page)
 };
 
 struct PeerState {
@@ -110,6 +112,17 @@ public:
     bool Draining() const { return m_draining; }
     /// True once no room holds a connected player.
     bool Drained() const;
+
+    /// Queues `task` for the server thread's next round (any thread may call).
+    void Enqueue(std::function<void()> task);
+    // Operator actions (admin_ops.cpp), on the server thread only.
+    /// Regions, rooms and their players as one JSON object.
+    std::string AdminStateJson() const;
+    /// Removes every connection of `userId` in `region` from its room (no seat
+    /// is kept) and disconnects it; answers how many.
+    int Kick(const std::string& region, const std::string& userId);
+    /// Closes a room: its members are disconnected and its seats dropped.
+    bool CloseRoom(const std::string& region, const std::string& version, const std::string& name);
 
     static int64_t NowMs();
 
@@ -201,6 +214,9 @@ private:
     int64_t FlushStreams(int64_t nowMs, bool force);
     void FlushStreams(GameRoom& room);
     void EnsureMaster(GameRoom& room);
+    /// Forgets a room's seats, calls and objects; the lobby hears it is gone.
+    void RemoveRoom(GameRoom& room);
+    void RunQueuedTasks();
     void RunRoomTimers(int64_t nowMs);
     /// Drops connections that never authenticated or fell silent (they would
     /// hold a slot for ever) and readers too far behind.
@@ -226,6 +242,8 @@ private:
     bool m_draining = false;
     int64_t m_lastPublishMs = 0;
     mutable std::mutex m_metricsMutex;
+    std::mutex m_tasksMutex;
+    std::vector<std::function<void()>> m_tasks;
     std::shared_ptr<const MetricsSnapshot> m_metrics;
 };
 

@@ -17,7 +17,8 @@ const char* DropReasonLabel(size_t reason) {
     static constexpr const char* kNames[kDropReasonCount] = {
         "",           "server_shutdown", "protocol_mismatch",      "malformed",
         "rate_limited", "message_too_large", "server_full",        "client_request",
-        "authentication_timeout", "send_queue_full", "idle",       "too_many_from_address"};
+        "authentication_timeout", "send_queue_full", "idle",       "too_many_from_address",
+        "kicked"};
     return reason < kDropReasonCount ? kNames[reason] : "";
 }
 

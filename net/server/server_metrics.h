@@ -14,7 +14,7 @@ namespace net {
 inline constexpr std::array<double, 10> kTickBuckets = {0.0001, 0.00025, 0.0005, 0.001, 0.0025,
                                                        0.005,  0.01,    0.025,  0.05,  0.1};
 /// Counted drop reasons, indexed by DisconnectReason's value.
-inline constexpr size_t kDropReasonCount = 12;
+inline constexpr size_t kDropReasonCount = 13;
 
 /// How long one service round took (waiting for traffic excluded).
 struct TickHistogram {

@@ -33,13 +33,7 @@ protected:
     }
     virtual std::string DrainSeconds() const { return "30"; }
 
-    uint16_t HttpPort() const {
-        server.WaitForLog("http endpoints on", 3000);  // it starts right after the game hosts
-        const std::string log = server.Log();
-        const std::string key = "http endpoints on 127.0.0.1:";
-        auto at = log.find(key);
-        return at == std::string::npos ? 0 : uint16_t(std::atoi(log.c_str() + at + key.size()));
-    }
+    uint16_t HttpPort() const { return server.HttpPort(); }
     Got Get(const std::string& path) const {
         httplib::Client c("127.0.0.1", HttpPort());
         c.set_connection_timeout(2, 0);
