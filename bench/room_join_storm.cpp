@@ -28,17 +28,11 @@ struct Joiner {
     double joinedMs = -1;
 };
 
-std::string ServerNextToUs() {
-    std::error_code ec;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return (self.parent_path().parent_path() / "apps" / "room-server" / "room-server").string();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     int joins = 200, threads = 4;
-    std::string binary = ServerNextToUs();
+    std::string binary = net::RoomServerInBuildTree();
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--joins") joins = std::max(1, std::stoi(argv[i + 1]));

@@ -17,6 +17,10 @@ namespace net {
 /// User plus system CPU seconds process `pid` has used so far (from /proc; 0 when unknown).
 double ProcessCpuSeconds(pid_t pid);
 
+/// The build tree's room-server as seen from a binary one folder below the
+/// build root (build/<preset>/bench/x -> build/<preset>/apps/room-server/room-server).
+std::string RoomServerInBuildTree();
+
 class ChildServer {
 public:
     ChildServer() = default;
