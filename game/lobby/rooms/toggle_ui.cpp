@@ -1,0 +1,95 @@
+#include "game/lobby/rooms/toggle_ui.h"
+
+#include <algorithm>
+
+#include "engine/core/app.h"
+#include "engine/core/game_object.h"
+#include "engine/core/prefs.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/widgets.h"
+
+namespace ui = engine::ui;
+
+std::string OfferedLobbyName(const std::string& defaultlobbyname) {
+    const engine::Prefs& p = engine::App::Current().prefs();
+    return p.HasKey("defaultlobby") ? p.GetString("defaultlobby") : defaultlobbyname;
+}
+
+void ToggleUI::Setup() {
+    for (size_t i = 0; i < impbuttons.size(); ++i) {
+        ui::Button* b = impbuttons[i];
+        const int count = static_cast<int>(i) + 1;
+        b->onClick.RemoveAllListeners();
+        b->onClick.AddListener([this, count] { SetImpValue(count); });
+        b->onClick.AddListener([this, b] { EnableAllImp(*b); });
+    }
+    for (size_t k = 0; k < playerbuttons.size(); ++k) {
+        ui::Button* b = playerbuttons[k];
+        const int count = static_cast<int>(k) + 4;
+        b->onClick.RemoveAllListeners();
+        b->onClick.AddListener([this, count] { SetPlayerValue(count); });
+        b->onClick.AddListener([this, b] { EnableAllPlayer(*b); });
+    }
+    if (field) field->SetTextWithoutNotify(OfferedLobbyName(defaultlobbyname));
+    // The designer's starting values, shown pressed.
+    const size_t imp = static_cast<size_t>(std::clamp(Impvalue, 1, 3) - 1);
+    if (imp < impbuttons.size()) EnableAllImp(*impbuttons[imp]);
+    Disablebut();
+}
+
+void ToggleUI::SetImpValue(int j) {
+    Impvalue = j;
+    Disablebut();
+}
+
+void ToggleUI::EnableAllImp(ui::Button& b) {
+    for (ui::Button* x : impbuttons) x->interactable = true;
+    b.interactable = false;
+}
+
+void ToggleUI::EnableAllPlayer(ui::Button& b) {
+    for (ui::Button* x : playerbuttons) x->interactable = true;
+    b.interactable = false;
+}
+
+int ToggleUI::imp_playerV() const { return Impvalue == 1 ? 0 : Impvalue == 2 ? 3 : 5; }
+
+int ToggleUI::MinPlayers(int imp) { return imp == 1 ? 4 : imp == 2 ? 7 : 9; }
+
+void ToggleUI::Disablebut() {
+    const int t = imp_playerV();
+    for (size_t k = 0; k < playerbuttons.size(); ++k) {
+        ui::Button* b = playerbuttons[k];
+        const bool allowed = static_cast<int>(k) >= t;
+        // The button keeps its own tint; only its opacity says whether the count is allowed.
+        if (b->targetGraphic) b->targetGraphic->color.a = allowed ? 1.0f : 0.0f;
+        if (auto* label = b->gameObject().GetComponentInChildren<ui::Text>(true))
+            label->color.a = allowed ? 1.0f : 0.5f;
+        b->SetEnabled(allowed);
+    }
+    Playervalue = std::max(Playervalue, MinPlayers(Impvalue));
+    const size_t chosen = static_cast<size_t>(Playervalue - 4);
+    if (chosen < playerbuttons.size()) playerbuttons[chosen]->onClick.Invoke();
+}
+
+void ToggleUI30::Setup() {
+    if (field) field->SetTextWithoutNotify(OfferedLobbyName(defaultlobbyname));
+    if (previous) {
+        previous->onClick.RemoveAllListeners();
+        previous->onClick.AddListener([this] { SetImpValue(-1); });
+    }
+    if (next) {
+        next->onClick.RemoveAllListeners();
+        next->onClick.AddListener([this] { SetImpValue(+1); });
+    }
+    SetImpValue(0);
+}
+
+void ToggleUI30::SetImpValue(int delta) {
+    Impvalue = std::clamp(Impvalue + delta, min, max);
+    if (ImpCount) ImpCount->text = std::to_string(Impvalue);
+    if (PlayerCount) PlayerCount->text = std::to_string(Playervalue);
+    if (previous) previous->gameObject().SetActive(min < Impvalue);
+    if (next) next->gameObject().SetActive(Impvalue < max);
+}
