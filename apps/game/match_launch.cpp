@@ -19,6 +19,7 @@
 #include "game/match/my_pv.h"
 #include "game/match/property_keys.h"
 #include "game/match/property_utils.h"
+#include "game/modes/find_blocks/find_blocks_scene.h"
 #include "game/meeting/voting_panel.h"
 #include "net/view/view_system.h"
 
@@ -124,6 +125,7 @@ private:
 
 void RegisterMatchScenes(engine::App& app, const MatchLaunch& launch) {
     MatchScene::Register(app);
+    FindBlocksScene::Register(app);
     // The match scene itself, plus the screenshot helper when asked for.
     app.RegisterScene(SceneIndex::Match, "match", [launch](engine::App& a) {
         MatchScene::Build(a);
@@ -151,7 +153,9 @@ void StartMatch(engine::App& app, const MatchLaunch& launch) {
     const std::string mode = launch.mode;
     auto& shortcut = app.CreateObject("Menu Shortcut").AddComponent<MenuShortcut>();
     shortcut.entry = [mode, players](Launcher& l) {
-        if (mode == "freeplay") {
+        if (mode == "findblocks") {
+            l.StartFindBlocks();
+        } else if (mode == "freeplay") {
             l.StartFreeplayGame();
         } else if (mode == "missions") {
             l.StartMissionsGame();
