@@ -17,20 +17,19 @@ std::string OfferedLobbyName(const std::string& defaultlobbyname) {
 }
 
 void ToggleUI::Setup() {
-    for (size_t i = 0; i < impbuttons.size(); ++i) {
-        ui::Button* b = impbuttons[i];
-        const int count = static_cast<int>(i) + 1;
-        b->onClick.RemoveAllListeners();
-        b->onClick.AddListener([this, count] { SetImpValue(count); });
-        b->onClick.AddListener([this, b] { EnableAllImp(*b); });
-    }
-    for (size_t k = 0; k < playerbuttons.size(); ++k) {
-        ui::Button* b = playerbuttons[k];
-        const int count = static_cast<int>(k) + 4;
-        b->onClick.RemoveAllListeners();
-        b->onClick.AddListener([this, count] { SetPlayerValue(count); });
-        b->onClick.AddListener([this, b] { EnableAllPlayer(*b); });
-    }
+    // Button i of a row stands for `first + i`; a press sets the value, then shows it pressed.
+    auto bind = [this](std::vector<ui::Button*>& row, int first, void (ToggleUI::*set)(int),
+                       void (ToggleUI::*look)(ui::Button&)) {
+        for (size_t i = 0; i < row.size(); ++i) {
+            ui::Button* b = row[i];
+            const int count = first + static_cast<int>(i);
+            b->onClick.RemoveAllListeners();
+            b->onClick.AddListener([this, set, count] { (this->*set)(count); });
+            b->onClick.AddListener([this, look, b] { (this->*look)(*b); });
+        }
+    };
+    bind(impbuttons, 1, &ToggleUI::SetImpValue, &ToggleUI::EnableAllImp);
+    bind(playerbuttons, 4, &ToggleUI::SetPlayerValue, &ToggleUI::EnableAllPlayer);
     if (field) field->SetTextWithoutNotify(OfferedLobbyName(defaultlobbyname));
     // The designer's starting values, shown pressed.
     const size_t imp = static_cast<size_t>(std::clamp(Impvalue, 1, 3) - 1);

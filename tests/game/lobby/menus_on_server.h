@@ -44,14 +44,17 @@ struct Menu {
     }
 };
 
+/// One region on 127.0.0.1 whose lobby reports changes quickly.
+inline bool StartLobbyServer(net::EmbeddedServer& server) {
+    auto cfg = net::EmbeddedServer::LocalConfig();
+    cfg.regions = {{"eu", 0}};
+    cfg.lobbyUpdateMs = 20;
+    return static_cast<bool>(server.Start(cfg));
+}
+
 class MenusOnServer : public ::testing::Test {
 protected:
-    void SetUp() override {
-        auto cfg = net::EmbeddedServer::LocalConfig();
-        cfg.regions = {{"eu", 0}};
-        cfg.lobbyUpdateMs = 20;
-        ASSERT_TRUE(server.Start(cfg));
-    }
+    void SetUp() override { ASSERT_TRUE(StartLobbyServer(server)); }
     void TearDown() override {
         menus.clear();
         server.Stop();
