@@ -19,20 +19,8 @@ const std::vector<MenuPanelEntry>& MenuPanelTable() {
         {"LobbyArea", &Launcher::Lobby, BuildLobbyArea},
         {"title", &Launcher::title, BuildTitle},
         {"menuExtras", &Launcher::menuExtras, BuildMenuExtras},
-        {"HostGame", &Launcher::HostGame,
-         [](MenuBuild& b) -> GameObject& {
-             return BuildPendingCard(b, "HostGame", "Host a 10-player room");
-         }},
-        {"Host30Game", &Launcher::Host30Game,
-         [](MenuBuild& b) -> GameObject& {
-             return BuildPendingCard(b, "Host30Game", "Host a 30-player room");
-         }},
-        {"createroom", &Launcher::createroom,
-         [](MenuBuild& b) -> GameObject& { return BuildPendingCard(b, "createroom", "New room"); }},
-        {"create30room", &Launcher::create30room,
-         [](MenuBuild& b) -> GameObject& {
-             return BuildPendingCard(b, "create30room", "New 30-player room");
-         }},
+        {"HostGame", &Launcher::HostGame, BuildHostGame},
+        {"Host30Game", &Launcher::Host30Game, BuildHost30Game},
         {"findroom", &Launcher::findroom, BuildFindRoom},
         {"find30room", &Launcher::find30room, BuildFind30Room},
         {"room", &Launcher::room, BuildRoomPanel},

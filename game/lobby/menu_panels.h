@@ -56,6 +56,9 @@ engine::GameObject& BuildLobbyArea(MenuBuild& b);
 /// The room browsers (rooms/room_browser_panel.cpp).
 engine::GameObject& BuildFindRoom(MenuBuild& b);
 engine::GameObject& BuildFind30Room(MenuBuild& b);
+/// The room-creation panels (rooms/room_create_panel.cpp).
+engine::GameObject& BuildHostGame(MenuBuild& b);
+engine::GameObject& BuildHost30Game(MenuBuild& b);
 /// The in-room page with the match-settings steppers (settings/room_panel.cpp).
 engine::GameObject& BuildRoomPanel(MenuBuild& b);
 /// A card for a panel whose content comes with its own menu page: heading, a line that says
