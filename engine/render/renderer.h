@@ -49,6 +49,7 @@ struct DrawBatch {
     bool outlineMask;  ///< writes the outline stencil bit, no colour
     bool outlineHull;  ///< draws only outside the outline stencil bit
     bool noCull;
+    bool castShadows = false;  ///< also drawn flattened onto the floor in the shadow pass
 };
 
 /// Everything one camera draws, built without touching GL (benchmarks time it alone).
@@ -99,6 +100,8 @@ private:
     GpuMesh* Upload(const Mesh& mesh);
     unsigned TextureFor(const Texture& t);
     void Submit(const FrameData& frame, App& app);
+    void DrawOne(const DrawBatch& b, bool shadowPass);
+    void DrawShadows(const FrameData& frame, size_t end);
     void Purge();
     void DrawCamera(App& app, Camera& cam);
     const Material* SpriteMaterial(const TexturePtr& tex);
@@ -107,7 +110,10 @@ private:
     unsigned m_instanceVbo = 0;
     size_t m_instanceCapacity = 0;
     int m_uViewProj = -1, m_uLightDir = -1, m_uLightColor = -1, m_uAmbient = -1, m_uLit = -1,
-        m_uUseTex = -1, m_uTex = -1, m_uExtrude = -1;
+        m_uUseTex = -1, m_uTex = -1, m_uExtrude = -1, m_uGround = -1, m_uCamPos = -1,
+        m_uFogColor = -1, m_uFogDensity = -1, m_uFogStart = -1, m_uCausticColor = -1,
+        m_uTime = -1, m_uShadow = -1, m_uShadowColor = -1, m_uEmission = -1, m_uCaustics = -1,
+        m_uRim = -1;
     std::map<std::uint64_t, GpuMesh> m_meshes;
     std::map<std::uint64_t, GpuTexture> m_textures;
     struct Target {
@@ -130,6 +136,7 @@ private:
         const Material* material;
         DrawInstance inst;
         bool noCull;
+        bool castShadows;
     };
     std::vector<SortItem> m_items;
 };

@@ -80,6 +80,7 @@ CharacterMaterials& CharacterMaterials::Defaults(App& app) {
     auto& m = app.Statics<CharacterMaterials>();
     if (!m.skin) {
         m.skin = Material::Lit("character skin", glm::vec4(1));
+        m.skin->rim = kCharacterRim;
         m.eyes = Material::Unlit("character eyes", glm::vec4(0.05f, 0.05f, 0.08f, 1));
         m.shadow = Material::Transparent("character shadow", glm::vec4(0, 0, 0, 0.35f), false);
         m.shadow->renderQueue = render_queue::kTransparent - 10;
@@ -117,6 +118,7 @@ void CharacterModel::Build(AvatarShape shape, const CharacterMaterials& material
 
     auto render = [&](GameObject& o, MeshPtr mesh, const MaterialPtr& mat, bool wearsColor) {
         auto& r = o.AddComponent<MeshRenderer>(std::move(mesh), mat);
+        r.castShadows = mat != materials.shadow;
         renderers.push_back(&r);
         if (wearsColor) colored.push_back(&r);
         return &r;

@@ -1,0 +1,39 @@
+#pragma once
+// The generated dressing of a match map: what each room's look makes of the
+// grid (trims, pipes, portholes, crates, machines, plants, benches, beds),
+// station screens and the hints of their mini-games, door frames and hatch
+// windows, vent grilles with a lid, the seabed and drifting motes outside.
+// Shapes are collected per material into a few merged meshes.
+
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/scene/material.h"
+#include "engine/scene/mesh.h"
+
+namespace engine {
+class App;
+class GameObject;
+}  // namespace engine
+class MatchMapScene;
+class RoomLooks;
+
+/// Merged meshes by finish: lit with vertex colours, glowing, and the sea floor.
+struct DressingMeshes {
+    engine::MeshPtr lit, glow, seabed;
+    void Box(const glm::mat4& m, glm::vec3 size, glm::vec3 color, bool glows = false);
+    void Cylinder(const glm::mat4& m, glm::vec3 size, glm::vec3 color, bool glows = false);
+    void Sphere(const glm::mat4& m, float radius, glm::vec3 color, bool glows = false);
+};
+
+/// Fills `out` with the map's dressing and adds the moving pieces (vent lids, hatch windows)
+/// as renderers under their objects; answers how many renderers it made.
+int DressMap(engine::App& app, MatchMapScene& scene, const RoomLooks& looks, DressingMeshes& out);
+
+/// The vent lid's swing while its animator plays "hatch".
+class VentLid : public engine::Component {
+public:
+    engine::GameObject* lid = nullptr;
+    void LateUpdate() override;
+};
