@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/desktop.h"
 #include "hud_stage.h"
+#include "look_shot.h"
 #include "map_viewer_scene.h"
 #include "match_launch.h"
 #include "meeting_shot.h"
@@ -53,6 +54,10 @@ int main(int argc, char** argv) {
                    "decide the match after this many seconds (screenshots)")
         ->check(CLI::Range(0.0f, 3600.0f));
     cli.add_option("--meeting-after", MeetingShotAfter(), "call a meeting after S seconds of play (screenshots)");
+    cli.add_option("--room-view", LookShotOptions().room,
+                   "put the local character in this room of the map once play starts (screenshots)");
+    cli.add_flag("--free-look", LookShotOptions().freeLook, "switch to the free-look camera once play starts");
+    cli.add_flag("--lights-out", LookShotOptions().lightsOut, "cut the lights once play starts (screenshots)");
     cli.add_option("--show", launch.show, "play an imposter who sabotages or vents (screenshots)")
         ->check(CLI::IsMember({"sabotage", "vent"}));
     std::string winner = "crew";
@@ -74,6 +79,7 @@ int main(int argc, char** argv) {
     app.RegisterScene(kWalkScene, "walk", BuildWalkScene);
     RegisterMatchScenes(app, launch);
     InstallMeetingShot(app);
+    InstallLookShot(app);
     if (scene == "match")
         return engine::platform::RunDesktop(app, o, [&launch, stageBody](engine::App& a) {
             StartMatch(a, launch);

@@ -38,7 +38,7 @@ void CharacterPose::LateUpdate() {
     m_walk += (measured - m_walk) * std::clamp(dt * 12, 0.0f, 1.0f);
     // Coming to a stop from a stride squashes the body, which then springs back.
     if (was > 0.35f && m_walk < was && measured < 0.05f && m_squashVel > -0.5f && m_squash > -0.02f)
-        m_squashVel = -2.2f * was;
+        m_squashVel = -3.4f * was;
     const float acc = -220.0f * m_squash - 14.0f * m_squashVel;
     m_squashVel += acc * dt;
     m_squash = std::clamp(m_squash + m_squashVel * dt, -0.3f, 0.3f);
