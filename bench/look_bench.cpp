@@ -49,7 +49,7 @@ struct LookMatch {
         }
         rs->SetPresentToWindow(false);
         app.LoadSceneNow(SceneIndex::Match);
-        app.RunFor(1.5f);  // dealt, everyone still around the table
+        app.RunFor(5.5f);  // the role window has closed; everyone still near the table
     }
     bool ok(benchmark::State& state) {
         if (!rs) state.SkipWithError(error.c_str());

@@ -154,6 +154,24 @@ int EffectiveQueue(const Material& m) {
     return m.renderQueue;
 }
 
+// Whether a local box lies wholly outside the view (all eight corners beyond one clip plane).
+bool OutsideView(const glm::mat4& mvp, glm::vec3 lo, glm::vec3 hi) {
+    int out[6] = {0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec4 p =
+            mvp * glm::vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1);
+        out[0] += p.x < -p.w;
+        out[1] += p.x > p.w;
+        out[2] += p.y < -p.w;
+        out[3] += p.y > p.w;
+        out[4] += p.z < -p.w;
+        out[5] += p.z > p.w;
+    }
+    for (int n : out)
+        if (n == 8) return true;
+    return false;
+}
+
 void CollectRenderers(GameObject& o, std::vector<MeshRenderer*>& out) {
     if (!o.activeInHierarchy()) return;
     for (MeshRenderer* r : o.GetComponents<MeshRenderer>())
@@ -329,6 +347,7 @@ const Material* Renderer::SpriteMaterial(const TexturePtr& tex) {
 void Renderer::BuildFrame(App& app, Camera& camera, FrameData& out) {
     out.Clear();
     m_items.clear();
+    m_culled = 0;
     SceneRegistry& reg = SceneRegistry::Of(app);
     out.viewProj = camera.ViewProjection();
     const Transform& ct = camera.transform();
@@ -346,6 +365,13 @@ void Renderer::BuildFrame(App& app, Camera& camera, FrameData& out) {
         if (!camera.layerVisible(r->gameObject().layer())) continue;
         const glm::mat4 m = r->transform().LocalToWorld();
         const Material& mat = *r->sharedMaterial;
+        // Off-screen pieces are skipped; shadow casters and stencil writers are kept, as their
+        // shadow or mask may reach into view.
+        if (!r->castShadows && !mat.stencilWrite &&
+            OutsideView(out.viewProj * m, r->mesh->boundsMin(), r->mesh->boundsMax())) {
+            ++m_culled;
+            continue;
+        }
         m_items.push_back({r->sortingOrder, depthOf(m), r->mesh.get(), &mat,
                            DrawInstance::Make(m, r->color()), mat.cull == Cull::Off,
                            r->castShadows && !IsTransparentQueue(mat)});
@@ -633,6 +659,7 @@ void Renderer::DrawCamera(App& app, Camera& cam) {
         glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     BuildFrame(app, cam, m_scratch);
+    m_stats.culled += m_culled;
     Submit(m_scratch, app);
     ++m_stats.cameras;
 }

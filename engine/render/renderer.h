@@ -27,6 +27,7 @@ struct RenderStats {
     int drawCalls = 0;
     int instances = 0;
     int triangles = 0;
+    int culled = 0;  ///< mesh renderers left out as wholly off-screen
 };
 
 /// One renderer's contribution to a camera's frame.
@@ -82,6 +83,8 @@ public:
     /// Collects what `camera` draws (no GL).
     void BuildFrame(App& app, Camera& camera, FrameData& out);
     const RenderStats& stats() const { return m_stats; }
+    /// Mesh renderers the last BuildFrame left out as off-screen.
+    int lastCulled() const { return m_culled; }
     /// GL texture holding what was drawn into a render texture (0 before its first frame).
     unsigned RenderTextureGl(std::uint64_t id) const;
 
@@ -127,6 +130,7 @@ private:
     std::shared_ptr<Material> m_outlineMaterial;
     MeshPtr m_quad;
     std::uint64_t m_frame = 0;
+    int m_culled = 0;
     RenderStats m_stats;
     FrameData m_scratch;
     struct SortItem {

@@ -20,8 +20,9 @@ namespace {
 
 struct Units {
     engine::MeshPtr box = engine::meshes::Box(glm::vec3(1));
-    engine::MeshPtr cylinder = engine::meshes::Cylinder(0.5f, 1.0f, 12);
-    engine::MeshPtr sphere = engine::meshes::Sphere(0.5f, 10, 6);
+    // Few sides: hundreds of these are drawn, and the look is low-poly anyway.
+    engine::MeshPtr cylinder = engine::meshes::Cylinder(0.5f, 1.0f, 8);
+    engine::MeshPtr sphere = engine::meshes::Sphere(0.5f, 7, 4);
 };
 const Units& Unit() {
     static thread_local Units u;
@@ -394,8 +395,12 @@ private:
             const bool water = p.finish == "water";
             const glm::mat4 m = At(p.box.center, p.box.yaw);
             const engine::Mesh& unit = p.shape == "cylinder" ? *Unit().cylinder : *Unit().box;
-            Put(water ? m_water : m_out.glow, water ? "water" : "glow", unit,
-                glm::scale(m, p.box.size), p.color);
+            if (water)
+                Put(m_water, "water", unit, glm::scale(m, p.box.size), p.color);
+            else if (p.shape == "cylinder")
+                m_out.Cylinder(m, p.box.size, p.color, true);
+            else
+                m_out.Box(m, p.box.size, p.color, true);
         }
         if (m_water) {
             auto mat = engine::Material::Lit("water", glm::vec4(1));
@@ -440,17 +445,27 @@ private:
 
 }  // namespace
 
+DressingMeshes::Tile DressingMeshes::TileOf(glm::vec3 p) {
+    return {static_cast<int>(std::floor(p.x / kTile)), static_cast<int>(std::floor(p.z / kTile))};
+}
+
+namespace {
+void PutTiled(DressingMeshes& d, bool glows, const engine::Mesh& unit, const glm::mat4& m,
+              glm::vec3 color) {
+    auto& tiles = glows ? d.glow : d.lit;
+    Put(tiles[DressingMeshes::TileOf(glm::vec3(m[3]))], glows ? "dressing glow" : "dressing", unit,
+        m, color);
+}
+}  // namespace
+
 void DressingMeshes::Box(const glm::mat4& m, glm::vec3 size, glm::vec3 color, bool glows) {
-    Put(glows ? glow : lit, glows ? "dressing glow" : "dressing", *Unit().box,
-        glm::scale(m, size), color);
+    PutTiled(*this, glows, *Unit().box, glm::scale(m, size), color);
 }
 void DressingMeshes::Cylinder(const glm::mat4& m, glm::vec3 size, glm::vec3 color, bool glows) {
-    Put(glows ? glow : lit, glows ? "dressing glow" : "dressing", *Unit().cylinder,
-        glm::scale(m, size), color);
+    PutTiled(*this, glows, *Unit().cylinder, glm::scale(m, size), color);
 }
 void DressingMeshes::Sphere(const glm::mat4& m, float radius, glm::vec3 color, bool glows) {
-    Put(glows ? glow : lit, glows ? "dressing glow" : "dressing", *Unit().sphere,
-        glm::scale(m, glm::vec3(radius * 2)), color);
+    PutTiled(*this, glows, *Unit().sphere, glm::scale(m, glm::vec3(radius * 2)), color);
 }
 
 int DressMap(engine::App& app, MatchMapScene& scene, const RoomLooks& looks, DressingMeshes& out) {

@@ -6,6 +6,8 @@
 // Shapes are collected per material into a few merged meshes.
 
 #include <glm/glm.hpp>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -19,9 +21,14 @@ class GameObject;
 class MatchMapScene;
 class RoomLooks;
 
-/// Merged meshes by finish: lit with vertex colours, glowing, and the sea floor.
+/// Merged meshes by finish (lit with vertex colours, glowing) in square tiles of the map, so the
+/// renderer can leave out the tiles off screen; and the sea floor.
 struct DressingMeshes {
-    engine::MeshPtr lit, glow, seabed;
+    static constexpr float kTile = 10.0f;  ///< metres
+    using Tile = std::pair<int, int>;
+    std::map<Tile, engine::MeshPtr> lit, glow;
+    engine::MeshPtr seabed;
+    static Tile TileOf(glm::vec3 p);
     void Box(const glm::mat4& m, glm::vec3 size, glm::vec3 color, bool glows = false);
     void Cylinder(const glm::mat4& m, glm::vec3 size, glm::vec3 color, bool glows = false);
     void Sphere(const glm::mat4& m, float radius, glm::vec3 color, bool glows = false);

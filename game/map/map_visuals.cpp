@@ -142,7 +142,8 @@ struct Visuals {
             float caustics = 0;
             int cells = 0;
         };
-        std::map<std::pair<std::string, int>, Pattern> patterns;
+        // Per pattern and map tile, so the renderer can leave out floors off screen.
+        std::map<std::tuple<std::string, int, int, int>, Pattern> patterns;
         for (int r = 0; r < f.rows(); ++r)
             for (int c = 0; c < f.cols(); ++c) {
                 if (!f.Walkable(c, r)) continue;
@@ -152,7 +153,9 @@ struct Visuals {
                 const RoomLook& look = looks.For(mr);
                 // Caustic strengths are bucketed so rooms share materials.
                 const int bucket = static_cast<int>(look.caustics * 10 + 0.5f);
-                Pattern& p = patterns[{look.floor, bucket}];
+                const auto tile = DressingMeshes::TileOf(
+                    f.GridToWorld({static_cast<float>(c), static_cast<float>(r)}));
+                Pattern& p = patterns[{look.floor, bucket, tile.first, tile.second}];
                 p.caustics = static_cast<float>(bucket) / 10.0f;
                 ++p.cells;
                 const auto base = static_cast<std::uint32_t>(p.v.size());
@@ -169,17 +172,22 @@ struct Visuals {
                 // Corners run from the south-west counter-clockwise seen from above.
                 p.t.insert(p.t.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
             }
+        std::map<std::pair<std::string, int>, engine::MaterialPtr> floorMaterials;
         for (auto& [key, p] : patterns) {
-            auto mesh = std::make_shared<engine::Mesh>("floor " + key.first);
+            const std::string& name = std::get<0>(key);
+            auto mesh = std::make_shared<engine::Mesh>("floor " + name);
             mesh->SetVertices(std::move(p.v));
             mesh->SetNormals(std::move(p.n));
             mesh->SetUV(std::move(p.uv));
             mesh->SetColors(std::move(p.c));
             mesh->SetTriangles(std::move(p.t));
-            auto mat = engine::Material::Lit("floor " + key.first, glm::vec4(1));
-            mat->texture = FloorPattern(app, key.first);
-            mat->caustics = p.caustics;
-            Add(group, "Floor render " + key.first, mesh, mat);
+            auto& mat = floorMaterials[{name, std::get<1>(key)}];
+            if (!mat) {
+                mat = engine::Material::Lit("floor " + name, glm::vec4(1));
+                mat->texture = FloorPattern(app, name);
+                mat->caustics = p.caustics;
+            }
+            Add(group, "Floor render " + name, mesh, mat);
         }
     }
 };
@@ -203,7 +211,9 @@ int AddMapVisuals(engine::App& app, MatchMapScene& scene, const MapVisualOptions
     GameObject& root = *scene.root;
     const float wallHeight = scene.map().file.wallHeight;
     if (GameObject* g = root.Find("Floors")) v.Floors(scene, looks, *g);
-    if (GameObject* g = root.Find("Walls")) v.Merge(*g, true, wallHeight, true);
+    // Walls and the dressing throw no floor shadows: their feet are shaded in their vertex
+    // colours instead, which keeps the shadow pass to what moves and stands in rooms.
+    if (GameObject* g = root.Find("Walls")) v.Merge(*g, true, wallHeight, false);
     if (GameObject* g = root.Find("Props")) v.Merge(*g, true, wallHeight, true);
     if (GameObject* g = root.Find("TaskStations")) v.Merge(*g, true, 1.2f, true);
     if (GameObject* g = root.Find("Ceiling")) v.Merge(*g, false, wallHeight, false);
@@ -215,13 +225,11 @@ int AddMapVisuals(engine::App& app, MatchMapScene& scene, const MapVisualOptions
     DressingMeshes dress;
     v.renderers += DressMap(app, scene, looks, dress);
     GameObject& group = app.CreateObject("Dressing", &root);
-    if (dress.lit) v.Add(group, "Dressing lit", dress.lit, engine::Material::Lit("dressing", glm::vec4(1)))
-                       .castShadows = true;
-    if (dress.glow) {
-        auto glow = engine::Material::Lit("dressing glow", glm::vec4(1));
-        glow->emission = 1;
-        v.Add(group, "Dressing glow", dress.glow, glow);
-    }
+    auto lit = engine::Material::Lit("dressing", glm::vec4(1));
+    for (auto& [tile, mesh] : dress.lit) v.Add(group, "Dressing lit", mesh, lit);
+    auto glow = engine::Material::Lit("dressing glow", glm::vec4(1));
+    glow->emission = 1;
+    for (auto& [tile, mesh] : dress.glow) v.Add(group, "Dressing glow", mesh, glow);
     if (dress.seabed) {
         auto sand = engine::Material::Lit("seabed", glm::vec4(1));
         sand->texture = FloorPattern(app, "carpet");

@@ -149,8 +149,9 @@ TEST(MapVisuals, MergesStaticPiecesPerColourAndHidesTheCeiling) {
     engine::App::Scope scope(app);
     MatchMapScene& s = MatchMapScene::Build(app, LoadBase(app));
     const int renderers = AddMapVisuals(app, s);
-    // A few dozen merged meshes plus the moving pieces, not one per wall block.
-    EXPECT_LT(renderers, 120);
+    // Merged meshes (floors and dressing per 10 m tile, so off-screen tiles are skipped) plus the
+    // moving pieces, not one per wall block.
+    EXPECT_LT(renderers, 200);
     EXPECT_GE(renderers, static_cast<int>(s.doors.size() + s.connectedVents.size()));
     ASSERT_NE(s.celling, nullptr);
     EXPECT_FALSE(s.celling->activeSelf());

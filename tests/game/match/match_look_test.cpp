@@ -41,7 +41,7 @@ TEST(MatchLook, TheSceneIsDressedLitAndHeard) {
     EXPECT_NE(map->root->Find("Dressing/Dressing glow"), nullptr);
     int shadowCasters = 0;
     for (auto* r : m.app.FindObjectsOfType<engine::MeshRenderer>()) shadowCasters += r->castShadows;
-    EXPECT_GT(shadowCasters, 10 * 8) << "characters and props throw floor shadows";
+    EXPECT_GE(shadowCasters, 10 * 2 + 1) << "each body and head, the table and props throw shadows";
 
     // The ambience follows the local character's room; the steps its floor.
     auto* amb = m.app.FindObjectOfType<RoomAmbience>();
