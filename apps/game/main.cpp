@@ -66,6 +66,9 @@ int main(int argc, char** argv) {
     bool stageBody = false;
     cli.add_flag("--stage-body", stageBody,
                  "turn the local character imposter beside a fresh body (screenshots)");
+    std::string prefsFile = engine::Prefs::DefaultFile().string();
+    cli.add_option("--prefs", prefsFile, "preferences file (default: the user's data folder)")
+        ->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
     o.window.vsync = !noVsync;
     o.screenshot = screenshot;
@@ -73,6 +76,8 @@ int main(int argc, char** argv) {
 
     engine::AppConfig config;
     config.name = "game";
+    // Stored preferences (identity, campaign progress, the held seat) outlive the run.
+    config.prefsFile = prefsFile;
     engine::App app(config);
     app.RegisterScene(kViewerScene, "viewer", BuildViewerScene);
     app.RegisterScene(kMapViewerScene, "map viewer", BuildMapViewerScene);

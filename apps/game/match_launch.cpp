@@ -122,7 +122,11 @@ public:
             s.appVersion = kTestAppVersion;
             s.fixedRegion = "local";
             c->SetNickname(GameData::NickName());
-            c->SetUserId(GameData::NickName() + "-" + std::to_string(::getpid()));
+            // A seat kept from a run that ended without leaving is returned to
+            // under the same user id; otherwise every run is a new player.
+            std::string stored = GameNetwork::StoredSeatUser(app().prefs());
+            c->SetUserId(stored.empty() ? GameData::NickName() + "-" + std::to_string(::getpid())
+                                        : stored);
             c->ConnectUsingSettings(s);
         }
     }
@@ -132,9 +136,20 @@ public:
         if (!c->InRoom()) {
             if (c->State() == net::ClientState::ConnectedToMaster && !m_joining) {
                 m_joining = true;
+                // Back to a seat this device still holds (the last run ended
+                // without leaving); a refused rejoin falls back to a plain join.
+                if (!m_triedRejoin && !GameNetwork::StoredSeatUser(app().prefs()).empty()) {
+                    m_triedRejoin = true;
+                    c->RejoinRoom(launch.room);
+                    return;
+                }
                 net::RoomOptions o;
                 o.maxPlayers = 10;
                 c->JoinOrCreateRoom(launch.room, o);
+            }
+            if (c->State() == net::ClientState::ConnectedToMaster && m_triedRejoin && !m_fellBack) {
+                m_fellBack = true;
+                m_joining = false;
             }
             return;
         }
@@ -167,6 +182,7 @@ public:
 
 private:
     bool m_joining = false;
+    bool m_triedRejoin = false, m_fellBack = false;
     bool m_entered = false;
     bool m_loading = false;
 };
@@ -203,6 +219,7 @@ void StartMatch(engine::App& app, const MatchLaunch& launch) {
     if (launch.mode == "online") {
         RegisterBotNetworkDataType();
         if (!net::ViewSystem::Of(app)) net::ViewSystem::Install(app);
+        if (net::Client* c = GameNetwork::Client()) GameNetwork::KeepSeatTokensIn(*c, app.prefs());
         EnsureTestServer(app);
         GameData::mode() = NetworkMode::Online;
         app.LoadScene(SceneIndex::Menu);

@@ -142,35 +142,9 @@ void BuildHud(App& app, WalkAbout& walk, Transform* station) {
 
     // The station marker: circle on screen, arrow at the edge, distance below.
     auto& osi = root.AddComponent<OffScreenIndicator>();
-    GameObject& marker = ui::CreateUiObject(app, "Station Marker", &root);
-    RectOf(marker).Place({0, 0}, {0, 0}, {64, 64}, {0.5f, 0.5f});
-    GameObject& circle = ui::CreateUiObject(app, "Circle", &marker);
-    RectOf(circle).Stretch();
-    auto& ci = circle.AddComponent<ui::Image>();
-    ci.shape = ui::ImageShape::Circle;
-    ci.color = {1.0f, 0.85f, 0.2f, 0.12f};
-    ci.outlineColor = {1.0f, 0.85f, 0.2f, 1};
-    ci.outlineWidth = 4;
-    ci.raycastTarget = false;
-    GameObject& arrow = ui::CreateUiObject(app, "Arrow", &marker);
-    RectOf(arrow).Place({0.5f, 0.5f}, {0, 0}, {56, 18}, {0.5f, 0.5f});
-    auto& ai = arrow.AddComponent<ui::Image>();
-    ai.shape = ui::ImageShape::Rounded;
-    ai.cornerRadius = 9;
-    ai.color = {1.0f, 0.85f, 0.2f, 1};
-    ai.raycastTarget = false;
-    GameObject& tip = ui::CreateUiObject(app, "Tip", &arrow);
-    RectOf(tip).Place({1, 0.5f}, {0, 0}, {22, 22}, {0.5f, 0.5f});
-    auto& ti = tip.AddComponent<ui::Image>();
-    ti.shape = ui::ImageShape::Circle;
-    ti.color = {1.0f, 0.55f, 0.1f, 1};
-    ti.raycastTarget = false;
-    ui::Text& dist =
-        ui::MakeText(marker, "Distance", "", ui::style::kSmall, ui::TextAnchor::MiddleCenter);
-    dist.outline = true;
-    RectOf(dist.gameObject()).Place({0.5f, 0}, {0, -18}, {120, 28}, {0.5f, 0.5f});
-    osi.indicator1 =
-        Indicator{true, station, &RectOf(marker), &RectOf(arrow), &RectOf(circle), &dist};
+    osi.indicator1 = MakeIndicatorMarker(root, "Station Marker", {1.0f, 0.85f, 0.2f, 1});
+    osi.indicator1.IsActive = true;
+    osi.indicator1.Target = station;
     osi.mainCamera = walk.camera;
     walk.markers = &osi;
 

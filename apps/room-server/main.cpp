@@ -51,6 +51,21 @@ int main(int argc, char** argv) {
     app.add_option("--burst", lim.messageBurst, "message burst per peer")->envname("ROOM_SERVER_BURST")->capture_default_str();
     app.add_option("--max-peers", lim.maxPeersPerHost, "connections per host")->envname("ROOM_SERVER_MAX_PEERS")->capture_default_str();
     app.add_option("--max-players", lim.maxPlayersPerRoom, "largest room")->envname("ROOM_SERVER_MAX_PLAYERS")->capture_default_str();
+    app.add_option("--max-send-bytes", lim.maxSendBytes, "largest packet the server sends")->envname("ROOM_SERVER_MAX_SEND_BYTES")->capture_default_str();
+    app.add_option("--max-objects", lim.maxObjectsPerRoom, "networked objects per room")->envname("ROOM_SERVER_MAX_OBJECTS")->capture_default_str();
+    app.add_option("--max-buffered-bytes", lim.maxBufferedBytesPerRoom, "buffered call bytes per room")->envname("ROOM_SERVER_MAX_BUFFERED_BYTES")->capture_default_str();
+    app.add_option("--max-buffered-bytes-per-player", lim.maxBufferedBytesPerActor, "buffered call bytes per sender")->envname("ROOM_SERVER_MAX_BUFFERED_BYTES_PER_PLAYER")->capture_default_str();
+    app.add_option("--max-queued-bytes", lim.maxQueuedBytesPerPeer, "unacknowledged bytes per peer before it is dropped")->envname("ROOM_SERVER_MAX_QUEUED_BYTES")->capture_default_str();
+    app.add_option("--byte-rate", lim.bytesPerSecond, "bytes per second per peer")->envname("ROOM_SERVER_BYTE_RATE")->capture_default_str();
+    app.add_option("--byte-burst", lim.byteBurst, "byte burst per peer")->envname("ROOM_SERVER_BYTE_BURST")->capture_default_str();
+    app.add_option("--idle-timeout-ms", lim.idleTimeoutMs, "drop a logged-in peer silent this long (0 = never)")->envname("ROOM_SERVER_IDLE_TIMEOUT_MS")->capture_default_str();
+    app.add_option("--auth-timeout-ms", lim.authenticateWithinMs, "drop a peer not logged in this long")->envname("ROOM_SERVER_AUTH_TIMEOUT_MS")->capture_default_str();
+    app.add_option("--max-peers-per-address", lim.maxPeersPerAddress, "connections per address and host (0 = no limit)")->envname("ROOM_SERVER_MAX_PEERS_PER_ADDRESS")->capture_default_str();
+    app.add_option("--room-creates-per-minute", lim.roomCreatesPerMinute, "rooms one connection may create per minute")->envname("ROOM_SERVER_ROOM_CREATES_PER_MINUTE")->capture_default_str();
+    app.add_option("--max-rooms", lim.maxRoomsPerSpace, "rooms per region and version")->envname("ROOM_SERVER_MAX_ROOMS")->capture_default_str();
+    app.add_option("--max-empty-room-ttl-ms", lim.maxEmptyRoomTtlMs, "longest empty-room time-to-live")->envname("ROOM_SERVER_MAX_EMPTY_ROOM_TTL_MS")->capture_default_str();
+    app.add_option("--peer-timeout-ms", cfg.peerTimeoutMs, "drop a peer that stops acknowledging this long")->envname("ROOM_SERVER_PEER_TIMEOUT_MS")->capture_default_str();
+    app.add_option("--shared-counter-step", cfg.sharedCounterMaxStep, "most one member's write may raise a shared counter")->envname("ROOM_SERVER_SHARED_COUNTER_STEP")->capture_default_str();
     app.add_option("--shared-counter-key", sharedKeys, "room property any member may raise (repeatable)")
         ->envname("ROOM_SERVER_SHARED_COUNTER_KEYS")->delimiter(',')->capture_default_str();
     app.add_option("--log-format", logFormat, "text or json")->envname("ROOM_SERVER_LOG_FORMAT")

@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/screen.h"
+#include "engine/ui/factory.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/rect_transform.h"
 #include "game/match/game_data.h"
@@ -111,4 +112,39 @@ void OffScreenIndicator::SetIndicator(Indicator& ind) {
     }
     if (ind.img) ind.img->rotation = angle * 57.29578f;
     if (ind.text) ind.text->text = std::to_string(static_cast<int>(std::floor(distance))) + " m";
+}
+
+Indicator MakeIndicatorMarker(engine::GameObject& parent, const std::string& name,
+                              const glm::vec4& color) {
+    namespace ui = engine::ui;
+    engine::App& app = parent.app();
+    auto rect = [](engine::GameObject& o) { return o.GetComponent<ui::RectTransform>(); };
+    engine::GameObject& marker = ui::CreateUiObject(app, name, &parent);
+    rect(marker)->Place({0, 0}, {0, 0}, {64, 64}, {0.5f, 0.5f});
+    engine::GameObject& circle = ui::CreateUiObject(app, "Circle", &marker);
+    rect(circle)->Stretch();
+    auto& ci = circle.AddComponent<ui::Image>();
+    ci.shape = ui::ImageShape::Circle;
+    ci.color = {color.r, color.g, color.b, 0.12f};
+    ci.outlineColor = color;
+    ci.outlineWidth = 4;
+    ci.raycastTarget = false;
+    engine::GameObject& arrow = ui::CreateUiObject(app, "Arrow", &marker);
+    rect(arrow)->Place({0.5f, 0.5f}, {0, 0}, {56, 18}, {0.5f, 0.5f});
+    auto& ai = arrow.AddComponent<ui::Image>();
+    ai.shape = ui::ImageShape::Rounded;
+    ai.cornerRadius = 9;
+    ai.color = color;
+    ai.raycastTarget = false;
+    engine::GameObject& tip = ui::CreateUiObject(app, "Tip", &arrow);
+    rect(tip)->Place({1, 0.5f}, {0, 0}, {22, 22}, {0.5f, 0.5f});
+    auto& ti = tip.AddComponent<ui::Image>();
+    ti.shape = ui::ImageShape::Circle;
+    ti.color = {1.0f, 0.55f, 0.1f, 1};
+    ti.raycastTarget = false;
+    ui::Text& dist =
+        ui::MakeText(marker, "Distance", "", ui::style::kSmall, ui::TextAnchor::MiddleCenter);
+    dist.outline = true;
+    rect(dist.gameObject())->Place({0.5f, 0}, {0, -18}, {120, 28}, {0.5f, 0.5f});
+    return Indicator{false, nullptr, rect(marker), rect(arrow), rect(circle), &dist};
 }

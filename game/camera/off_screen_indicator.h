@@ -5,12 +5,14 @@
 // the distance in metres.
 
 #include <glm/glm.hpp>
+#include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 
 namespace engine {
 class Camera;
+class GameObject;
 class Transform;
 namespace ui {
 class RectTransform;
@@ -26,6 +28,11 @@ struct Indicator {
     engine::ui::RectTransform* circle = nullptr;
     engine::ui::Text* text = nullptr;
 };
+
+/// Makes one marker's graphics under `parent`: a ring for a target on screen, an arrow for one
+/// off screen, the distance below; the answer is an inactive indicator without a target.
+Indicator MakeIndicatorMarker(engine::GameObject& parent, const std::string& name,
+                              const glm::vec4& color);
 
 class OffScreenIndicator : public engine::Component {
 public:

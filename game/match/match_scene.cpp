@@ -1,5 +1,8 @@
 #include "game/match/match_scene.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/app.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -79,6 +82,18 @@ std::vector<engine::Transform*> Transforms(const std::vector<GameObject*>& list)
 }  // namespace
 
 namespace MatchScene {
+
+namespace {
+std::vector<Part>& Parts() {
+    static std::vector<Part> parts;
+    return parts;
+}
+}  // namespace
+
+void AddPart(Part part) {
+    auto& parts = Parts();
+    if (part && std::find(parts.begin(), parts.end(), part) == parts.end()) parts.push_back(part);
+}
 
 void Register(engine::App& app) {
     MatchTemplates::Register();
@@ -187,6 +202,7 @@ void Build(engine::App& app) {
     meeting.SetActive(true);
     match.SetActive(true);
     if (GameData::mode() == NetworkMode::Online) PlayerManager::CreateOwn(app);
+    for (Part part : Parts()) part(app);
     engine::log::Info("match scene built: mode {}, {} spawn points", ToString(GameData::mode()),
                       gm.spawnPoints.size());
 }

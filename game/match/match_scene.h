@@ -14,4 +14,10 @@ void Build(engine::App& app);
 /// Registers the match scene and the templates it uses with `app`.
 void Register(engine::App& app);
 
+/// A mode's own scene parts, added by the folder that owns the mode (match never includes it):
+/// every part runs at the end of each Build, in registration order, and does its own mode check.
+using Part = void (*)(engine::App& app);
+/// Adds a part for the whole process (once per function; adding it again does nothing).
+void AddPart(Part part);
+
 }  // namespace MatchScene

@@ -1,7 +1,7 @@
 #pragma once
 // What the match start needs of the current Missions level: the player's
-// spawn and role and the level's bots. The campaign installs the real level;
-// until then a built-in test level is used.
+// spawn and role and the level's bots. The campaign (game/missions) fills it
+// in while the match scene is built.
 
 #include <glm/glm.hpp>
 #include <vector>
@@ -26,8 +26,6 @@ struct MissionSetup {
     bool relativeToMatchSpawn = false;
     std::vector<MissionBot> bots;
 
-    /// The level the next match scene plays (the campaign replaces it).
+    /// The level the match scene being built plays (empty until the campaign fills it).
     static MissionSetup& Current(engine::App& app);
-    /// Two walking bots and one standing bot, the player a crewmate.
-    static MissionSetup TestLevel();
 };

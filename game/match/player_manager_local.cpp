@@ -126,17 +126,18 @@ void PlayerManagerLocal::BuildSpawnList(std::vector<bool>& follows, std::vector<
                                    ? gm->spawnPoints[0]->position()
                                    : glm::vec3(0);
         m_ownSpawns = &app().CreateObject("Mission Spawns");
-        auto point = [&](glm::vec3 pos, glm::vec3 rot) {
-            engine::GameObject& p = app().CreateObject("Spawn", m_ownSpawns);
+        auto point = [&](const char* name, glm::vec3 pos, glm::vec3 rot) {
+            engine::GameObject& p = app().CreateObject(name, m_ownSpawns);
             p.transform().SetPosition(base + pos);
             p.transform().SetEulerAngles(rot);
             return &p.transform();
         };
-        spawnPoints = {point(level.playerPosition, level.playerRotation)};
+        spawnPoints = {point("Spawnpoint", level.playerPosition, level.playerRotation)};
         size_t next = 1;
         for (const MissionBot& b : level.bots) {
             if (b.standing) {
-                spawnPoints.push_back(point(b.position, b.rotation));
+                point("Mission Spawnpoint", b.position, b.rotation);
+                spawnPoints.push_back(point("Spawnpoint", b.position, b.rotation));
             } else if (gm && !gm->spawnPoints.empty()) {
                 spawnPoints.push_back(gm->spawnPoints[std::min(next, gm->spawnPoints.size() - 1)]);
                 ++next;

@@ -103,6 +103,11 @@ protected:
         ASSERT_TRUE(ok) << ok.error();
     }
 
+    /// Where clients connect; suites against another server override it.
+    virtual net::ClientSettings Settings(const std::string& version) const {
+        return m_server->Settings(version);
+    }
+
     TestClient& Add(const std::string& user) {
         clients.push_back(std::make_unique<TestClient>(user));
         return *clients.back();
@@ -125,7 +130,7 @@ protected:
     /// Connects and joins the lobby.
     TestClient& Lobby(const std::string& user, const std::string& version = "test") {
         TestClient& c = Add(user);
-        c.client.ConnectUsingSettings(m_server->Settings(version));
+        c.client.ConnectUsingSettings(Settings(version));
         EXPECT_TRUE(PumpUntil([&] { return c.client.State() == net::ClientState::ConnectedToMaster; }));
         c.client.JoinLobby();
         EXPECT_TRUE(PumpUntil([&] { return c.client.InLobby(); }));

@@ -158,15 +158,15 @@ TEST(MatchStart, FreePlayDealsNoRolesBotsStandAndTheMatchNeverEnds) {
     EXPECT_TRUE(c.results.empty());
 }
 
-TEST(MatchStart, MissionsTestLevelStartsPlayAtOnceWithItsStandingBot) {
+TEST(MatchStart, MissionsStartPlayAtOnceWithTheLevelsBots) {
     LocalMatch m(NetworkMode::Missions, 10, 2);
     m.Seconds(0.6f);
     PlayerManagerLocal& s = m.spawner();
-    ASSERT_EQ(s.Ai.size(), MissionSetup::TestLevel().bots.size());
-    EXPECT_TRUE(s.Ai[0]->AIFollow);
-    EXPECT_TRUE(s.Ai[1]->AIFollow);
-    EXPECT_FALSE(s.Ai[2]->AIFollow);  // the standing bot
-    EXPECT_EQ(m.imposters(), 0);
+    const MissionSetup& level = MissionSetup::Current(m.app);
+    ASSERT_EQ(s.Ai.size(), level.bots.size());
+    ASSERT_FALSE(s.Ai.empty());
+    for (size_t i = 0; i < s.Ai.size(); ++i) EXPECT_EQ(s.Ai[i]->AIFollow, !level.bots[i].standing);
+    EXPECT_EQ(m.imposters(), level.playerImposter ? 1 : 0);
     EXPECT_TRUE(GameManager::GameStart());  // no role window in missions
     EXPECT_FALSE(GameManager::inloading());
 }
