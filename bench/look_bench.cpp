@@ -18,8 +18,7 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/screen.h"
 #include "engine/ui/ui_system.h"
-#include "game/match/game_data.h"
-#include "game/match/match_scene.h"
+#include "offline_match.h"
 
 namespace {
 
@@ -33,14 +32,7 @@ struct LookMatch {
     LookMatch() {
         if (!gl.Create(&error)) return;
         engine::Screen::Of(app).Set(1280, 720);
-        GameData& d = GameData::Asset(app);
-        GameData::data() = &d;
-        d.BotCountOffline = 29;
-        d.ImposterCountOffline = 3;
-        GameData::mode() = NetworkMode::Offline;
-        GameData::setting() = &d.defaultsetting10offline;
-        app.RegisterScene(SceneIndex::Menu, "menu", [](engine::App&) {});
-        MatchScene::Register(app);
+        benchsetup::RegisterOfflineMatch(app, 30, 3);
         rs = &app.AddSystem<engine::render::RenderSystem>(app);
         if (!rs->Init()) {
             error = "OpenGL 3.3 core unavailable";
@@ -71,15 +63,20 @@ void BM_LookBuildFrame30(benchmark::State& state) {
 }
 BENCHMARK(BM_LookBuildFrame30)->Unit(benchmark::kMicrosecond);
 
+// With `waitInside` the rasteriser's finish counts; without it only the main thread's calls.
+void DrawFrames(benchmark::State& state, LookMatch& m, bool waitInside) {
+    for (auto _ : state) {
+        m.rs->OnDraw();
+        if (!waitInside) state.PauseTiming();
+        glFinish();
+        if (!waitInside) state.ResumeTiming();
+    }
+}
+
 void BM_LookSubmit30(benchmark::State& state) {
     LookMatch m;
     if (!m.ok(state)) return;
-    for (auto _ : state) {
-        m.rs->OnDraw();
-        state.PauseTiming();
-        glFinish();
-        state.ResumeTiming();
-    }
+    DrawFrames(state, m, false);
     const auto& st = m.rs->renderer().stats();
     state.counters["draw_calls"] = st.drawCalls;
     state.counters["instances"] = st.instances;
@@ -90,10 +87,7 @@ BENCHMARK(BM_LookSubmit30)->Unit(benchmark::kMicrosecond);
 void BM_LookFrame30(benchmark::State& state) {
     LookMatch m;
     if (!m.ok(state)) return;
-    for (auto _ : state) {
-        m.rs->OnDraw();
-        glFinish();
-    }
+    DrawFrames(state, m, true);
     state.counters["draw_calls"] = m.rs->renderer().stats().drawCalls;
 }
 BENCHMARK(BM_LookFrame30)->Unit(benchmark::kMillisecond)->UseRealTime();
