@@ -18,7 +18,9 @@ failed=0
 shot() {
     local name=$1 w=$2 h=$3
     shift 3
-    "$game" --headless --width "$w" --height "$h" --screenshot "$out/$name.png" "$@" \
+    # A fixed seed and preferences kept in memory: the same picture every run, no stored files.
+    "$game" --headless --width "$w" --height "$h" --seed 7 --prefs "" --mode offline \
+        --screenshot "$out/$name.png" "$@" \
         >"$logs/$name.log" 2>&1
     local rc=$?
     if [ $rc -eq 2 ]; then

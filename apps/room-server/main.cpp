@@ -11,6 +11,8 @@
 #include <cstdio>
 
 #include "engine/core/log.h"
+#include "net/server/http_service.h"
+#include "net/server/remote_config_endpoint.h"
 #include "net/server/room_server.h"
 
 namespace {
@@ -70,6 +72,12 @@ int main(int argc, char** argv) {
         ->envname("ROOM_SERVER_SHARED_COUNTER_KEYS")->delimiter(',')->capture_default_str();
     app.add_option("--log-format", logFormat, "text or json")->envname("ROOM_SERVER_LOG_FORMAT")
         ->check(CLI::IsMember({"text", "json"}))->capture_default_str();
+    int httpPort = 5080;
+    std::string remoteConfig;
+    app.add_option("--http-port", httpPort, "HTTP endpoints (remote configuration) on this TCP port; -1 for none")
+        ->envname("ROOM_SERVER_HTTP_PORT")->check(CLI::Range(-1, 65535))->capture_default_str();
+    app.add_option("--remote-config", remoteConfig, "JSON object served at /config (e.g. {\"max_ccu_eu\": 5000})")
+        ->envname("ROOM_SERVER_REMOTE_CONFIG");
     CLI11_PARSE(app, argc, argv);
 
     cfg.regions.clear();
@@ -90,8 +98,27 @@ int main(int argc, char** argv) {
         engine::log::Error("room-server: {}", started.error());
         return 1;
     }
+    net::HttpService http;
+    if (httpPort >= 0) {
+        net::RemoteConfigDocument doc;
+        if (!remoteConfig.empty()) {
+            auto loaded = net::LoadRemoteConfig(remoteConfig);
+            if (!loaded) {
+                engine::log::Error("room-server: {}", loaded.error());
+                return 2;
+            }
+            doc = loaded.value();
+        }
+        net::AddRemoteConfigEndpoint(http, doc);
+        auto ok = http.Start(cfg.bindAddress, static_cast<uint16_t>(httpPort));
+        if (!ok) {
+            engine::log::Error("room-server: {}", ok.error());
+            return 1;
+        }
+    }
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGINT, OnSignal);
     server.Run(g_stop);
+    http.Stop();
     return 0;
 }

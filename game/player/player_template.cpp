@@ -35,13 +35,6 @@ constexpr int kShadowSteps = 180;
 constexpr float kKillReach = 1.6f;
 constexpr float kReportReach = 2.2f;
 
-engine::AvatarShape ShapeOf(const std::string& avatar) {
-    if (avatar == "Tall") return engine::AvatarShape::Tall;
-    if (avatar == "Round") return engine::AvatarShape::Round;
-    if (avatar == "Cap") return engine::AvatarShape::Capped;
-    return engine::AvatarShape::Crested;
-}
-
 // One model per avatar index, each wearing that index's skin and ghost material.
 AvatarChanger& BuildAvatars(engine::App& app, GameObject& parent, const char* name,
                             const GameData& d, bool lying) {
@@ -59,7 +52,7 @@ AvatarChanger& BuildAvatars(engine::App& app, GameObject& parent, const char* na
         if (i < d.skin.size()) mats.skin = CharacterMaterial(app, d.skin[i]);
         if (i < d.ghostskin.size()) mats.ghost = CharacterMaterial(app, d.ghostskin[i]);
         auto& model = m.AddComponent<engine::CharacterModel>();
-        model.Build(ShapeOf(d.charavatar[i]), mats, glm::vec4(1));
+        model.Build(AvatarShapeOf(d.charavatar[i]), mats, glm::vec4(1));
         changer.avatars.push_back(&m);
         changer.rend.push_back(&model);
     }
