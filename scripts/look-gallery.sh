@@ -19,7 +19,7 @@ shot() {
     local name=$1 w=$2 h=$3
     shift 3
     # A fixed seed and preferences kept in memory: the same picture every run, no stored files.
-    "$game" --headless --width "$w" --height "$h" --seed 7 --prefs "" --mode offline \
+    "$game" --headless --width "$w" --height "$h" --seed 7 --prefs "" --mode "${MODE:-offline}" \
         --screenshot "$out/$name.png" "$@" \
         >"$logs/$name.log" 2>&1
     local rc=$?
@@ -47,7 +47,8 @@ shot greenhouse-top "$W" "$H" --after 8 --room-view Greenhouse
 shot cargo-hold-top "$W" "$H" --after 8 --room-view "Cargo Hold"
 shot moon-pool-free "$W" "$H" --after 8 --room-view "Moon Pool" --free-look
 shot crowd-30 "$W" "$H" --after 6.5 --players 30
-shot lights-out "$W" "$H" --after 9 --lights-out --room-view "Generator Room"
+# Free play: the local character is crew, whose light the sabotage takes.
+MODE=freeplay shot lights-out "$W" "$H" --after 8 --lights-out --room-view "Generator Room"
 shot meeting "$W" "$H" --after 10 --meeting-after 1
 shot wet-lab-portrait "$H" "$W" --after 8 --room-view "Wet Lab"
 exit $failed
