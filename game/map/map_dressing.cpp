@@ -165,6 +165,8 @@ private:
         m_out.Cylinder(facing, {0.72f, 0.1f, 0.72f}, {0.62f, 0.66f, 0.7f});
         m_out.Cylinder(glm::translate(facing, {0, -0.03f, 0}), {0.56f, 0.1f, 0.56f},
                        {0.08f, 0.32f, 0.62f}, true);
+        // Every other window has bubbles rising outside it.
+        if ((c + r) % 6 == 0) Bubbles(Centre(c, r, -0.4f) + out * 2.2f, 0.7f + Hash01(c, r, 16));
     }
 
     void BlockDress(int c, int r, const RoomLook& look) {
@@ -402,6 +404,8 @@ private:
             else
                 m_out.Box(m, p.box.size, p.color, true);
         }
+        for (const MapProp& p : m_scene.map().props)
+            if (p.finish == "water") Bubbles(p.box.center + glm::vec3(0, p.box.size.y * 0.5f, 0), 0.35f);
         if (m_water) {
             auto mat = engine::Material::Lit("water", glm::vec4(1));
             mat->emission = 0.35f;
@@ -410,6 +414,12 @@ private:
             o.AddComponent<engine::MeshRenderer>(m_water, mat);
             ++m_renderers;
         }
+    }
+
+    void Bubbles(glm::vec3 at, float interval) {
+        GameObject& o = m_app.CreateObject("Bubbles", m_scene.root);
+        o.transform().SetPosition(at);
+        o.AddComponent<BubbleColumn>().interval = interval;
     }
 
     // Sand below the whole station, with rocks where the grid has no base.
@@ -424,7 +434,10 @@ private:
             m_looks.atmosphere.seabed);
         for (int r = 0; r < m_f.rows(); ++r)
             for (int c = 0; c < m_f.cols(); ++c) {
-                if (m_f.KindAt(c, r) != CellKind::Void || Hash01(c, r, 11) > 0.2f) continue;
+                if (m_f.KindAt(c, r) != CellKind::Void) continue;
+                // Now and then a stream of bubbles from the sand outside the hull.
+                if (Hash01(c, r, 14) < 0.04f) Bubbles(Centre(c, r, -0.4f), 0.8f + Hash01(c, r, 15));
+                if (Hash01(c, r, 11) > 0.2f) continue;
                 const float s = 0.3f + 0.6f * Hash01(c, r, 12);
                 Put(m_out.seabed, "seabed", *Unit().sphere,
                     glm::scale(At(Centre(c, r, -0.4f), Hash01(c, r, 13) * 360), {s * 1.4f, s * 0.6f, s}),
@@ -470,6 +483,25 @@ void DressingMeshes::Sphere(const glm::mat4& m, float radius, glm::vec3 color, b
 
 int DressMap(engine::App& app, MatchMapScene& scene, const RoomLooks& looks, DressingMeshes& out) {
     return Dresser(app, scene, looks, out).Run();
+}
+
+void BubbleColumn::Awake() {
+    auto* p = gameObject().GetComponent<engine::ParticleBurst>();
+    if (!p) p = &gameObject().AddComponent<engine::ParticleBurst>();
+    p->maxParticles = 24;
+    p->speed = {0.05f, 0.25f};
+    p->lifetime = {2.5f, 4.0f};
+    p->size = {0.05f, 0.12f};
+    p->gravity = {0, 0.45f, 0};  // buoyant
+    p->startColor = {0.75f, 0.92f, 1.0f, 0.55f};
+    p->endColor = {0.5f, 0.8f, 1.0f, 0.0f};
+}
+
+void BubbleColumn::Update() {
+    m_wait -= app().time().deltaTime();
+    if (m_wait > 0) return;
+    m_wait = interval;
+    if (auto* p = gameObject().GetComponent<engine::ParticleBurst>()) p->Emit(1);
 }
 
 void VentLid::LateUpdate() {

@@ -38,6 +38,18 @@ struct DressingMeshes {
 /// as renderers under their objects; answers how many renderers it made.
 int DressMap(engine::App& app, MatchMapScene& scene, const RoomLooks& looks, DressingMeshes& out);
 
+/// Bubbles rising from the moon pool's water and from the seabed outside the hull, a few at
+/// a time through the object's ParticleBurst.
+class BubbleColumn : public engine::Component {
+public:
+    float interval = 0.45f;  ///< seconds between bubbles
+    void Awake() override;
+    void Update() override;
+
+private:
+    float m_wait = 0;
+};
+
 /// The vent lid's swing while its animator plays "hatch".
 class VentLid : public engine::Component {
 public:

@@ -10,6 +10,7 @@
 #include "engine/scene/character_model.h"
 #include "engine/scene/renderers.h"
 #include "engine/scene/scene_registry.h"
+#include "game/map/map_dressing.h"
 #include "game/map/match_map_scene.h"
 #include "game/map/room_looks.h"
 #include "game/player/avatar_changer.h"
@@ -39,6 +40,13 @@ TEST(MatchLook, TheSceneIsDressedLitAndHeard) {
     MatchMapScene* map = MatchMapScene::Find(m.app);
     ASSERT_NE(map, nullptr);
     EXPECT_NE(map->root->Find("Dressing/Dressing glow"), nullptr);
+    // Bubbles rise from the moon pool and the sand outside.
+    const auto columns = m.app.FindObjectsOfType<BubbleColumn>();
+    ASSERT_GT(columns.size(), 3u);
+    int bubbles = 0;
+    for (BubbleColumn* b : columns)
+        bubbles += static_cast<int>(b->gameObject().GetComponent<engine::ParticleBurst>()->particles().size());
+    EXPECT_GT(bubbles, static_cast<int>(columns.size()));
     int shadowCasters = 0;
     for (auto* r : m.app.FindObjectsOfType<engine::MeshRenderer>()) shadowCasters += r->castShadows;
     EXPECT_GE(shadowCasters, 10 * 2 + 1) << "each body and head, the table and props throw shadows";
