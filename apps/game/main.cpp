@@ -10,6 +10,7 @@
 #include "engine/core/app.h"
 #include "engine/core/log.h"
 #include "engine/platform/desktop.h"
+#include "find_blocks_shot.h"
 #include "game/match/network_mode.h"
 #include "hud_stage.h"
 #include "look_shot.h"
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
                  "a task-... scene plays its mini-game a little by scripted touches (screenshots)");
     MatchLaunch launch;
     auto* modeOpt = cli.add_option("--mode", launch.mode, "start a match through the menu's entry for this mode")
-        ->check(CLI::IsMember({"offline", "freeplay", "missions", "online"}));
+        ->check(CLI::IsMember({"offline", "freeplay", "missions", "online", "findblocks"}));
     std::string server;
     cli.add_option("--server", server,
                    "room service name server as host:port (default: the stored ServerAddress "
@@ -89,6 +90,16 @@ int main(int argc, char** argv) {
                  "turn the local character imposter beside a fresh body (screenshots)");
     std::uint64_t seed = 0;
     cli.add_option("--seed", seed, "replay a run: the seed a previous run logged (0: from the clock)");
+    std::string fbFinish;
+    float fbFinishAfter = 2;
+    cli.add_option("--fb-finish", fbFinish,
+                   "find-blocks: bring about this outcome once the chase runs (screenshots)")
+        ->check(CLI::IsMember({"win", "death", "timeup", "lose"}));
+    cli.add_option("--fb-finish-after", fbFinishAfter, "seconds of chase before --fb-finish")
+        ->check(CLI::Range(0.0f, 60.0f));
+    bool fbAutopilot = false;
+    cli.add_flag("--fb-autopilot", fbAutopilot,
+                 "find-blocks: the bots' brain steers the local player (demos, screenshots)");
     CLI11_PARSE(cli, argc, argv);
     o.window.vsync = !noVsync;
     o.screenshot = screenshot;
@@ -112,6 +123,7 @@ int main(int argc, char** argv) {
     RegisterMatchScenes(app, launch);
     InstallMeetingShot(app);
     InstallLookShot(app);
+    InstallFindBlocksShot(app, fbFinish, fbFinishAfter, fbAutopilot);
     if (scene == "menu" || scene == "match") {
         SetUpRoomService(app, server);
         return engine::platform::RunDesktop(app, o, [&launch, stageBody, scene, joinRoom](engine::App& a) {

@@ -19,6 +19,7 @@
 #include "game/match/my_pv.h"
 #include "game/match/property_keys.h"
 #include "game/match/property_utils.h"
+#include "game/modes/find_blocks/find_blocks_scene.h"
 #include "game/meeting/voting_panel.h"
 #include "net/view/view_system.h"
 
@@ -76,9 +77,13 @@ public:
                 o.maxPlayers = 10;
                 c->JoinOrCreateRoom(launch.room, o);
             }
-            if (c->State() == net::ClientState::ConnectedToMaster && m_triedRejoin && !m_fellBack) {
+            // A refused rejoin: the menu shows why and disconnects; connect again and join.
+            const bool idle = c->State() == net::ClientState::ConnectedToMaster ||
+                              c->State() == net::ClientState::Disconnected;
+            if (idle && m_triedRejoin && !m_fellBack) {
                 m_fellBack = true;
                 m_joining = false;
+                if (Launcher* l = Launcher::Instance(); l && !c->IsConnected()) l->RequireLobby();
             }
             return;
         }
@@ -120,6 +125,7 @@ private:
 
 void RegisterMatchScenes(engine::App& app, const MatchLaunch& launch) {
     MatchScene::Register(app);
+    FindBlocksScene::Register(app);
     // The match scene itself, plus the screenshot helper when asked for.
     app.RegisterScene(SceneIndex::Match, "match", [launch](engine::App& a) {
         MatchScene::Build(a);
@@ -147,7 +153,9 @@ void StartMatch(engine::App& app, const MatchLaunch& launch) {
     const std::string mode = launch.mode;
     auto& shortcut = app.CreateObject("Menu Shortcut").AddComponent<MenuShortcut>();
     shortcut.entry = [mode, players](Launcher& l) {
-        if (mode == "freeplay") {
+        if (mode == "findblocks") {
+            l.StartFindBlocks();
+        } else if (mode == "freeplay") {
             l.StartFreeplayGame();
         } else if (mode == "missions") {
             l.StartMissionsGame();

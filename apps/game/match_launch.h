@@ -10,7 +10,7 @@ class App;
 }
 
 struct MatchLaunch {
-    std::string mode = "offline";  ///< offline, freeplay, missions or online
+    std::string mode = "offline";  ///< offline, freeplay, missions, online or findblocks
     int players = 10;
     /// Online: the test room joined or created on the embedded server.
     std::string room = "test-room";
@@ -21,7 +21,7 @@ struct MatchLaunch {
     std::string show;
 };
 
-/// Registers the match scene and the menu scene.
+/// Registers the match scene, the find-blocks scene and the menu scene.
 void RegisterMatchScenes(engine::App& app, const MatchLaunch& launch);
 /// Opens the menu and starts the match through its entry for the mode.
 void StartMatch(engine::App& app, const MatchLaunch& launch);

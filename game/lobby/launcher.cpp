@@ -15,6 +15,7 @@
 #include "game/match/game_manager.h"
 #include "game/match/game_network.h"
 #include "game/match/mode_selection.h"
+#include "game/missions/level_manager.h"
 #include "game/player/avatar_changer.h"
 #include "net/view/view_system.h"
 
@@ -85,6 +86,7 @@ void Launcher::Start() {
 
     HideAllMenus();
     if (title) OpenMenu(*title);
+    CreateFakeRooms();
     UpdateMenu_avatar();
     if (region_list) region_list->interactable = c && c->IsConnectedAndReady();
     ButtonListTest();
@@ -94,6 +96,7 @@ void Launcher::Start() {
         // under its user id; otherwise every run is a new player.
         const std::string held = GameNetwork::StoredSeatUser(app().prefs());
         if (c) c->SetUserId(held.empty() ? GameData::NickName() + GetRandomMatchID() : held);
+        LevelManager::Of(app()).Initialize();
     } else {
         // Back from an online match: the room stays; the return procedure takes it from here.
         engine::log::Info("menu after an online match; in room: {}", c && c->InRoom());

@@ -10,6 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
 #include "engine/tween/ease.h"
+#include "game/lobby/rooms/room_detail.h"
 #include "net/client/callbacks.h"
 
 namespace engine {
@@ -23,6 +24,7 @@ class Text;
 }  // namespace ui
 }  // namespace engine
 class AvatarChanger;
+class RoomListItem;
 class GameData;
 struct GameSetting;
 
@@ -52,6 +54,22 @@ public:
     std::vector<engine::GameObject*> menus;
     float startv = 0;
     float rotatespeed = 0.01f;
+
+    // Room lists and matchmaking.
+    bool quickplay = false;
+    std::vector<RoomListItem*> _listing;   ///< 10-player rooms, in the by-imposter lists
+    std::vector<RoomListItem*> _listing2;  ///< the same rooms in the all-rooms list
+    std::vector<RoomListItem*> _listing3;  ///< 30-player rooms
+    std::vector<RoomListItem*> _listingfake;
+    std::vector<RoomDetail> roomInfos;
+    engine::GameObject* errorpass = nullptr;
+    engine::GameObject* errorpass2 = nullptr;
+    engine::GameObject* roomList1Content = nullptr;
+    engine::GameObject* roomList2Content = nullptr;
+    engine::GameObject* roomList3Content = nullptr;
+    engine::GameObject* roomListanyContent = nullptr;
+    engine::GameObject* roomList30Content = nullptr;
+    float val = 1;  ///< scroll position the browsers return to
 
     // Designer references, set by the scene builder.
     GameData* data = nullptr;
@@ -118,6 +136,14 @@ public:
     /// The room-list buttons: the browser in the lobby; otherwise connect.
     void OpenFindRooms(bool _30);
 
+    void QuickPlay();
+    /// Joins the named room, or returns to the seat held there when it is the room just left.
+    void JoinRoom(const std::string& roomname);
+    void SearchandJoinRoomWithID(const std::string& typed);
+    void ReArrangelist();
+    /// The eleven fake rooms of the browsers.
+    void CreateFakeRooms();
+
     // Room settings.
     /// In a room: the room's visible flag (lobby listing) = v.
     void RoomVisible(bool v);
@@ -157,6 +183,8 @@ public:
     void OnJoinRoomFailed(net::ErrorCode code, const std::string& message) override;
     void OnLeftRoom() override;
     void OnJoinedRoom() override;
+    void OnJoinRandomFailed(net::ErrorCode code, const std::string& message) override;
+    void OnRoomListUpdate(const std::vector<net::RoomInfo>& changed) override;
     void OnRoomPropertiesUpdate(const net::Table& changed) override;
     void OnMasterClientSwitched(const net::Player& newMaster) override;
 
@@ -169,8 +197,12 @@ private:
     void HookButtonClicks(engine::GameObject& root);
     engine::Routine LoadingBar();
     engine::Routine DelayMenu();
+    engine::Routine DelayPut();
+    void ClickFakeRoom();
 
     bool m_registered = false;
+    /// The lobby was joined before the remote configuration arrived: test the cap when it does.
+    bool m_capPending = false;
     /// The exclusive panel opened last (a closing panel is still active while it shrinks).
     engine::GameObject* m_open = nullptr;
 };

@@ -50,6 +50,7 @@ void Launcher::_HostGame(bool _host30) {
 void Launcher::OpenFindRooms(bool _30) {
     if (!RequireLobby()) return;
     if (engine::GameObject* p = _30 ? find30room : findroom) OpenMenu(*p);
+    ReArrangelist();
 }
 
 void Launcher::ConnectWithStoredSettings() {
@@ -142,7 +143,11 @@ void Launcher::OnJoinedLobby() {
     engine::log::Info("Joined Lobby");
     if (msg) msg->SetActive(false);
     InJoining() = false;
-    PlayerCapTest();
+    // The fetch is bounded by its short time-out; the cap waits for it rather than testing
+    // against defaults a moment before the configured value arrives.
+    const CCUManage* ccu = CCUManage::main();
+    m_capPending = ccu && !ccu->fetchDone();
+    if (!m_capPending) PlayerCapTest();
 }
 
 void Launcher::PlayerCapTest() {
@@ -214,8 +219,15 @@ void Launcher::OnJoinRoomFailed(net::ErrorCode, const std::string& message) {
 }
 
 void Launcher::Update() {
-    if (!pingtext) return;
     net::Client* c = GameNetwork::Client();
+    if (m_capPending) {
+        const CCUManage* ccu = CCUManage::main();
+        if (!ccu || ccu->fetchDone()) {
+            m_capPending = false;
+            if (c && c->InLobby()) PlayerCapTest();
+        }
+    }
+    if (!pingtext) return;
     if (c && c->IsConnectedAndReady() && DefaultRegion >= 0 &&
         DefaultRegion < static_cast<int>(data->RegionsList.size()))
         pingtext->text = fmt::format("{} ms   Region :{}", c->Ping(),

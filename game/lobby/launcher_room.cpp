@@ -43,6 +43,7 @@ void Launcher::UpdateRoomprops(bool v) {
 void Launcher::OnJoinedRoom() {
     net::Client* c = GameNetwork::Client();
     if (!c) return;
+    if (const net::Room* r = c->CurrentRoom()) PreviousJoinRoom() = r->name;
     UpdateRoomprops(true);
     if (gameSettingUI* ui = gameSettingUI::ui()) ui->OnChangeServer(c->IsMasterClient());
     if (room) OpenMenu(*room);

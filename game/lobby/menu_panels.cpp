@@ -32,12 +32,8 @@ const std::vector<MenuPanelEntry>& MenuPanelTable() {
          [](MenuBuild& b) -> GameObject& {
              return BuildPendingCard(b, "create30room", "New 30-player room");
          }},
-        {"findroom", &Launcher::findroom,
-         [](MenuBuild& b) -> GameObject& { return BuildPendingCard(b, "findroom", "Rooms"); }},
-        {"find30room", &Launcher::find30room,
-         [](MenuBuild& b) -> GameObject& {
-             return BuildPendingCard(b, "find30room", "30-player rooms");
-         }},
+        {"findroom", &Launcher::findroom, BuildFindRoom},
+        {"find30room", &Launcher::find30room, BuildFind30Room},
         {"room", &Launcher::room, BuildRoomPanel},
         {"PauseMenu", &Launcher::PauseMenu,
          [](MenuBuild& b) -> GameObject& { return BuildPendingCard(b, "PauseMenu", "Settings"); }},

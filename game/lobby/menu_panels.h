@@ -52,6 +52,9 @@ engine::GameObject& BuildMsg(MenuBuild& b);
 engine::GameObject& BuildOfflineNotice(MenuBuild& b);
 engine::GameObject& BuildLoadingScreen(MenuBuild& b);
 engine::GameObject& BuildLobbyArea(MenuBuild& b);
+/// The room browsers (rooms/room_browser_panel.cpp).
+engine::GameObject& BuildFindRoom(MenuBuild& b);
+engine::GameObject& BuildFind30Room(MenuBuild& b);
 /// The in-room page with the match-settings steppers (settings/room_panel.cpp).
 engine::GameObject& BuildRoomPanel(MenuBuild& b);
 /// A card for a panel whose content comes with its own menu page: heading, a line that says

@@ -239,3 +239,11 @@ int AddMapVisuals(engine::App& app, MatchMapScene& scene, const MapVisualOptions
     if (scene.celling) scene.celling->SetActive(options.ceilingVisible);
     return v.renderers;
 }
+
+int AddMergedMapVisuals(engine::App& app, GameObject& root, const std::vector<std::string>& groups) {
+    Visuals v{app, {}, 0};
+    // Walls and props get the same foot shading as the base's; floors keep their flat tint.
+    for (const std::string& name : groups)
+        if (GameObject* g = root.Find(name)) v.Merge(*g, name != "Floors", 2.5f, false);
+    return v.renderers;
+}

@@ -7,8 +7,12 @@
 // draw calls for the whole base); door leaves, vent lids and the table keep
 // their own renderers because they move. Also sets the scene's atmosphere.
 
+#include <string>
+#include <vector>
+
 namespace engine {
 class App;
+class GameObject;
 }
 class MatchMapScene;
 
@@ -19,3 +23,8 @@ struct MapVisualOptions {
 
 /// Adds the renderers; answers how many mesh renderers were made.
 int AddMapVisuals(engine::App& app, MatchMapScene& scene, const MapVisualOptions& options = {});
+
+/// The same merged look for the named groups (direct children) of any map root built by
+/// engine::map::MapBuilder; answers how many mesh renderers were made.
+int AddMergedMapVisuals(engine::App& app, engine::GameObject& root,
+                        const std::vector<std::string>& groups);

@@ -35,6 +35,28 @@ constexpr int kShadowSteps = 180;
 constexpr float kKillReach = 1.6f;
 constexpr float kReportReach = 2.2f;
 
+struct VisionMaterials {
+    engine::MaterialPtr mask;
+};
+
+VisionMaterials& Vision(engine::App& app) {
+    auto& v = app.Statics<VisionMaterials>();
+    if (!v.mask) {
+        v.mask = engine::Material::Unlit("vision mask", glm::vec4(1));
+        v.mask->stencilWrite = true;
+        v.mask->colorWrite = false;
+        v.mask->depthWrite = false;
+        v.mask->depthTest = false;
+        v.mask->cull = engine::Cull::Off;
+        v.mask->renderQueue = engine::render_queue::kMask;
+    }
+    return v;
+}
+
+}  // namespace
+
+namespace PlayerTemplate {
+
 // One model per avatar index, each wearing that index's skin and ghost material.
 AvatarChanger& BuildAvatars(engine::App& app, GameObject& parent, const char* name,
                             const GameData& d, bool lying) {
@@ -58,28 +80,6 @@ AvatarChanger& BuildAvatars(engine::App& app, GameObject& parent, const char* na
     }
     return changer;
 }
-
-struct VisionMaterials {
-    engine::MaterialPtr mask;
-};
-
-VisionMaterials& Vision(engine::App& app) {
-    auto& v = app.Statics<VisionMaterials>();
-    if (!v.mask) {
-        v.mask = engine::Material::Unlit("vision mask", glm::vec4(1));
-        v.mask->stencilWrite = true;
-        v.mask->colorWrite = false;
-        v.mask->depthWrite = false;
-        v.mask->depthTest = false;
-        v.mask->cull = engine::Cull::Off;
-        v.mask->renderQueue = engine::render_queue::kMask;
-    }
-    return v;
-}
-
-}  // namespace
-
-namespace PlayerTemplate {
 
 LayerSetup& Layers(engine::App& app) { return app.Statics<LayerSetup>(); }
 

@@ -416,9 +416,12 @@ TEST_F(MenuTest, LeavingARoomKeepsTheSeatAndReturnsToTheMainMenu) {
     StepFor(1200);  // DelayMenu after 0.75 s
     EXPECT_TRUE(Ui().IsShown("title"));
     EXPECT_FALSE(Ui().IsShown("loading"));
-    // The seat waits: rejoining returns to it.
-    ASSERT_TRUE(C().RejoinRoom("mine"));
+    // The seat waits: joining the room just left asks for the seat back.
+    EXPECT_EQ(Launcher::PreviousJoinRoom(), "mine");
+    L().JoinRoom("mine");
+    EXPECT_TRUE(Launcher::PreviousJoinRoom().empty());  // cleared on every call
     ASSERT_TRUE(StepUntil([&] { return C().InRoom(); }));
+    EXPECT_EQ(C().LocalActor(), 1);  // the same seat
 }
 
 }  // namespace
