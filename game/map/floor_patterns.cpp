@@ -89,7 +89,8 @@ engine::TexturePtr MakeFloorPattern(std::string_view name) {
     t->repeat = true;
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
-            const float v = std::clamp(Value(name, x, y), 0.0f, 1.0f);
+            // Four levels only: flat areas read cleaner from afar and keep screenshots small.
+            const float v = std::round(std::clamp(Value(name, x, y), 0.0f, 1.0f) * 3.0f) / 3.0f;
             const float g = kFloorPatternLow + (kFloorPatternHigh - kFloorPatternLow) * v;
             t->SetPixel(x, y, glm::vec4(g, g, g, 1));
         }

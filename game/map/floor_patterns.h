@@ -14,7 +14,7 @@ class App;
 /// Metres of floor one repeat of a pattern covers.
 constexpr float kFloorPatternMetres = 2.0f;
 /// Darkest and brightest value a pattern texel may take.
-constexpr float kFloorPatternLow = 0.84f;
+constexpr float kFloorPatternLow = 0.9f;
 constexpr float kFloorPatternHigh = 1.0f;
 
 /// Builds the named pattern (tiles, plate, grating, planks, rubber, carpet); unknown names give

@@ -96,12 +96,14 @@ void VotingPanel::Awake() {
     ReceiveMessage(*this, Msg::PlayerDisconnected, &VotingPanel::PlayerDisconnectedLocal);
     ReceiveMessage(*this, Msg::PlayerConnected, &VotingPanel::PlayerConnectedLocal);
     CharacterHooks::Of(app()).meetingPV = [] { return main() ? main()->pv : nullptr; };
+    CharacterHooks::Of(app()).meetingInProgress = [] { return InMeeting(); };
 }
 
 void VotingPanel::OnDestroy() {
     if (main() == this) {
         main() = nullptr;
         CharacterHooks::Of(app()).meetingPV = nullptr;
+        CharacterHooks::Of(app()).meetingInProgress = nullptr;
     }
 }
 

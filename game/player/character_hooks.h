@@ -59,8 +59,9 @@ struct CharacterHooks {
     /// Online: the owner's chosen colour and avatar; unset, the owner's player properties are read.
     std::function<bool(PlayerController&, int& skin, int& avatar)> ownerAppearance;
 
-    /// A meeting is in progress (intro or panel); the meeting panel keeps it.
-    bool inMeeting = false;
+    /// A meeting is in progress (intro or panel): the meeting controller's own flag.
+    std::function<bool()> meetingInProgress;
+    bool InMeeting() const { return meetingInProgress && meetingInProgress(); }
 
     /// The step sound for the floor under a world point (the room's floor kind); null: the
     /// character's own steps.

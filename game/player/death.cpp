@@ -101,6 +101,13 @@ void PlayerController::ApplyLook(const std::vector<std::string>& materials) {
             for (engine::MeshRenderer* r : m->colored) SetProperties(*r, color);
 }
 
+void PlayerController::SeeThrough(bool ghost) {
+    // A ghost floats half transparent and casts no blob on the floor.
+    if (!myavatar) return;
+    for (engine::CharacterModel* m : myavatar->rend)
+        if (m) m->SetAlpha(ghost ? kGhostAlpha : 1.0f);
+}
+
 void PlayerController::PlayerTrig() {
     if (!CanInput() || m_state != State::Alive || !imImposter()) return;
     auto* reach = dynamic_cast<KillTrigger*>(_detector);
@@ -239,11 +246,12 @@ void PlayerController::MadeMeGhost() {
     GameData* d = data ? data : &GameData::Asset(app());
     ShowLivingBody(true);
     ApplyLook(d->ghostskin);
+    SeeThrough(true);
     if (_anim) _anim->SetLayerWeight(kGhostLayer, 1);
     if (IsLocalHuman())
         if (InputManager* im = InputManager::manager()) im->Resetall();
     if (AI && PlayerManagerLocal::ispause()) return;
-    if (!CharacterHooks::Of(app()).inMeeting && !CanInput()) SetCanInput(true);
+    if (!CharacterHooks::Of(app()).InMeeting() && !CanInput()) SetCanInput(true);
     if (IsLocalHuman() && GameManager::CanShowAd())
         if (MonetizationManager* m = MonetizationManager::Instance()) m->ShowInterstitial();
 }
@@ -286,6 +294,7 @@ void PlayerController::GivemeliveLocal() {
     if (Deadbody) Deadbody->SetActive(false);
     ShowLivingBody(true);
     ApplyLook(d->skin);
+    SeeThrough(false);
     if (_anim) _anim->SetLayerWeight(kGhostLayer, 0);
     if (m_collider) m_collider->SetTrigger(false);
     if (m_rb) m_rb->SetKinematic(false);

@@ -10,16 +10,12 @@ void FootStep::Awake() {
 }
 
 void FootStep::PlayFootStep() {
-    if (!IsActive) return;
+    if (!IsActive || m_FootstepSounds.empty()) return;
+    // The draw happens whatever plays, so a seeded match replays the same with floor sounds on.
+    const int i = app().random().Range(0, static_cast<int>(m_FootstepSounds.size()));
+    lastPlayed = m_FootstepSounds[static_cast<size_t>(i)];
     // The floor decides the sound where the match knows its rooms.
-    std::shared_ptr<engine::AudioClip> floor;
-    if (auto& at = CharacterHooks::Of(app()).stepSoundAt) floor = at(transform().position());
-    if (floor) {
-        lastPlayed = floor;
-    } else {
-        if (m_FootstepSounds.empty()) return;
-        const int i = app().random().Range(0, static_cast<int>(m_FootstepSounds.size()));
-        lastPlayed = m_FootstepSounds[static_cast<size_t>(i)];
-    }
+    if (auto& at = CharacterHooks::Of(app()).stepSoundAt)
+        if (auto floor = at(transform().position())) lastPlayed = floor;
     if (auto* src = gameObject().GetComponent<engine::AudioSource>()) src->PlayOneShot(lastPlayed);
 }

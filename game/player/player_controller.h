@@ -178,6 +178,9 @@ private:
     void RefreshIsMine();
     void RegisterDeathMessages();
     void ShowLivingBody(bool show);
+    /// The ghost look's translucency (and no floor blob), or back to solid.
+    void SeeThrough(bool ghost);
+    static constexpr float kGhostAlpha = 0.45f;
     void ApplyLook(const std::vector<std::string>& materials);
     void StepsOn(bool on);
     /// Online: the owner of this character's networked view holds an inactive seat.
