@@ -11,6 +11,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libgl-dev libegl-dev libglew-dev libgl1-mesa-dri
   libimgui-dev libstb-dev fonts-dejavu-core fonts-material-design-icons-iconfont
   xvfb xauth
+  gnuplot-nox
 )
 
 missing=()

@@ -219,6 +219,13 @@ void InputManager::StartCoolDown() {
     UpdateUI();
 }
 
+void InputManager::CancelCoolDown() {
+    killCoolDown = false;
+    cooldowntimer = 0;
+    Show(killcoldown, false);
+    UpdateUI();
+}
+
 void InputManager::StartEmergencyDown() {
     Show(emergencycooldown, true);
     EmergencyCooldown = true;

@@ -29,6 +29,8 @@ public:
     /// The kill the bot started has played out.
     virtual void KillFinished() {}
     virtual void RestartKillCooldown() {}
+    /// A kill the bot started was refused: the cooldown is over again, as before the kill.
+    virtual void CancelKillCooldown() {}
 };
 
 /// The kill-reach trigger of a character (who is close enough to kill or report).
