@@ -11,6 +11,8 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libgl-dev libegl-dev libglew-dev libgl1-mesa-dri
   libimgui-dev libstb-dev fonts-dejavu-core
   xvfb xauth
+  libcpp-httplib-dev
+  emscripten dpkg-dev chromium
 )
 
 missing=()

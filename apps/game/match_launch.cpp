@@ -1,9 +1,7 @@
 #include "match_launch.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "test_room_host.h"
+
 
 #include <algorithm>
 #include <memory>
@@ -22,7 +20,6 @@
 #include "game/match/property_keys.h"
 #include "game/match/property_utils.h"
 #include "game/meeting/voting_panel.h"
-#include "net/server/embedded_server.h"
 #include "net/view/view_system.h"
 
 namespace {
@@ -53,57 +50,6 @@ private:
     float elapsed = 0;
 };
 
-// Online test rooms meet on a room server inside the first desktop instance; later
-// instances find its ports taken and connect to it instead.
-constexpr std::uint16_t kTestNameServerPort = 5155;
-constexpr std::uint16_t kTestRegionPort = 5156;
-constexpr char kTestAppVersion[] = "desktop-test";
-
-// Owns the server for the App's lifetime, so it stops before the process tears down.
-class TestServerHolder : public engine::Component {
-public:
-    std::unique_ptr<net::EmbeddedServer> server;
-    void OnDestroy() override {
-        if (server) server->Stop();
-        server.reset();
-    }
-};
-
-// The room server's sockets allow address reuse; a plain probe bind tells whether one runs.
-bool PortFree(std::uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0) return false;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(fd);
-    return ok;
-}
-
-void EnsureTestServer(engine::App& app) {
-    if (app.FindObjectOfType<TestServerHolder>()) return;
-    if (!PortFree(kTestNameServerPort)) {
-        engine::log::Info("a test room server runs on 127.0.0.1:{}; joining it",
-                          kTestNameServerPort);
-        return;
-    }
-    net::ServerConfig cfg = net::EmbeddedServer::LocalConfig();
-    cfg.nameServerPort = kTestNameServerPort;
-    cfg.regions = {{"local", kTestRegionPort}};
-    auto server = std::make_unique<net::EmbeddedServer>();
-    if (auto ok = server->Start(cfg); ok) {
-        engine::log::Info("test room server on 127.0.0.1:{}", kTestNameServerPort);
-        engine::GameObject& o = app.CreateObject("Test Room Server");
-        app.DontDestroyOnLoad(o);
-        o.AddComponent<TestServerHolder>().server = std::move(server);
-    } else {
-        engine::log::Info("test room server not started here ({}); joining the one running",
-                          ok.error());
-    }
-}
-
 // Stands in for the menu's online entry: connect, join or create the test room, and (as
 // master) load the match once the wanted number of humans is in.
 class OnlineLauncher : public engine::Component {
@@ -118,11 +64,12 @@ public:
         c->automaticallySyncScene = true;
         if (!c->IsConnected()) {
             net::ClientSettings s;
+            s.nameServerHost = TestRoomHost();
             s.nameServerPort = kTestNameServerPort;
             s.appVersion = kTestAppVersion;
             s.fixedRegion = "local";
             c->SetNickname(GameData::NickName());
-            c->SetUserId(GameData::NickName() + "-" + std::to_string(::getpid()));
+            c->SetUserId(GameData::NickName() + "-" + TestRoomUserSuffix());
             c->ConnectUsingSettings(s);
         }
     }

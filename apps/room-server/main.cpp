@@ -12,6 +12,7 @@
 
 #include "engine/core/log.h"
 #include "net/server/room_server.h"
+#include "web_files.h"
 
 namespace {
 std::atomic<bool> g_stop{false};
@@ -53,6 +54,12 @@ int main(int argc, char** argv) {
     app.add_option("--max-players", lim.maxPlayersPerRoom, "largest room")->envname("ROOM_SERVER_MAX_PLAYERS")->capture_default_str();
     app.add_option("--shared-counter-key", sharedKeys, "room property any member may raise (repeatable)")
         ->envname("ROOM_SERVER_SHARED_COUNTER_KEYS")->delimiter(',')->capture_default_str();
+    std::string webRoot;
+    uint16_t httpPort = 8080;
+    app.add_option("--web-root", webRoot, "serve the browser build from this folder over HTTP")
+        ->envname("ROOM_SERVER_WEB_ROOT");
+    app.add_option("--http-port", httpPort, "HTTP port of the web files (0: any free port)")
+        ->envname("ROOM_SERVER_HTTP_PORT")->capture_default_str();
     app.add_option("--log-format", logFormat, "text or json")->envname("ROOM_SERVER_LOG_FORMAT")
         ->check(CLI::IsMember({"text", "json"}))->capture_default_str();
     CLI11_PARSE(app, argc, argv);
@@ -75,8 +82,19 @@ int main(int argc, char** argv) {
         engine::log::Error("room-server: {}", started.error());
         return 1;
     }
+    room_server::WebFiles web;
+    if (!webRoot.empty()) {
+        std::string err;
+        if (!web.Start(webRoot, cfg.bindAddress, httpPort, &err)) {
+            engine::log::Error("room-server: {}", err);
+            return 1;
+        }
+        std::printf("web: http://%s:%u/\n", cfg.bindAddress.c_str(), unsigned(web.port()));
+        std::fflush(stdout);
+    }
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGINT, OnSignal);
     server.Run(g_stop);
+    web.Stop();
     return 0;
 }

@@ -1,15 +1,14 @@
 #include "engine/core/prefs.h"
 
-#include <nlohmann/json.hpp>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "engine/core/log.h"
 
@@ -76,7 +75,8 @@ void Prefs::Load() {
         const fs::path aside = CorruptName(m_file);
         fs::rename(m_file, aside, ec);
         log::Error("preferences file {} is unreadable; kept as {} and defaults are used{}",
-                   m_file.string(), aside.string(), ec ? " (could not move it: " + ec.message() + ")" : "");
+                   m_file.string(), aside.string(),
+                   ec ? " (could not move it: " + ec.message() + ")" : "");
         return;
     }
     for (auto it = doc.begin(); it != doc.end(); ++it) {
@@ -125,7 +125,9 @@ void Prefs::Set(std::string_view key, Value v) {
 
 void Prefs::SetInt(std::string_view key, int value) { Set(key, value); }
 void Prefs::SetFloat(std::string_view key, float value) { Set(key, value); }
-void Prefs::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+void Prefs::SetString(std::string_view key, std::string_view value) {
+    Set(key, std::string(value));
+}
 
 void Prefs::DeleteKey(std::string_view key) {
     auto it = m_values.find(key);
@@ -146,8 +148,10 @@ bool Prefs::Save() {
         return true;
     }
     json doc = json::object();
-    for (const auto& [k, v] : m_values)
+    for (const auto& [key, v] : m_values) {
+        const std::string& k = key;  // older compilers cannot capture a structured binding
         std::visit([&doc, &k](const auto& x) { doc[k] = x; }, v);
+    }
     std::error_code ec;
     if (m_file.has_parent_path()) fs::create_directories(m_file.parent_path(), ec);
     fs::path tmp = m_file;

@@ -462,6 +462,10 @@ void Renderer::Submit(const FrameData& frame, App& app) {
             glBindTexture(GL_TEXTURE_2D, TextureFor(*m.texture));
             glUniform1i(m_uUseTex, 1);
         } else {
+            // WebGL refuses a draw while the target's own colour texture sits on the sampler's
+            // unit, sampled or not (a render texture is still bound from its creation).
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, 0);
             glUniform1i(m_uUseTex, 0);
         }
         glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,

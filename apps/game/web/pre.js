@@ -1,0 +1,48 @@
+// Runs before the game's main: keeps the preference folder in IndexedDB and
+// turns the page address into the game's arguments.
+var Module = typeof Module !== 'undefined' ? Module : {};
+(function () {
+  var dataDir = '/home/web_user/.local/share/deepstation';
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    FS.mkdirTree(dataDir);
+    FS.mount(IDBFS, {}, dataDir);
+    addRunDependency('deepstation-prefs');
+    FS.syncfs(true, function (err) {
+      if (err) console.warn('stored preferences could not be read:', err);
+      removeRunDependency('deepstation-prefs');
+    });
+  });
+  var syncing = false;
+  Module.deepstationSyncStorage = function () {
+    if (syncing) return;
+    syncing = true;
+    FS.syncfs(false, function (err) {
+      syncing = false;
+      if (err) console.warn('preferences could not be stored:', err);
+    });
+  };
+  if (typeof document !== 'undefined') {
+    document.addEventListener('visibilitychange', function () {
+      if (document.visibilityState === 'hidden') Module.deepstationSyncStorage();
+    });
+  }
+
+  // /?match=123456 joins that room; anything else starts an offline match.
+  var args = [];
+  if (typeof location !== 'undefined') {
+    var q = new URLSearchParams(location.search);
+    var match = q.get('match');
+    if (match !== null) {
+      if (/^[0-9]{6}$/.test(match)) args.push('--mode', 'online', '--room', match);
+      else console.warn('ignoring match id "' + match + '": six digits expected');
+    }
+    var players = q.get('players');
+    if (players !== null && /^[0-9]{1,2}$/.test(players)) args.push('--players', players);
+  }
+  Module.arguments = args;
+  Module.deepstationFirstFrame = function () {
+    Module.firstFrameAt = performance.now();
+    if (typeof document !== 'undefined') document.body.setAttribute('data-first-frame', '1');
+  };
+})();
