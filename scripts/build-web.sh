@@ -18,4 +18,9 @@ if [ ! -f build/web/build.ninja ] || ! grep -qF "GAME_WEB_PREFIX:UNINITIALIZED=$
     cmake --preset web >/dev/null
 fi
 cmake --build build/web -j "${GAME_WEB_JOBS:-$(nproc)}" --target game_app
+# The browser test's driver (playwright-core from npm, pinned by the lock file; it
+# drives Debian's chromium and downloads no browser).
+if [ ! -d tests/web/node_modules/playwright-core ] && command -v npm >/dev/null 2>&1; then
+    PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --prefix tests/web --no-audit --no-fund >&2
+fi
 echo "$(pwd)/build/web/apps/game"
