@@ -39,7 +39,7 @@ SOURCES=(libsdl2 bullet recastnavigation imgui)
 HEADERS=(libglm-dev nlohmann-json3-dev libfmt-dev libspdlog-dev libstb-dev libcli11-dev)
 src_version() { apt-cache "${A[@]}" showsrc --only-source "$1" 2>/dev/null | sed -n 's/^Version: //p' | sort -V | tail -1; }
 
-key_text="emcc $(emcc --version | head -1)"
+key_text="emcc $(emcc --version 2>/dev/null | sed -n 1p)"
 declare -A VER
 for s in "${SOURCES[@]}"; do
     VER[$s]=$(src_version "$s")

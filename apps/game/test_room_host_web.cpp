@@ -15,7 +15,7 @@ std::string TestRoomHost() {
     char host[256] = {};
     EM_ASM(
         {
-            stringToUTF8((typeof location != = 'undefined' && location.hostname) || '127.0.0.1', $0,
+            stringToUTF8((typeof location != 'undefined' && location.hostname) || '127.0.0.1', $0,
                          $1);
         },
         host, int(sizeof host));

@@ -25,12 +25,14 @@ struct WebLoop {
     std::vector<std::string> taps;
     double last = 0;
     double lastSync = 0;
+    double workMs = 0;  ///< time spent in frames (step and draw), for the page's budget checks
+    double frames = 0;
 };
 
 // Writes the in-memory preference files to IndexedDB; cheap when nothing changed.
 void SyncStorage() {
     EM_ASM({
-        if (typeof Module.deepstationSyncStorage == = 'function') Module.deepstationSyncStorage();
+        if (typeof Module.deepstationSyncStorage == 'function') Module.deepstationSyncStorage();
     });
 }
 
@@ -52,10 +54,19 @@ void Frame(void* arg) {
             for (const std::string& name : s.taps)
                 if (!ui->PressWidget(name)) log::Warn("tap {}: nothing to tap", name);
         EM_ASM({
-            if (typeof Module.deepstationFirstFrame == = 'function') Module.deepstationFirstFrame();
+            if (typeof Module.deepstationFirstFrame == 'function') Module.deepstationFirstFrame();
         });
     }
     s.window.Swap();
+    s.workMs += emscripten_get_now() - now;
+    s.frames += 1;
+    // The page reads these to measure the frame cost (browser tests, budgets).
+    EM_ASM(
+        {
+            Module.deepstationFrameWorkMs = $0;
+            Module.deepstationFrames = $1;
+        },
+        s.workMs, s.frames);
     if (now - s.lastSync >= kSyncEveryMs) {
         s.lastSync = now;
         SyncStorage();

@@ -104,8 +104,7 @@ public:
 private:
     static bool PageIsSecure() {
         return EM_ASM_INT({
-                   return (typeof location != = 'undefined' && location.protocol == = 'https:') ? 1
-                                                                                                : 0;
+                   return (typeof location != 'undefined' && location.protocol == 'https:') ? 1 : 0;
                }) != 0;
     }
 

@@ -134,6 +134,15 @@ try {
   check(moved > 0.05 && moved > 3 * idle,
     `the view follows the walking character (${(moved * 100).toFixed(1)}% of pixels changed, ` +
     `${(idle * 100).toFixed(1)}% while idle)`);
+  // Frame cost of the 10-player offline match: time inside the game's frames, per frame.
+  const frameAt = () => page.evaluate(() => [Module.deepstationFrameWorkMs, Module.deepstationFrames]);
+  const [w0, f0] = await frameAt();
+  await page.waitForTimeout(3000);
+  const [w1, f1] = await frameAt();
+  results.frameWorkMs = (w1 - w0) / Math.max(1, f1 - f0);
+  results.framesPerSecond = (f1 - f0) / 3;
+  check(f1 > f0, `frames keep coming: ${results.frameWorkMs.toFixed(2)} ms of work per frame, ` +
+    `${results.framesPerSecond.toFixed(0)} frames/s`);
   const errors = log.filter((l) => /pageerror|\[error\]|GL_INVALID/.test(l));
   check(errors.length === 0, `no errors in the page's log${errors.length ? ': ' + errors.slice(0, 3).join(' | ') : ''}`);
   writeFileSync(join(outDir, 'browser-log.txt'), log.join('\n') + '\n');
