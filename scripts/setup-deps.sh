@@ -11,7 +11,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libgl-dev libegl-dev libglew-dev libgl1-mesa-dri
   libimgui-dev libstb-dev fonts-dejavu-core
   xvfb xauth
-  libcpp-httplib-dev
+  libcpp-httplib-dev libwebsocketpp-dev libasio-dev
   emscripten dpkg-dev chromium
 )
 

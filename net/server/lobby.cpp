@@ -323,7 +323,10 @@ void RoomServer::SendLobbyUpdates(int64_t nowMs) {
                     ENetPacket* pk = enet_packet_create(frame.data(), frame.size(),
                                                         ENET_PACKET_FLAG_RELIABLE);
                     for (PeerState* p : s.lobby)
-                        if (enet_peer_send(p->peer, kChannelReliable, pk) == 0) ++m_stats.sent;
+                        if (p->ws)
+                            Send(*p, frame, kChannelReliable);
+                        else if (enet_peer_send(p->peer, kChannelReliable, pk) == 0)
+                            ++m_stats.sent;
                     if (pk->referenceCount == 0) enet_packet_destroy(pk);
                 }
             }

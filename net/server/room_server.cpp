@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "engine/core/log.h"
+#include "net/protocol/websocket_framing.h"
 
 namespace net {
 namespace {
@@ -114,6 +115,7 @@ engine::Result<bool> RoomServer::Start() {
     }
     m_started = true;
     m_now = NowMs();
+    StartWebSockets();
     m_lastLobbyMs = m_lastStatsMs = m_now;
     std::string regions;
     for (const auto& r : m_regions) regions += fmt::format(" {}:{}", r.code, r.port);
@@ -144,6 +146,10 @@ void RoomServer::Shutdown() {
         nanosleep(&ts, nullptr);
     }
     m_peers.clear();
+    for (auto& [id, st] : m_wsPeers) Send(*st, ws::Goodbye(uint32_t(DisconnectReason::ServerShutdown)), ws::kGoodbyeChannel);
+    if (m_ws) m_ws->CloseAll();
+    m_ws.reset();
+    m_wsPeers.clear();
     for (ENetHost* h : hosts) enet_host_destroy(h);
     m_nameHost = nullptr;
     m_regions.clear();
@@ -199,6 +205,7 @@ void RoomServer::Step(int64_t nowMs, int timeoutMs) {
     }
     // The caller's clock, advanced by the time spent waiting and handling.
     m_now = nowMs + (NowMs() - entryWallMs);
+    PollWebSockets(nowMs);
     FlushStreams(m_now, false);
     RunRoomTimers(nowMs);
     DropIdlePeers(nowMs);
@@ -234,14 +241,18 @@ void RoomServer::HandleDisconnect(ENetPeer* peer) {
     auto* p = static_cast<PeerState*>(peer->data);
     peer->data = nullptr;
     if (!p) return;
-    Log(false, "disconnected", "", p);
-    if (p->room) LeaveRoom(*p, true, m_now);
-    if (p->region >= 0 && p->authenticated) {
-        Space& s = SpaceOf(*p);
-        s.lobby.erase(p);
-        s.members.erase(p);
-    }
+    ForgetPeer(*p);
     m_peers.erase(peer);
+}
+
+void RoomServer::ForgetPeer(PeerState& p) {
+    Log(false, "disconnected", "", &p);
+    if (p.room) LeaveRoom(p, true, m_now);
+    if (p.region >= 0 && p.authenticated) {
+        Space& s = SpaceOf(p);
+        s.lobby.erase(&p);
+        s.members.erase(&p);
+    }
 }
 
 void RoomServer::DropIdlePeers(int64_t nowMs) {
@@ -251,6 +262,9 @@ void RoomServer::DropIdlePeers(int64_t nowMs) {
     for (auto& [peer, st] : m_peers)
         if (!st->authenticated && nowMs - st->connectedMs >= m_config.limits.authenticateWithinMs)
             idle.push_back(st.get());
+    for (auto& [conn, st] : m_wsPeers)
+        if (!st->authenticated && nowMs - st->connectedMs >= m_config.limits.authenticateWithinMs)
+            idle.push_back(st.get());
     for (PeerState* p : idle)
         Drop(*p, DisconnectReason::AuthenticationTimeout, "no authentication in time");
 }
@@ -258,6 +272,14 @@ void RoomServer::DropIdlePeers(int64_t nowMs) {
 void RoomServer::Drop(PeerState& p, DisconnectReason reason, std::string_view why) {
     ++m_stats.droppedPeers;
     Log(true, "dropped", why, &p);
+    if (p.ws) {
+        const uint64_t conn = p.ws;
+        Send(p, ws::Goodbye(uint32_t(reason)), ws::kGoodbyeChannel);
+        m_ws->Close(conn);
+        ForgetPeer(p);
+        m_wsPeers.erase(conn);
+        return;
+    }
     ENetPeer* peer = p.peer;
     enet_peer_disconnect(peer, uint32_t(reason));
     HandleDisconnect(peer);
@@ -278,10 +300,15 @@ bool RoomServer::TakeToken(PeerState& p) {
 void RoomServer::HandlePacket(ENetPeer* peer, ENetPacket* packet, uint8_t channel) {
     auto* p = static_cast<PeerState*>(peer->data);
     if (!p) return;
+    HandleMessage(*p, std::span<const uint8_t>(packet->data, packet->dataLength), channel);
+}
+
+void RoomServer::HandleMessage(PeerState& peer, std::span<const uint8_t> raw, uint8_t channel) {
+    PeerState* p = &peer;
     ++m_stats.received;
-    if (packet->dataLength > m_config.limits.maxMessageBytes) {
+    if (raw.size() > m_config.limits.maxMessageBytes) {
         Drop(*p, DisconnectReason::MessageTooLarge,
-             fmt::format("message of {} bytes exceeds {}", packet->dataLength,
+             fmt::format("message of {} bytes exceeds {}", raw.size(),
                          m_config.limits.maxMessageBytes));
         return;
     }
@@ -290,7 +317,6 @@ void RoomServer::HandlePacket(ENetPeer* peer, ENetPacket* packet, uint8_t channe
              fmt::format("more than {} messages per second", m_config.limits.messagesPerSecond));
         return;
     }
-    std::span<const uint8_t> raw(packet->data, packet->dataLength);
     auto frame = DecodeFrame(raw, m_decodeLimits);
     if (!frame || frame->kind != FrameKind::Request) {
         ++m_stats.malformed;
@@ -307,6 +333,13 @@ void RoomServer::HandlePacket(ENetPeer* peer, ENetPacket* packet, uint8_t channe
 }
 
 void RoomServer::Send(PeerState& p, const Bytes& frame, uint8_t channel, bool reliable) {
+    if (p.ws) {
+        // A goodbye is framed already; everything else gets its channel byte.
+        const bool ok = channel == ws::kGoodbyeChannel ? m_ws->Send(p.ws, frame)
+                                                        : m_ws->Send(p.ws, ws::Frame(channel, frame));
+        if (ok) ++m_stats.sent;
+        return;
+    }
     ENetPacket* pk = enet_packet_create(frame.data(), frame.size(),
                                         reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     if (enet_peer_send(p.peer, channel, pk) != 0) {
@@ -334,7 +367,10 @@ void RoomServer::Broadcast(GameRoom& room, const Bytes& frame, int except, uint8
                                         reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     for (auto& [nr, a] : room.actors) {
         if (nr == except || !a.peer) continue;
-        if (enet_peer_send(a.peer->peer, channel, pk) == 0) ++m_stats.sent;
+        if (a.peer->ws)
+            Send(*a.peer, frame, channel, reliable);
+        else if (enet_peer_send(a.peer->peer, channel, pk) == 0)
+            ++m_stats.sent;
     }
     if (pk->referenceCount == 0) enet_packet_destroy(pk);
 }
