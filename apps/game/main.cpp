@@ -49,6 +49,9 @@ int main(int argc, char** argv) {
                    "participants of an offline match; online: humans the host waits for")
         ->check(CLI::Range(1, 30));
     cli.add_option("--room", launch.room, "online: the test room to join or create");
+    cli.add_option("--name-port", launch.nameServerPort,
+                   "online: a room server's name server port (none: the embedded test server)")
+        ->check(CLI::Range(1, 65535));
     cli.add_option("--end-after", launch.endAfter,
                    "decide the match after this many seconds (screenshots)")
         ->check(CLI::Range(0.0f, 3600.0f));

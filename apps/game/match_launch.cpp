@@ -65,7 +65,8 @@ public:
         if (!c->IsConnected()) {
             net::ClientSettings s;
             s.nameServerHost = TestRoomHost();
-            s.nameServerPort = kTestNameServerPort;
+            s.nameServerPort = launch.nameServerPort > 0 ? uint16_t(launch.nameServerPort)
+                                                         : kTestNameServerPort;
             s.appVersion = kTestAppVersion;
             s.fixedRegion = "local";
             c->SetNickname(GameData::NickName());
@@ -150,7 +151,7 @@ void StartMatch(engine::App& app, const MatchLaunch& launch) {
     if (launch.mode == "online") {
         RegisterBotNetworkDataType();
         if (!net::ViewSystem::Of(app)) net::ViewSystem::Install(app);
-        EnsureTestServer(app);
+        if (launch.nameServerPort == 0) EnsureTestServer(app);
         GameData::mode() = NetworkMode::Online;
         app.LoadScene(SceneIndex::Menu);
     } else if (launch.mode == "freeplay") {

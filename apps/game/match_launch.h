@@ -15,6 +15,8 @@ struct MatchLaunch {
     int players = 10;
     /// Online: the test room joined or created on the embedded server.
     std::string room = "test-room";
+    /// Online: the name server's port on the test host (0: the embedded test server's).
+    int nameServerPort = 0;
     /// For screenshots of the end window: the match is decided after this many seconds (0: never).
     float endAfter = 0;
     bool impostersWin = false;

@@ -2,13 +2,16 @@
 // downloaded browser): the room server serves the page over HTTP, the first
 // frame is drawn with content, an offline match starts, and the local
 // character walks while a finger holds the on-screen stick.
-//   node browser_test.mjs <room-server> <page-dir> <out-dir>
+// With a desktop game binary, a mixed room too: the desktop client (under
+// xvfb-run) creates a room on the same server, the browser joins it over a
+// WebSocket, and both load the online match.
+//   node browser_test.mjs <room-server> <page-dir> <out-dir> [<desktop-game>]
 // Exit 77 (skipped) when the web build was not made.
 import { spawn } from 'node:child_process';
 import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-const [serverBin, pageDir, outDir] = process.argv.slice(2);
+const [serverBin, pageDir, outDir, desktopBin] = process.argv.slice(2);
 const SKIP = 77;
 if (!existsSync(join(pageDir, 'game.html'))) {
   console.log(`SKIP: no browser build in ${pageDir} (scripts/build-web.sh makes it)`);
@@ -34,24 +37,27 @@ function check(ok, what) {
   if (!ok) failed = true;
 }
 
-// The room server on ephemeral loopback ports; its first "web:" line names the page.
+// The room server on ephemeral loopback ports; it names its page and name server port.
 function startServer() {
   return new Promise((resolve, reject) => {
     const p = spawn(serverBin, ['--bind', '127.0.0.1', '--name-port', '0', '--region', 'local:0',
       '--web-root', pageDir, '--http-port', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
     let out = '';
+    let done = false;
     const timer = setTimeout(() => reject(new Error('room server did not start: ' + out)), 20000);
     const onData = (d) => {
       out += d;
       const m = /web: (http:\/\/[^\s]+)/.exec(out);
-      if (m) {
+      const n = /name server 127\.0\.0\.1:(\d+)/.exec(out);
+      if (!done && m && n) {
+        done = true;
         clearTimeout(timer);
-        resolve({ proc: p, url: m[1] });
+        resolve({ proc: p, url: m[1], namePort: Number(n[1]), log: () => out });
       }
     };
     p.stdout.on('data', onData);
-    p.stderr.on('data', (d) => { out += d; });
-    p.on('exit', (code) => reject(new Error(`room server exited (${code}): ${out}`)));
+    p.stderr.on('data', onData);
+    p.on('exit', (code) => { if (!done) reject(new Error(`room server exited (${code}): ${out}`)); });
   });
 }
 
@@ -90,6 +96,41 @@ async function holdStick(cdp, x, y, ms) {
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: pt(-12 * i) });
   await new Promise((r) => setTimeout(r, ms));
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+// A desktop client and a browser client in one room of the real server.
+async function mixedRoom() {
+  const room = '246810';
+  let deskOut = '';
+  const desk = spawn('xvfb-run', ['-a', desktopBin, '--width', '540', '--height', '960', '--mode', 'online',
+    '--room', room, '--name-port', String(server.namePort), '--players', '2',
+    '--screenshot', join(outDir, 'mixed-desktop.png'), '--after', '20'],
+    { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, SDL_AUDIODRIVER: 'dummy' } });
+  desk.stdout.on('data', (d) => { deskOut += d; });
+  desk.stderr.on('data', (d) => { deskOut += d; });
+  const deadline = Date.now() + 30000;
+  while (!/in test room/.test(deskOut) && Date.now() < deadline) await new Promise((r) => setTimeout(r, 100));
+  check(/created room '246810' as actor 1/.test(deskOut), 'desktop client created the room over ENet');
+  const context = await browser.newContext({ viewport: { width: 540, height: 960 }, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  const log = [];
+  page.on('console', (m) => log.push(m.text()));
+  await page.goto(`${server.url}?match=${room}&port=${server.namePort}&players=2`);
+  const until = async (re, ms) => {
+    const end = Date.now() + ms;
+    while (!log.some((l) => re.test(l)) && Date.now() < end) await new Promise((r) => setTimeout(r, 100));
+    return log.some((l) => re.test(l));
+  };
+  check(await until(/joined room '246810' as actor 2/, 30000), 'browser client joined the room over a WebSocket');
+  check(await until(/match scene built: mode Online/, 30000), 'browser client loaded the online match');
+  const deskEnd = Date.now() + 30000;
+  while (!/match scene built: mode Online/.test(deskOut) && Date.now() < deskEnd) await new Promise((r) => setTimeout(r, 100));
+  check(/match scene built: mode Online/.test(deskOut), 'desktop client loaded the online match');
+  await page.waitForTimeout(2000);
+  await page.screenshot({ path: join(outDir, 'mixed-browser.png') });
+  await context.close();
+  await new Promise((r) => { desk.on('exit', r); setTimeout(() => { desk.kill('SIGTERM'); r(); }, 30000); });
+  writeFileSync(join(outDir, 'mixed-log.txt'), log.join('\n') + '\n--- desktop ---\n' + deskOut);
 }
 
 const server = await startServer();
@@ -146,6 +187,8 @@ try {
   const errors = log.filter((l) => /pageerror|\[error\]|GL_INVALID/.test(l));
   check(errors.length === 0, `no errors in the page's log${errors.length ? ': ' + errors.slice(0, 3).join(' | ') : ''}`);
   writeFileSync(join(outDir, 'browser-log.txt'), log.join('\n') + '\n');
+  await context.close();
+  if (desktopBin) await mixedRoom();
 } catch (e) {
   check(false, String(e && e.stack || e));
 } finally {

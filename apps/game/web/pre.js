@@ -37,6 +37,8 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       if (/^[0-9]{6}$/.test(match)) args.push('--mode', 'online', '--room', match);
       else console.warn('ignoring match id "' + match + '": six digits expected');
     }
+    var port = q.get('port');
+    if (port !== null && /^[0-9]{1,5}$/.test(port)) args.push('--name-port', port);
     var players = q.get('players');
     if (players !== null && /^[0-9]{1,2}$/.test(players)) args.push('--players', players);
   }
