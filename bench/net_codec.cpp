@@ -49,6 +49,31 @@ void BM_Decode(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.size()));
 }
 
+// The heaviest decode a 16 KB message can ask for: 25 tables of 127 one-byte
+// string keys (every key is checked against the table's others), against a
+// flat byte array of the same size.
+net::Request WideTablesRequest() {
+    std::vector<net::Value> tables;
+    for (int t = 0; t < 25; ++t) {
+        net::Table table;
+        for (int k = 0; k < 127; ++k) table.Set(std::string(1, char(k + 1)), net::Value());
+        tables.emplace_back(std::move(table));
+    }
+    net::Request r;
+    r.op = net::OpCode::Rpc;
+    r.params.Set(net::Param::Args, net::Value(std::move(tables)));
+    return r;
+}
+
+net::Request FlatArrayRequest() {
+    net::Request r;
+    r.op = net::OpCode::Rpc;
+    r.params.Set(net::Param::Args, net::Value(net::Bytes(net::Encode(WideTablesRequest()).size(), 1)));
+    return r;
+}
+
+BENCHMARK(BM_Decode<WideTablesRequest>)->Name("Decode/WideTables16K")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Decode<FlatArrayRequest>)->Name("Decode/FlatArray16K")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Encode<StreamRequest>)->Name("Encode/Stream");
 BENCHMARK(BM_Decode<StreamRequest>)->Name("Decode/Stream");
 BENCHMARK(BM_Encode<RpcRequest>)->Name("Encode/Rpc");

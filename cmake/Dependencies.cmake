@@ -44,6 +44,12 @@ add_library(deps_enet INTERFACE)
 target_link_libraries(deps_enet INTERFACE PkgConfig::ENET)
 add_library(deps::enet ALIAS deps_enet)
 
+# HTTP for the room server's endpoints and the game's remote-configuration fetch.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+add_library(deps_httplib INTERFACE)
+target_link_libraries(deps_httplib INTERFACE PkgConfig::HTTPLIB)
+add_library(deps::httplib ALIAS deps_httplib)
+
 find_path(STB_INCLUDE_DIR stb_image_write.h PATH_SUFFIXES stb REQUIRED)
 add_library(deps_stb INTERFACE)
 target_include_directories(deps_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})

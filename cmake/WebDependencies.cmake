@@ -35,6 +35,10 @@ add_library(cli11_web INTERFACE)
 target_include_directories(cli11_web SYSTEM INTERFACE ${_inc})
 add_library(CLI11::CLI11 ALIAS cli11_web)
 
+# The page makes its HTTP requests itself (game/services/config_fetch_web.cpp).
+add_library(deps_httplib INTERFACE)
+add_library(deps::httplib ALIAS deps_httplib)
+
 add_library(deps_stb INTERFACE)
 target_include_directories(deps_stb SYSTEM INTERFACE ${_inc}/stb)
 add_library(deps::stb ALIAS deps_stb)

@@ -1,6 +1,8 @@
 // Fuzzes the room-service decoders: frames (requests, responses, events) and
 // single values, including a registered custom type. Anything that decodes
-// must encode back to bytes that decode to the same thing.
+// must encode back to bytes that decode to the same thing, and whatever the
+// server accepts and hands on (relayed calls, stored properties inside join
+// answers and room lists) must decode on a client.
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -46,12 +48,58 @@ void Check(bool ok) {
     if (!ok) std::abort();
 }
 
+// The room-server process registers no custom types and lowers two limits.
+net::DecodeLimits ServerLimits() {
+    net::DecodeLimits l;
+    l.maxTableEntries = 128;
+    l.maxStringBytes = 16 * 1024;
+    l.checkCustomTypes = false;
+    return l;
+}
+
+bool ClientDecodes(const net::Bytes& frame) { return net::DecodeFrame(frame, net::ClientDecodeLimits()).ok(); }
+
+// What the server sends on about a request it accepted.
+void CheckServerRoundTrip(const net::Request& req) {
+    // A relayed call keeps the request's parameters and adds the sender.
+    net::EventMessage relay;
+    relay.code = net::EventCode::Rpc;
+    relay.params = req.params;
+    relay.params.Set(net::Param::Sender, net::Value(int32_t(7)));
+    Check(ClientDecodes(net::Encode(relay)));
+    const net::Table* props = req.params.Get<net::Table>(net::Param::Properties);
+    if (!props) return;
+    // Stored values, each as the server's stored-value check lets it through,
+    // inside the deepest frames that carry them.
+    net::Table stored;
+    for (const auto& [k, v] : *props) {
+        std::string why;
+        if (net::FitsStoredLimits(v, net::ClientDecodeLimits(), why)) stored.Set(k, v);
+    }
+    net::Table actor{{int32_t(net::ActorKey::Number), net::Value(int32_t(1))},
+                     {int32_t(net::ActorKey::Properties), net::Value(stored)}};
+    net::Response join;
+    join.op = net::OpCode::JoinRoom;
+    join.params.Set(net::Param::Actors, net::Value(std::vector<net::Value>{net::Value(actor)}));
+    join.params.Set(net::Param::Properties, net::Value(stored));
+    Check(ClientDecodes(net::Encode(join)));
+    net::Table entry{{int32_t(net::RoomEntryKey::Name), net::Value("r")},
+                     {int32_t(net::RoomEntryKey::Properties), net::Value(stored)}};
+    net::EventMessage list;
+    list.code = net::EventCode::RoomList;
+    list.params.Set(net::Param::RoomList, net::Value(std::vector<net::Value>{net::Value(entry)}));
+    Check(ClientDecodes(net::Encode(list)));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool registered = Registered();
     (void)registered;
     std::span<const uint8_t> in(data, size);
+
+    if (auto s = net::DecodeFrame(in, ServerLimits()); s && s->kind == net::FrameKind::Request)
+        CheckServerRoundTrip(s->request);
 
     if (auto f = net::DecodeFrame(in)) {
         net::Bytes again;

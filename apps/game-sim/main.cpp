@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 #include <string>
 
+#include "apps/game-sim/findblocks_cmd.h"
 #include "apps/game-sim/report.h"
 #include "apps/game-sim/server_process.h"
 #include "engine/core/engine.h"
@@ -344,8 +345,25 @@ int main(int argc, char** argv) {
     online->add_flag("--server-log", onlineArgs.serverLog,
                      "let the child room-server's log through");
 
+    auto* findblocks =
+        cli.add_subcommand("findblocks", "play find-blocks matches headless and report");
+    simapp::FindBlocksArgs fb;
+    findblocks->add_option("--matches", fb.matches, "number of matches")
+        ->check(CLI::Range(1, 100000));
+    findblocks->add_option("--seed", fb.seed, "random seed (match i plays seed + i)");
+    findblocks->add_option("--threads", fb.threads, "matches played at once")
+        ->check(CLI::Range(1, 256));
+    findblocks->add_flag("--check", fb.check, "check every match's invariants; exit 1 on a failure");
+    bool fbVerbose = false;
+    findblocks->add_flag("--verbose", fbVerbose, "let warnings through");
+
     CLI11_PARSE(cli, argc, argv);
     if (*demo) return RunDemo(seconds, seed, players);
+    if (*findblocks) {
+        engine::log::SetConsoleLevel(fbVerbose ? engine::log::Level::Warn
+                                               : engine::log::Level::Error);
+        return simapp::RunFindBlocksCmd(fb);
+    }
     engine::log::SetConsoleLevel(common.verbose ? engine::log::Level::Warn
                                                 : engine::log::Level::Error);
     if (common.imposters * 2 >= common.players) {

@@ -13,10 +13,10 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 #include <vector>
+
+#include "net/server/child_server.h"
 
 namespace simapp {
 namespace {
@@ -67,7 +67,10 @@ bool ServerProcess::Start(const std::string& binary, bool showLog, std::string& 
                                            "--name-port",
                                            std::to_string(m_namePort),
                                            "--region",
-                                           "local:" + std::to_string(region)};
+                                           "local:" + std::to_string(region),
+                                           // every simulated client comes from 127.0.0.1
+                                           "--max-peers-per-address",
+                                           "0"};
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
@@ -125,23 +128,7 @@ void ServerProcess::Stop() {
     g_child = -1;
 }
 
-double ServerProcess::CpuSeconds() const {
-    if (m_pid <= 0) return 0;
-    std::ifstream f("/proc/" + std::to_string(m_pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    // The command name may hold spaces: the fields after it start past the last ')'.
-    const size_t close = text.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream rest(text.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    // Fields 3.. follow; utime and stime are fields 14 and 15.
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14) utime = std::stoull(field);
-        if (i == 15) stime = std::stoull(field);
-    }
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
+double ServerProcess::CpuSeconds() const { return net::ProcessCpuSeconds(m_pid); }
 
 std::string DefaultServerBinary() {
     std::error_code ec;

@@ -1,15 +1,21 @@
-// The desktop game. Until the menu exists it starts a match in the mode the
-// command line names (an offline 10-player match by default); the walk-about,
-// the engine showcase and the map viewer stay reachable through --scene.
+// The desktop game: opens the menu (with the room service it finds or starts,
+// see room_service_setup.h). --mode starts a match through the menu's own
+// entries for scripts and screenshots; the walk-about, the engine showcase and
+// the map viewer stay reachable through --scene.
 
 #include <CLI/CLI.hpp>
+
+#include <chrono>
 
 #include "engine/core/app.h"
 #include "engine/core/log.h"
 #include "engine/platform/desktop.h"
+#include "find_blocks_shot.h"
+#include "game/match/network_mode.h"
 #include "hud_stage.h"
 #include "map_viewer_scene.h"
 #include "match_launch.h"
+#include "room_service_setup.h"
 #include "meeting_shot.h"
 #include "task_scene.h"
 #include "viewer_scene.h"
@@ -34,24 +40,37 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", o.headless,
                  "run without a window (a screenshot then uses an offscreen context)");
     cli.add_option("--tap", o.taps, "tap these widgets by name after the first frame (repeatable)");
+    cli.add_option("--tap-after", o.tapAfter, "seconds of game time before the taps")
+        ->check(CLI::Range(0.0f, 3600.0f));
     cli.add_option("--run-for", o.runFor, "headless: stop after this many seconds")
         ->check(CLI::Range(0.0f, 1e6f));
-    std::string scene = "match";
+    std::string scene = "menu";
+    std::vector<std::string> scenes = {"menu", "match", "walk", "viewer", "map"};
+    for (const std::string& t : TaskSceneNames()) scenes.push_back(t);
     cli.add_option(
            "--scene", scene,
-           "first scene: match, walk (walk-about), viewer (engine showcase), map (map viewer), "
-           "task-pipe or task-passcode (a mini-game panel)")
-        ->check(CLI::IsMember({"match", "walk", "viewer", "map", "task-pipe", "task-passcode"}));
+           "first scene: menu, match (a match in --mode), walk (walk-about), viewer (engine "
+           "showcase), map (map viewer), or a mini-game panel: task-pipe, task-passcode, "
+           "task-switch, ...")
+        ->check(CLI::IsMember(scenes));
+    bool taskDemo = false;
+    cli.add_flag("--task-demo", taskDemo,
+                 "a task-... scene plays its mini-game a little by scripted touches (screenshots)");
     MatchLaunch launch;
-    cli.add_option("--mode", launch.mode, "match mode")
-        ->check(CLI::IsMember({"offline", "freeplay", "missions", "online"}));
+    auto* modeOpt = cli.add_option("--mode", launch.mode, "start a match through the menu's entry for this mode")
+        ->check(CLI::IsMember({"offline", "freeplay", "missions", "online", "findblocks"}));
+    std::string server;
+    cli.add_option("--server", server,
+                   "room service name server as host:port (default: the stored ServerAddress "
+                   "setting, else a server started in this process)");
+    std::string joinRoom;
+    cli.add_option("--join", joinRoom, "menu: join this room once in the lobby (scripts)");
+    std::string prefsFile = engine::Prefs::DefaultFile().string();
+    cli.add_option("--prefs", prefsFile, "stored preferences file (empty: keep them in memory)");
     cli.add_option("--players", launch.players,
                    "participants of an offline match; online: humans the host waits for")
         ->check(CLI::Range(1, 30));
     cli.add_option("--room", launch.room, "online: the test room to join or create");
-    cli.add_option("--name-port", launch.nameServerPort,
-                   "online: a room server's name server port (none: the embedded test server)")
-        ->check(CLI::Range(1, 65535));
     cli.add_option("--end-after", launch.endAfter,
                    "decide the match after this many seconds (screenshots)")
         ->check(CLI::Range(0.0f, 3600.0f));
@@ -64,27 +83,50 @@ int main(int argc, char** argv) {
     bool stageBody = false;
     cli.add_flag("--stage-body", stageBody,
                  "turn the local character imposter beside a fresh body (screenshots)");
+    std::string fbFinish;
+    float fbFinishAfter = 2;
+    cli.add_option("--fb-finish", fbFinish,
+                   "find-blocks: bring about this outcome once the chase runs (screenshots)")
+        ->check(CLI::IsMember({"win", "death", "timeup", "lose"}));
+    cli.add_option("--fb-finish-after", fbFinishAfter, "seconds of chase before --fb-finish")
+        ->check(CLI::Range(0.0f, 60.0f));
+    bool fbAutopilot = false;
+    cli.add_flag("--fb-autopilot", fbAutopilot,
+                 "find-blocks: the bots' brain steers the local player (demos, screenshots)");
     CLI11_PARSE(cli, argc, argv);
     o.window.vsync = !noVsync;
     o.screenshot = screenshot;
     launch.impostersWin = winner == "imposters";
 
+    if (modeOpt->count() > 0 && scene == "menu") scene = "match";
     engine::AppConfig config;
     config.name = "game";
-    // Stored preferences (identity, campaign progress) outlive the run.
-    config.prefsFile = engine::Prefs::DefaultDataDir() / "prefs.json";
+    // Stored preferences (identity, campaign progress, the held seat) outlive the run.
+    config.prefsFile = prefsFile;
+    // A desktop run is seeded from the clock (two instances must not draw the same match ids);
+    // the seed is logged so a run can be replayed.
+    config.seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    engine::log::Info("seed {}", config.seed);
     engine::App app(config);
     app.RegisterScene(kViewerScene, "viewer", BuildViewerScene);
     app.RegisterScene(kMapViewerScene, "map viewer", BuildMapViewerScene);
     app.RegisterScene(kWalkScene, "walk", BuildWalkScene);
     RegisterMatchScenes(app, launch);
     InstallMeetingShot(app);
-    if (scene == "match")
-        return engine::platform::RunDesktop(app, o, [&launch, stageBody](engine::App& a) {
+    InstallFindBlocksShot(app, fbFinish, fbFinishAfter, fbAutopilot);
+    if (scene == "menu" || scene == "match") {
+        SetUpRoomService(app, server);
+        return engine::platform::RunDesktop(app, o, [&launch, stageBody, scene, joinRoom](engine::App& a) {
+            if (scene == "menu") {
+                a.LoadSceneNow(SceneIndex::Menu);
+                if (!joinRoom.empty()) JoinFromMenu(a, joinRoom);
+                return;
+            }
             StartMatch(a, launch);
             if (stageBody) StageImposterWithBody(a);
         });
-    const int task = RegisterTaskScenes(app, scene.c_str());
+    }
+    const int task = RegisterTaskScenes(app, scene.c_str(), taskDemo);
     const int first = task >= 0           ? task
                       : scene == "map"    ? kMapViewerScene
                       : scene == "viewer" ? kViewerScene

@@ -1,14 +1,14 @@
 #include "match_launch.h"
 
-#include "test_room_host.h"
-
-
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "engine/core/app.h"
 #include "engine/core/log.h"
 #include "game/actions/sabotage_showcase.h"
+#include "game/lobby/launcher.h"
+#include "game/lobby/menu_scene.h"
 #include "game/match/bot_network_data.h"
 #include "game/match/game_data.h"
 #include "game/match/game_manager.h"
@@ -19,16 +19,20 @@
 #include "game/match/my_pv.h"
 #include "game/match/property_keys.h"
 #include "game/match/property_utils.h"
+#include "game/modes/find_blocks/find_blocks_scene.h"
 #include "game/meeting/voting_panel.h"
 #include "net/view/view_system.h"
 
 namespace {
 
-// Stands in for the menu: the next match starts once this scene is up.
-class Relauncher : public engine::Component {
+// Runs a menu entry once the menu's launcher has started, as a press of its button would.
+class MenuShortcut : public engine::Component {
 public:
-    MatchLaunch launch;
-    void Start() override { StartMatch(app(), launch); }
+    std::function<void(Launcher&)> entry;
+    void Start() override {
+        if (Launcher* l = Launcher::Instance()) entry(*l);
+        else engine::log::Error("--mode: the menu has no launcher");
+    }
 };
 
 // Decides the match after a set time, the way the master's win check announces it.
@@ -50,39 +54,36 @@ private:
     float elapsed = 0;
 };
 
-// Stands in for the menu's online entry: connect, join or create the test room, and (as
-// master) load the match once the wanted number of humans is in.
+// Stands in for the menu's online entry until its room pages exist: once the menu's
+// launcher is in the lobby, join or create the test room, and (as master) load the match
+// once the wanted number of humans is in.
 class OnlineLauncher : public engine::Component {
 public:
     MatchLaunch launch;
-    void Start() override {
-        net::Client* c = GameNetwork::Client();
-        if (!c) {
-            engine::log::Error("online test match without a network client");
-            return;
-        }
-        c->automaticallySyncScene = true;
-        if (!c->IsConnected()) {
-            net::ClientSettings s;
-            s.nameServerHost = TestRoomHost();
-            s.nameServerPort = launch.nameServerPort > 0 ? uint16_t(launch.nameServerPort)
-                                                         : kTestNameServerPort;
-            s.appVersion = kTestAppVersion;
-            s.fixedRegion = "local";
-            c->SetNickname(GameData::NickName());
-            c->SetUserId(GameData::NickName() + "-" + TestRoomUserSuffix());
-            c->ConnectUsingSettings(s);
-        }
-    }
     void Update() override {
         net::Client* c = GameNetwork::Client();
         if (!c) return;
         if (!c->InRoom()) {
-            if (c->State() == net::ClientState::ConnectedToMaster && !m_joining) {
+            if (c->InLobby() && !m_joining) {
                 m_joining = true;
+                // Back to a seat this device still holds (the last run ended
+                // without leaving); a refused rejoin falls back to a plain join.
+                if (!m_triedRejoin && !GameNetwork::StoredSeatUser(app().prefs()).empty()) {
+                    m_triedRejoin = true;
+                    c->RejoinRoom(launch.room);
+                    return;
+                }
                 net::RoomOptions o;
                 o.maxPlayers = 10;
                 c->JoinOrCreateRoom(launch.room, o);
+            }
+            // A refused rejoin: the menu shows why and disconnects; connect again and join.
+            const bool idle = c->State() == net::ClientState::ConnectedToMaster ||
+                              c->State() == net::ClientState::Disconnected;
+            if (idle && m_triedRejoin && !m_fellBack) {
+                m_fellBack = true;
+                m_joining = false;
+                if (Launcher* l = Launcher::Instance(); l && !c->IsConnected()) l->RequireLobby();
             }
             return;
         }
@@ -115,6 +116,7 @@ public:
 
 private:
     bool m_joining = false;
+    bool m_triedRejoin = false, m_fellBack = false;
     bool m_entered = false;
     bool m_loading = false;
 };
@@ -123,6 +125,7 @@ private:
 
 void RegisterMatchScenes(engine::App& app, const MatchLaunch& launch) {
     MatchScene::Register(app);
+    FindBlocksScene::Register(app);
     // The match scene itself, plus the screenshot helper when asked for.
     app.RegisterScene(SceneIndex::Match, "match", [launch](engine::App& a) {
         MatchScene::Build(a);
@@ -134,31 +137,33 @@ void RegisterMatchScenes(engine::App& app, const MatchLaunch& launch) {
         if (!launch.show.empty())
             a.CreateObject("Showcase").AddComponent<SabotageShowcase>().what = launch.show;
     });
-    app.RegisterScene(SceneIndex::Menu, "menu (stand-in)", [launch](engine::App& a) {
+    app.RegisterScene(SceneIndex::Menu, "menu", [launch](engine::App& a) {
+        MenuScene::Build(a);
         if (launch.mode == "online")
             a.CreateObject("Online Launcher").AddComponent<OnlineLauncher>().launch = launch;
-        else
-            a.CreateObject("Relauncher").AddComponent<Relauncher>().launch = launch;
     });
 }
 
 void StartMatch(engine::App& app, const MatchLaunch& launch) {
     engine::App::Scope scope(app);
-    GameData& asset = GameData::Asset(app);
-    ModeSelection::MenuStart(asset);
+    app.LoadSceneNow(SceneIndex::Menu);
     if (GameData::NickName().empty()) GameData::NickName() = "Player";
+    if (launch.mode == "online") return;  // the stand-in above takes the menu from the lobby
     const int players = std::clamp(launch.players, 1, 30);
-    if (launch.mode == "online") {
-        RegisterBotNetworkDataType();
-        if (!net::ViewSystem::Of(app)) net::ViewSystem::Install(app);
-        if (launch.nameServerPort == 0) EnsureTestServer(app);
-        GameData::mode() = NetworkMode::Online;
-        app.LoadScene(SceneIndex::Menu);
-    } else if (launch.mode == "freeplay") {
-        ModeSelection::FreePlay();
-    } else if (launch.mode == "missions") {
-        ModeSelection::Missions();
-    } else {
-        ModeSelection::RoomListOffline(players, players > 10 ? 3 : asset.ImposterCountTest);
-    }
+    const std::string mode = launch.mode;
+    auto& shortcut = app.CreateObject("Menu Shortcut").AddComponent<MenuShortcut>();
+    shortcut.entry = [mode, players](Launcher& l) {
+        if (mode == "findblocks") {
+            l.StartFindBlocks();
+        } else if (mode == "freeplay") {
+            l.StartFreeplayGame();
+        } else if (mode == "missions") {
+            l.StartMissionsGame();
+        } else {
+            // A room-list entry's offline start: 3 imposters for big matches.
+            GameData& d = *GameData::data();
+            GameSetting& record = players <= 10 ? d.defaultsetting10offline : d.defaultsetting30offline;
+            l.StartOfflineGame(players, players > 10 ? 3 : d.ImposterCountTest, record);
+        }
+    };
 }

@@ -1,8 +1,7 @@
 #pragma once
-// Starting a match straight from the command line, until the menu exists:
-// the mode and player count are set as the menu's entries would set them,
-// and the menu scene's place is taken by a scene that starts the same match
-// again (so a finished match is followed by the next one).
+// Starting a match straight from the command line: the menu is built and the
+// mode's menu entry is pressed for the player (online: the test room is
+// joined from the menu's lobby).
 
 #include <string>
 
@@ -11,12 +10,10 @@ class App;
 }
 
 struct MatchLaunch {
-    std::string mode = "offline";  ///< offline, freeplay, missions or online
+    std::string mode = "offline";  ///< offline, freeplay, missions, online or findblocks
     int players = 10;
     /// Online: the test room joined or created on the embedded server.
     std::string room = "test-room";
-    /// Online: the name server's port on the test host (0: the embedded test server's).
-    int nameServerPort = 0;
     /// For screenshots of the end window: the match is decided after this many seconds (0: never).
     float endAfter = 0;
     bool impostersWin = false;
@@ -24,7 +21,7 @@ struct MatchLaunch {
     std::string show;
 };
 
-/// Registers the match scene and the stand-in menu scene.
+/// Registers the match scene, the find-blocks scene and the menu scene.
 void RegisterMatchScenes(engine::App& app, const MatchLaunch& launch);
-/// Sets the mode and loads the match scene.
+/// Opens the menu and starts the match through its entry for the mode.
 void StartMatch(engine::App& app, const MatchLaunch& launch);

@@ -11,6 +11,8 @@
 #include <cstdio>
 
 #include "engine/core/log.h"
+#include "net/server/http_service.h"
+#include "net/server/remote_config_endpoint.h"
 #include "net/server/room_server.h"
 #include "web_files.h"
 
@@ -52,16 +54,37 @@ int main(int argc, char** argv) {
     app.add_option("--burst", lim.messageBurst, "message burst per peer")->envname("ROOM_SERVER_BURST")->capture_default_str();
     app.add_option("--max-peers", lim.maxPeersPerHost, "connections per host")->envname("ROOM_SERVER_MAX_PEERS")->capture_default_str();
     app.add_option("--max-players", lim.maxPlayersPerRoom, "largest room")->envname("ROOM_SERVER_MAX_PLAYERS")->capture_default_str();
+    app.add_option("--max-send-bytes", lim.maxSendBytes, "largest packet the server sends")->envname("ROOM_SERVER_MAX_SEND_BYTES")->capture_default_str();
+    app.add_option("--max-objects", lim.maxObjectsPerRoom, "networked objects per room")->envname("ROOM_SERVER_MAX_OBJECTS")->capture_default_str();
+    app.add_option("--max-buffered-bytes", lim.maxBufferedBytesPerRoom, "buffered call bytes per room")->envname("ROOM_SERVER_MAX_BUFFERED_BYTES")->capture_default_str();
+    app.add_option("--max-buffered-bytes-per-player", lim.maxBufferedBytesPerActor, "buffered call bytes per sender")->envname("ROOM_SERVER_MAX_BUFFERED_BYTES_PER_PLAYER")->capture_default_str();
+    app.add_option("--max-queued-bytes", lim.maxQueuedBytesPerPeer, "unacknowledged bytes per peer before it is dropped")->envname("ROOM_SERVER_MAX_QUEUED_BYTES")->capture_default_str();
+    app.add_option("--byte-rate", lim.bytesPerSecond, "bytes per second per peer")->envname("ROOM_SERVER_BYTE_RATE")->capture_default_str();
+    app.add_option("--byte-burst", lim.byteBurst, "byte burst per peer")->envname("ROOM_SERVER_BYTE_BURST")->capture_default_str();
+    app.add_option("--idle-timeout-ms", lim.idleTimeoutMs, "drop a logged-in peer silent this long (0 = never)")->envname("ROOM_SERVER_IDLE_TIMEOUT_MS")->capture_default_str();
+    app.add_option("--auth-timeout-ms", lim.authenticateWithinMs, "drop a peer not logged in this long")->envname("ROOM_SERVER_AUTH_TIMEOUT_MS")->capture_default_str();
+    app.add_option("--max-peers-per-address", lim.maxPeersPerAddress, "connections per address and host (0 = no limit)")->envname("ROOM_SERVER_MAX_PEERS_PER_ADDRESS")->capture_default_str();
+    app.add_option("--room-creates-per-minute", lim.roomCreatesPerMinute, "rooms one connection may create per minute")->envname("ROOM_SERVER_ROOM_CREATES_PER_MINUTE")->capture_default_str();
+    app.add_option("--max-rooms", lim.maxRoomsPerSpace, "rooms per region and version")->envname("ROOM_SERVER_MAX_ROOMS")->capture_default_str();
+    app.add_option("--max-empty-room-ttl-ms", lim.maxEmptyRoomTtlMs, "longest empty-room time-to-live")->envname("ROOM_SERVER_MAX_EMPTY_ROOM_TTL_MS")->capture_default_str();
+    app.add_option("--peer-timeout-ms", cfg.peerTimeoutMs, "drop a peer that stops acknowledging this long")->envname("ROOM_SERVER_PEER_TIMEOUT_MS")->capture_default_str();
+    app.add_option("--shared-counter-step", cfg.sharedCounterMaxStep, "most one member's write may raise a shared counter")->envname("ROOM_SERVER_SHARED_COUNTER_STEP")->capture_default_str();
     app.add_option("--shared-counter-key", sharedKeys, "room property any member may raise (repeatable)")
         ->envname("ROOM_SERVER_SHARED_COUNTER_KEYS")->delimiter(',')->capture_default_str();
-    std::string webRoot;
-    uint16_t httpPort = 8080;
-    app.add_option("--web-root", webRoot, "serve the browser build from this folder over HTTP")
-        ->envname("ROOM_SERVER_WEB_ROOT");
-    app.add_option("--http-port", httpPort, "HTTP port of the web files (0: any free port)")
-        ->envname("ROOM_SERVER_HTTP_PORT")->capture_default_str();
     app.add_option("--log-format", logFormat, "text or json")->envname("ROOM_SERVER_LOG_FORMAT")
         ->check(CLI::IsMember({"text", "json"}))->capture_default_str();
+    int httpPort = 5080;
+    std::string remoteConfig;
+    app.add_option("--http-port", httpPort, "HTTP endpoints (remote configuration) on this TCP port; -1 for none")
+        ->envname("ROOM_SERVER_HTTP_PORT")->check(CLI::Range(-1, 65535))->capture_default_str();
+    app.add_option("--remote-config", remoteConfig, "JSON object served at /config (e.g. {\"max_ccu_eu\": 5000})")
+        ->envname("ROOM_SERVER_REMOTE_CONFIG");
+    std::string webRoot;
+    uint16_t webPort = 8080;
+    app.add_option("--web-root", webRoot, "serve the browser build from this folder over HTTP")
+        ->envname("ROOM_SERVER_WEB_ROOT");
+    app.add_option("--web-port", webPort, "HTTP port of the browser build (0: any free port)")
+        ->envname("ROOM_SERVER_WEB_PORT")->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
     cfg.regions.clear();
@@ -82,10 +105,28 @@ int main(int argc, char** argv) {
         engine::log::Error("room-server: {}", started.error());
         return 1;
     }
+    net::HttpService http;
+    if (httpPort >= 0) {
+        net::RemoteConfigDocument doc;
+        if (!remoteConfig.empty()) {
+            auto loaded = net::LoadRemoteConfig(remoteConfig);
+            if (!loaded) {
+                engine::log::Error("room-server: {}", loaded.error());
+                return 2;
+            }
+            doc = loaded.value();
+        }
+        net::AddRemoteConfigEndpoint(http, doc);
+        auto ok = http.Start(cfg.bindAddress, static_cast<uint16_t>(httpPort));
+        if (!ok) {
+            engine::log::Error("room-server: {}", ok.error());
+            return 1;
+        }
+    }
     room_server::WebFiles web;
     if (!webRoot.empty()) {
         std::string err;
-        if (!web.Start(webRoot, cfg.bindAddress, httpPort, &err)) {
+        if (!web.Start(webRoot, cfg.bindAddress, webPort, &err)) {
             engine::log::Error("room-server: {}", err);
             return 1;
         }
@@ -96,5 +137,6 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     server.Run(g_stop);
     web.Stop();
+    http.Stop();
     return 0;
 }

@@ -239,6 +239,20 @@ void App::LoadScene(int index) {
     m_hasPendingScene = true;
 }
 
+void App::HoldSceneActivation(ObjectId holder) {
+    if (std::find(m_activationHolds.begin(), m_activationHolds.end(), holder) == m_activationHolds.end())
+        m_activationHolds.push_back(holder);
+}
+
+void App::ReleaseSceneActivation(ObjectId holder) {
+    std::erase(m_activationHolds, holder);
+}
+
+float App::sceneLoadProgress() const {
+    if (m_hasPendingScene) return 0.9f;
+    return m_sceneJustLoaded ? 1.0f : 0.0f;
+}
+
 void App::LoadSceneNow(int index) {
     Scope scope(*this);
     if (!HasScene(index)) {
@@ -336,8 +350,11 @@ void App::Step(float unscaledDeltaTime) {
 
     ProcessDestroyQueue();
     Compact();
-    if (m_hasPendingScene) {
+    m_sceneJustLoaded = false;
+    std::erase_if(m_activationHolds, [this](ObjectId id) { return ObjectById(id) == nullptr; });
+    if (m_hasPendingScene && m_activationHolds.empty()) {
         m_hasPendingScene = false;
+        m_sceneJustLoaded = true;
         DoLoadScene(m_pendingScene);
     }
     if (m_prefs.dirty()) m_prefs.Save();

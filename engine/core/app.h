@@ -107,6 +107,15 @@ public:
     /// Loads at once (outside the tick: start-up, tests).
     void LoadSceneNow(int index);
     int activeScene() const { return m_activeScene; }
+    /// Keeps a requested load from activating while `holder` exists (a loading screen that
+    /// must be on screen before the old scene goes); released by ReleaseSceneActivation or
+    /// when the holder is destroyed.
+    void HoldSceneActivation(ObjectId holder);
+    void ReleaseSceneActivation(ObjectId holder);
+    /// Progress of the requested scene load: 0 with none requested, 0.9 while it waits
+    /// for activation, 1 on the frame it was built. Building is synchronous, so a load
+    /// is ready to activate as soon as it is requested.
+    float sceneLoadProgress() const;
     std::string_view activeSceneName() const;
     Event<int>& sceneLoaded() { return m_sceneLoaded; }
 
@@ -196,6 +205,8 @@ private:
     int m_pendingScene = -1;
     bool m_hasPendingScene = false;
     Event<int> m_sceneLoaded;
+    std::vector<ObjectId> m_activationHolds;
+    bool m_sceneJustLoaded = false;
 
     bool m_quitRequested = false;
     bool m_shutDown = false;

@@ -65,6 +65,12 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->UpdateActiveInHierarchy(now);
 }
 
+void GameObject::SetAsLastSibling() {
+    if (!m_parent) return;
+    std::erase(m_parent->m_children, this);
+    m_parent->m_children.push_back(this);
+}
+
 void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     if (parent == m_parent || parent == this) return;
     for (GameObject* p = parent; p; p = p->m_parent)
@@ -124,7 +130,8 @@ bool GameObject::SendMessage(std::string_view name, const std::any& arg, bool re
     return received;
 }
 
-bool GameObject::BroadcastMessage(std::string_view name, const std::any& arg, bool requireReceiver) {
+bool GameObject::BroadcastMessage(std::string_view name, const std::any& arg,
+                                  bool requireReceiver) {
     bool received = SendMessageNoLog(name, arg);
     const std::vector<GameObject*> kids = m_children;
     for (GameObject* ch : kids) received |= ch->BroadcastMessage(name, arg, false);

@@ -52,6 +52,8 @@ public:
     const std::vector<GameObject*>& children() const { return m_children; }
     /// Re-parents; with `worldPositionStays` the world pose is kept.
     void SetParent(GameObject* parent, bool worldPositionStays = true);
+    /// Moves this object to the end of its parent's children (drawn and laid out last).
+    void SetAsLastSibling();
     /// Finds a descendant by name, or a path "a/b/c" of child names.
     GameObject* Find(std::string_view path) const;
 

@@ -1,14 +1,18 @@
 #include "engine/core/prefs.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <nlohmann/json.hpp>
 
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "engine/core/log.h"
 
@@ -75,23 +79,43 @@ void Prefs::Load() {
         const fs::path aside = CorruptName(m_file);
         fs::rename(m_file, aside, ec);
         log::Error("preferences file {} is unreadable; kept as {} and defaults are used{}",
-                   m_file.string(), aside.string(),
-                   ec ? " (could not move it: " + ec.message() + ")" : "");
+                   m_file.string(), aside.string(), ec ? " (could not move it: " + ec.message() + ")" : "");
         return;
     }
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const json& v = it.value();
-        if (v.is_number_integer()) {
+        // A number the store cannot hold is refused rather than cut down: the
+        // default applies, and the file keeps the value as it was written.
+        if (v.is_number_unsigned() && v.get<unsigned long long>() > uint64_t(INT32_MAX)) {
+            log::Error("preferences: '{}' = {} is out of range for an integer; the default is used",
+                       it.key(), v.dump());
+            m_unread[it.key()] = v.dump();
+        } else if (v.is_number_integer() && !v.is_number_unsigned() &&
+                   (v.get<long long>() < INT32_MIN || v.get<long long>() > INT32_MAX)) {
+            log::Error("preferences: '{}' = {} is out of range for an integer; the default is used",
+                       it.key(), v.dump());
+            m_unread[it.key()] = v.dump();
+        } else if (v.is_number_integer()) {
             m_values[it.key()] = static_cast<int>(v.get<long long>());
         } else if (v.is_number_float()) {
-            m_values[it.key()] = v.get<float>();
+            const double d = v.get<double>();
+            if (!std::isfinite(d) || std::fabs(d) > double(FLT_MAX)) {
+                log::Error("preferences: '{}' = {} is out of range for a number; the default is used",
+                           it.key(), v.dump());
+                m_unread[it.key()] = v.dump();
+            } else {
+                m_values[it.key()] = static_cast<float>(d);
+            }
         } else if (v.is_string()) {
             m_values[it.key()] = v.get<std::string>();
         } else {
             log::Warn("preferences: key '{}' has an unsupported value; ignored", it.key());
+            m_unread[it.key()] = v.dump();
         }
     }
 }
+
+fs::path Prefs::DefaultFile() { return DefaultDataDir() / "prefs.json"; }
 
 int Prefs::GetInt(std::string_view key, int fallback) const {
     auto it = m_values.find(key);
@@ -120,25 +144,29 @@ void Prefs::Set(std::string_view key, Value v) {
     auto it = m_values.find(key);
     if (it != m_values.end() && it->second == v) return;
     m_values.insert_or_assign(std::string(key), std::move(v));
+    m_unread.erase(std::string(key));
     m_dirty = true;
 }
 
 void Prefs::SetInt(std::string_view key, int value) { Set(key, value); }
 void Prefs::SetFloat(std::string_view key, float value) { Set(key, value); }
-void Prefs::SetString(std::string_view key, std::string_view value) {
-    Set(key, std::string(value));
-}
+void Prefs::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
 
 void Prefs::DeleteKey(std::string_view key) {
+    bool unread = m_unread.erase(std::string(key)) > 0;
     auto it = m_values.find(key);
-    if (it == m_values.end()) return;
+    if (it == m_values.end()) {
+        m_dirty = m_dirty || unread;
+        return;
+    }
     m_values.erase(it);
     m_dirty = true;
 }
 
 void Prefs::DeleteAll() {
-    if (m_values.empty()) return;
+    if (m_values.empty() && m_unread.empty()) return;
     m_values.clear();
+    m_unread.clear();
     m_dirty = true;
 }
 
@@ -148,6 +176,7 @@ bool Prefs::Save() {
         return true;
     }
     json doc = json::object();
+    for (const auto& [k, text] : m_unread) doc[k] = json::parse(text, nullptr, false);
     for (const auto& [key, v] : m_values) {
         const std::string& k = key;  // older compilers cannot capture a structured binding
         std::visit([&doc, &k](const auto& x) { doc[k] = x; }, v);

@@ -38,6 +38,8 @@ public:
     /// Default folder for the user's data: $GAME_DATA_DIR, else $XDG_DATA_HOME/deepstation,
     /// else ~/.local/share/deepstation.
     static std::filesystem::path DefaultDataDir();
+    /// The desktop game's preferences file: prefs.json in DefaultDataDir().
+    static std::filesystem::path DefaultFile();
 
 private:
     using Value = std::variant<int, float, std::string>;
@@ -46,6 +48,9 @@ private:
 
     std::filesystem::path m_file;
     std::map<std::string, Value, std::less<>> m_values;
+    /// Entries the store could not take (out of range, other types), kept as
+    /// written so that saving never loses them.
+    std::map<std::string, std::string> m_unread;
     bool m_dirty = false;
 };
 

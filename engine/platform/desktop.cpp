@@ -58,6 +58,7 @@ int RunHeadless(App& app, const DesktopOptions& o, const std::function<void(App&
     std::signal(SIGTERM, OnSignal);
     int result = kExitOk;
     bool requested = false;
+    bool tapped = false;
     while (!app.quitRequested() && !g_interrupted) {
         if (wantShot && !requested && app.time().unscaledTime() + 1e-6 >= o.screenshotAfter) {
             requested = true;
@@ -67,7 +68,10 @@ int RunHeadless(App& app, const DesktopOptions& o, const std::function<void(App&
             });
         }
         app.Step(kShotStep);
-        if (app.time().frameCount() == 1) TapAll(app, o.taps);
+        if (!tapped && app.time().unscaledTime() >= o.tapAfter) {
+            tapped = true;
+            TapAll(app, o.taps);
+        }
         if (!wantShot && o.runFor > 0 && app.time().unscaledTime() >= o.runFor) break;
     }
     app.Shutdown();
@@ -109,6 +113,7 @@ int RunDesktop(App& app, const DesktopOptions& o, const std::function<void(App&)
     bool requested = false;
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    bool tapped = false;
     while (!app.quitRequested()) {
         const auto frameStart = Clock::now();
         window.PumpEvents(app);
@@ -131,7 +136,10 @@ int RunDesktop(App& app, const DesktopOptions& o, const std::function<void(App&)
             }
         }
         app.Step(dt);
-        if (app.time().frameCount() == 1) TapAll(app, o.taps);
+        if (!tapped && app.time().unscaledTime() >= o.tapAfter) {
+            tapped = true;
+            TapAll(app, o.taps);
+        }
         window.Swap();
         if (o.frameCap > 0 && !wantShot) {
             const auto budget = std::chrono::duration<float>(1.0f / o.frameCap);

@@ -30,6 +30,8 @@ struct DesktopOptions {
     float runFor = 0;
     /// Widgets to tap by name once the first frame has run (tools and screenshots of states).
     std::vector<std::string> taps;
+    /// Seconds of game time before the taps (0: right after the first frame).
+    float tapAfter = 0;
 };
 
 /// Exit codes of RunDesktop.

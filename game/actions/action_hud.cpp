@@ -17,6 +17,7 @@
 #include "game/player/kill_trigger.h"
 #include "game/player/player_controller.h"
 #include "game/ui/sound_manager.h"
+#include "game/ui/short_side_scaler.h"
 
 namespace ui = engine::ui;
 using engine::GameObject;
@@ -32,19 +33,6 @@ constexpr glm::vec2 kBottomLeft{0, 0}, kBottomRight{1, 0}, kTopLeft{0, 1}, kTopR
 
 ui::RectTransform& RT(GameObject& o) { return *o.GetComponent<ui::RectTransform>(); }
 
-// Scales the HUD by the screen's shorter side, so thumb-sized buttons keep their size
-// whichever way the phone is held.
-class ShortSideScaler : public engine::Component {
-public:
-    ui::Canvas* canvas = nullptr;
-    void Update() override {
-        if (!canvas) return;
-        const engine::Screen& screen = engine::Screen::Of(app());
-        const bool landscape = screen.landscape();
-        canvas->referenceResolution = landscape ? glm::vec2(1280, 720) : glm::vec2(720, 1280);
-        canvas->matchWidthOrHeight = landscape ? 1.0f : 0.0f;
-    }
-};
 
 ui::Button& Action(GameObject& parent, const char* name, const char* label, glm::vec2 anchor,
                    glm::vec2 pos, float size, glm::vec4 color) {

@@ -88,8 +88,9 @@ TaskManager& TaskManager::Build(engine::App& app, MatchMapScene* map) {
     tm.fadePanel = &fadeImg;
 
     ui::Button& close = ui::MakeButton(root, "closebut", "X", {72, 72}, {0.78f, 0.22f, 0.25f, 1});
-    // Beside the card's top-right corner, clear of the HUD's corner buttons.
-    RectOf(close).Place({0.5f, 0.5f}, {360, 290}, {72, 72});
+    // On the cards' top-right corner, clear of the HUD's corner buttons, and inside a
+    // portrait screen too (its canvas is 720 units wide there).
+    RectOf(close).Place({0.5f, 0.5f}, {300, 296}, {72, 72});
     tm.closebut = &close;
 
     tm.audioSource = &root.AddComponent<engine::AudioSource>();

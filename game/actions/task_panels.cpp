@@ -2,8 +2,15 @@
 
 #include <mutex>
 
+#include "game/tasks/hole/hyper_causal_hole.h"
+#include "game/tasks/matching/match_object.h"
 #include "game/tasks/passcode/pass_code.h"
 #include "game/tasks/pipe/pipe_switch_task.h"
+#include "game/tasks/shooter/space_ship_defence.h"
+#include "game/tasks/shooter/space_shooter.h"
+#include "game/tasks/sponge/sponge_drawing.h"
+#include "game/tasks/switch/switch_task.h"
+#include "game/tasks/tower/hyper_tower.h"
 
 namespace TaskPanels {
 namespace {
@@ -34,12 +41,23 @@ const std::map<int, Entry>& All() { return Table(); }
 void RegisterBuiltins() {
     static std::once_flag once;
     std::call_once(once, [] {
-        Register(kPipe, "PipeTask", [](engine::GameObject& parent) -> engine::GameObject& {
-            return PipeSwitchTask::BuildPanel(parent);
-        });
-        Register(kPassCode, "PassCodeTask", [](engine::GameObject& parent) -> engine::GameObject& {
-            return PassCode::BuildPanel(parent);
-        });
+        using Build = engine::GameObject& (*)(engine::GameObject&);
+        const struct {
+            int index;
+            const char* name;
+            Build build;
+        } builtins[] = {
+            {kPipe, "PipeTask", &PipeSwitchTask::BuildPanel},
+            {kPassCode, "PassCodeTask", &PassCode::BuildPanel},
+            {kSwitch, "SwitchTask", &SwitchTask::BuildPanel},
+            {kDodge, "DodgeTask", &SpaceShooter::BuildPanel},
+            {kSponge, "SpongeTask", &SpongeDrawing::BuildPanel},
+            {kHole, "HoleTask", &HyperCausalHole::BuildPanel},
+            {kTower, "TowerTask", &HyperTower::BuildPanel},
+            {kMatching, "MatchingTask", &MatchObject::BuildPanel},
+            {kDefence, "DefenceTask", &SpaceShipDefence::BuildPanel},
+        };
+        for (const auto& b : builtins) Register(b.index, b.name, b.build);
     });
 }
 

@@ -37,5 +37,12 @@ void RegisterBuiltins();
 // Panel indices of the shipped mini-games (the map's `panel` numbers).
 constexpr int kPipe = 0;
 constexpr int kPassCode = 1;
+constexpr int kSwitch = 2;
+constexpr int kDodge = 3;
+constexpr int kSponge = 4;
+constexpr int kHole = 5;
+constexpr int kTower = 6;
+constexpr int kMatching = 7;
+constexpr int kDefence = 8;
 
 }  // namespace TaskPanels

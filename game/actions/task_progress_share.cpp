@@ -77,7 +77,9 @@ void TaskProgressShare::Publish() {
     if (m_inflightCount > 0 || m_owed <= 0) return;
     const int room = RoomProgress();
     const int goal = MyNetwork::MaxTask() > 0 ? MyNetwork::MaxTask() : room + m_owed;
-    const int target = std::min(room + m_owed, std::max(goal, room));
+    // One task per write: the room service lets a member raise the count only
+    // by a small step, and the room's change brings the next write.
+    const int target = std::min({room + m_owed, room + 1, std::max(goal, room)});
     if (target <= room) {
         m_owed = 0;  // the goal is reached; nothing left to count
         return;

@@ -32,7 +32,7 @@ spawn_ring SM1 {"set":"match","at":[9.5,6.5],"radius":4.3,"count":18,"startYaw":
 spawn_ring SF0 {"set":"freeplay","at":[9.5,6.5],"radius":3.6,"count":10}
 station S0 {"panel":0,"at":[2,2],"wall":"N"}
 station S1 {"panel":1,"at":[2,11],"wall":"S"}
-lights L {"panel":8,"at":[17,2],"wall":"N"}
+lights L {"panel":2,"at":[17,2],"wall":"N"}
 vent V0 {"VentID":0,"at":[4,12],"connectedID":[1]}
 vent V1 {"VentID":1,"at":[16,12],"connectedID":[0]}
 patrol P0 {"nodes":[[2,5],[2,9],[5,11]]}

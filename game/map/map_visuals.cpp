@@ -100,3 +100,10 @@ int AddMapVisuals(engine::App& app, MatchMapScene& scene, const MapVisualOptions
     if (scene.celling) scene.celling->SetActive(options.ceilingVisible);
     return v.renderers;
 }
+
+int AddMergedMapVisuals(engine::App& app, GameObject& root, const std::vector<std::string>& groups) {
+    Visuals v{app, {}, 0};
+    for (const std::string& name : groups)
+        if (GameObject* g = root.Find(name)) v.Merge(*g);
+    return v.renderers;
+}

@@ -4,8 +4,12 @@
 // per group and colour (a handful of draw calls for the whole base); door
 // leaves and vent hatches keep their own renderers because they move.
 
+#include <string>
+#include <vector>
+
 namespace engine {
 class App;
+class GameObject;
 }
 class MatchMapScene;
 
@@ -16,3 +20,8 @@ struct MapVisualOptions {
 
 /// Adds the renderers; answers how many mesh renderers were made.
 int AddMapVisuals(engine::App& app, MatchMapScene& scene, const MapVisualOptions& options = {});
+
+/// The same merged look for the named groups (direct children) of any map root built by
+/// engine::map::MapBuilder; answers how many mesh renderers were made.
+int AddMergedMapVisuals(engine::App& app, engine::GameObject& root,
+                        const std::vector<std::string>& groups);

@@ -17,9 +17,10 @@ engine::NavMeshSettings MatchMapNavSettings() {
     return s;
 }
 
-engine::NavMeshSource MatchMapNavSource(const MatchMapScene& scene) {
+engine::NavMeshSource MapNavSource(const GameObject& root,
+                                   const std::function<bool(const GameObject&)>& walkable) {
     engine::NavMeshSource src;
-    std::vector<const GameObject*> todo{scene.root};
+    std::vector<const GameObject*> todo{&root};
     while (!todo.empty()) {
         const GameObject* o = todo.back();
         todo.pop_back();
@@ -28,8 +29,11 @@ engine::NavMeshSource MatchMapNavSource(const MatchMapScene& scene) {
         if (!s || s->trigger) continue;
         const glm::vec3 c = o->transform().position();
         const float yaw = o->transform().eulerAngles().y;
-        if (o->layer() == Layers::Floor) {
+        if (o->layer() == Layers::Floor && (!walkable || walkable(*o))) {
             src.AddFloor(NavBox{c, s->size * 0.5f, yaw});
+        } else if (o->layer() == Layers::Floor) {
+            // A floor nobody should walk (water): a low block over it.
+            src.AddWall(NavBox{c + glm::vec3(0, 0.5f, 0), {s->size.x * 0.5f, 0.6f, s->size.z * 0.5f}, yaw});
         } else if (s->navObstacle) {
             if (s->kind == MapShape::Kind::Cylinder) {
                 // A regular octagon around the round piece, as four bars an eighth turn
@@ -44,6 +48,11 @@ engine::NavMeshSource MatchMapNavSource(const MatchMapScene& scene) {
             }
         }
     }
+    return src;
+}
+
+engine::NavMeshSource MatchMapNavSource(const MatchMapScene& scene) {
+    engine::NavMeshSource src = MapNavSource(*scene.root, {});
     for (const GameObject* d : scene.doors)
         if (const auto* ob = d->GetComponent<engine::NavMeshObstacle>())
             src.obstacles.push_back(ob->WorldBox());

@@ -6,6 +6,7 @@
 // and settings, otherwise rebuilt and rewritten.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "engine/core/result.h"
@@ -13,12 +14,17 @@
 
 namespace engine {
 class App;
+class GameObject;
 }
 class MatchMapScene;
 
 /// Recast settings for the match's characters (capsule radius 0.35 m, 1.8 m tall).
 engine::NavMeshSettings MatchMapNavSettings();
 engine::NavMeshSource MatchMapNavSource(const MatchMapScene& scene);
+/// The same for any map root built by engine::map::MapBuilder: floor slabs walkable unless
+/// `walkable` says otherwise (then they block), every other solid piece an obstacle.
+engine::NavMeshSource MapNavSource(const engine::GameObject& root,
+                                   const std::function<bool(const engine::GameObject&)>& walkable);
 /// Builds (or loads `bakeFile` when it matches) and installs the mesh in the App's Navigation.
 engine::Result<std::shared_ptr<engine::NavMesh>> BuildMatchMapNav(
     engine::App& app, const MatchMapScene& scene, const std::filesystem::path& bakeFile);

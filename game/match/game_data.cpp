@@ -29,6 +29,27 @@ struct AssetHolder {
     std::optional<GameData> asset;
 };
 
+/// The range a designer number must lie in (documented in assets/data/README.md).
+struct Range {
+    double lo, hi;
+    bool loOpen = false;  ///< lo itself is outside
+};
+
+// Whole numbers of designer data that have no tighter range of their own.
+constexpr Range kCount{0, 1e9};
+constexpr Range kSeconds{0, 600};
+constexpr Range kRatio{0, 10};
+
+std::string RangeText(const Range& r) {
+    auto num = [](double v) {
+        std::string t = std::to_string(v);
+        t.erase(t.find_last_not_of('0') + 1);
+        if (!t.empty() && t.back() == '.') t.pop_back();
+        return t;
+    };
+    return std::string(r.loOpen ? "(" : "[") + num(r.lo) + ", " + num(r.hi) + "]";
+}
+
 // Reads typed fields and remembers the first error with its field path.
 class Reader {
 public:
@@ -38,8 +59,17 @@ public:
         if (!error) error = "field '" + path + "' " + what;
     }
 
+    bool InRange(const std::string& path, double v, const Range& r) {
+        if (v < r.lo || v > r.hi || (r.loOpen && v <= r.lo)) {
+            Fail(path, "is out of its range " + RangeText(r) + ": " + json(v).dump());
+            return false;
+        }
+        return true;
+    }
+
     template <class T>
-    void Scalar(const json& obj, const char* key, T& out, const std::string& prefix = {}) {
+    void Scalar(const json& obj, const char* key, T& out, const std::string& prefix = {},
+                const Range& range = kCount) {
         auto it = obj.find(key);
         if (it == obj.end()) return;  // optional: the default stays
         const std::string path = prefix + key;
@@ -48,11 +78,17 @@ public:
             out = it->get<bool>();
         } else if constexpr (std::is_integral_v<T>) {
             if (!it->is_number_integer()) return Fail(path, "must be a whole number");
-            out = it->get<T>();
+            // Checked as written, before any conversion could cut it down.
+            const double v = it->is_number_unsigned() ? double(it->get<unsigned long long>())
+                                                      : double(it->get<long long>());
+            if (!InRange(path, v, range)) return;
+            out = static_cast<T>(it->get<long long>());
         } else if constexpr (std::is_floating_point_v<T>) {
             if (!it->is_number()) return Fail(path, "must be a number");
-            out = it->get<T>();
-            if (!std::isfinite(out)) return Fail(path, "must be finite");
+            const double v = it->get<double>();
+            if (!std::isfinite(v)) return Fail(path, "must be finite");
+            if (!InRange(path, v, range)) return;
+            out = static_cast<T>(v);
         } else {
             if (!it->is_string()) return Fail(path, "must be a string");
             out = it->get<std::string>();
@@ -76,7 +112,10 @@ public:
                 out.push_back(v.get<bool>());
             } else if constexpr (std::is_integral_v<T>) {
                 if (!v.is_number_integer()) return Fail(path, "must be a whole number");
-                out.push_back(v.get<T>());
+                const double n = v.is_number_unsigned() ? double(v.get<unsigned long long>())
+                                                        : double(v.get<long long>());
+                if (!InRange(path, n, kCount)) return;
+                out.push_back(static_cast<T>(v.get<long long>()));
             } else {
                 if (!v.is_string()) return Fail(path, "must be a string");
                 out.push_back(v.get<std::string>());
@@ -90,17 +129,14 @@ public:
         if (it == obj.end()) return Fail(key, "is missing");
         if (!it->is_object()) return Fail(key, "must be an object");
         const std::string p = std::string(key) + ".";
-        Scalar(*it, "speedmultiple", s.speedmultiple, p);
-        Scalar(*it, "DisscussionTime", s.DisscussionTime, p);
-        Scalar(*it, "DoorLockTime", s.DoorLockTime, p);
-        Scalar(*it, "VotingTime", s.VotingTime, p);
-        Scalar(*it, "EmergencyCooldown", s.EmergencyCooldown, p);
-        Scalar(*it, "SabotageCooldown", s.SabotageCooldown, p);
-        Scalar(*it, "KillCoolDown", s.KillCoolDown, p);
-        Scalar(*it, "TaskMultiplier", s.TaskMultiplier, p);
-        for (float v : {s.speedmultiple, s.DisscussionTime, s.DoorLockTime, s.VotingTime,
-                        s.EmergencyCooldown, s.SabotageCooldown, s.KillCoolDown, s.TaskMultiplier})
-            if (v < 0) return Fail(key, "holds a negative value");
+        Scalar(*it, "speedmultiple", s.speedmultiple, p, Range{0, 10, true});
+        Scalar(*it, "DisscussionTime", s.DisscussionTime, p, kSeconds);
+        Scalar(*it, "DoorLockTime", s.DoorLockTime, p, kSeconds);
+        Scalar(*it, "VotingTime", s.VotingTime, p, kSeconds);
+        Scalar(*it, "EmergencyCooldown", s.EmergencyCooldown, p, kSeconds);
+        Scalar(*it, "SabotageCooldown", s.SabotageCooldown, p, kSeconds);
+        Scalar(*it, "KillCoolDown", s.KillCoolDown, p, kSeconds);
+        Scalar(*it, "TaskMultiplier", s.TaskMultiplier, p, Range{0, 100});
     }
 };
 
@@ -173,9 +209,9 @@ engine::Result<GameData> GameData::FromJson(std::string_view text) {
     r.List(doc, "RandomRoomsNames", d.RandomRoomsNames, false);
     r.List(doc, "RegionsList", d.RegionsList, true);
     r.List(doc, "Max_CCU", d.Max_CCU, false);
-    r.Scalar(doc, "ImposterCountTest", d.ImposterCountTest);
-    r.Scalar(doc, "BotCountOffline", d.BotCountOffline);
-    r.Scalar(doc, "ImposterCountOffline", d.ImposterCountOffline);
+    r.Scalar(doc, "ImposterCountTest", d.ImposterCountTest, {}, Range{0, 30});
+    r.Scalar(doc, "BotCountOffline", d.BotCountOffline, {}, Range{0, 30});
+    r.Scalar(doc, "ImposterCountOffline", d.ImposterCountOffline, {}, Range{0, 30});
     r.List(doc, "animators", d.animators, false);
     r.List(doc, "fall_animator", d.fall_animator, false);
     r.List(doc, "dead_anim", d.dead_anim, false);
@@ -200,19 +236,19 @@ engine::Result<GameData> GameData::FromJson(std::string_view text) {
                 break;
             }
             OfflineAiSet set;
-            r.Scalar(e, "AiTaskSubmitRatio", set.AiTaskSubmitRatio, p);
-            r.Scalar(e, "AiKillRatio", set.AiKillRatio, p);
-            r.Scalar(e, "KillCoolDown", set.KillCoolDown, p);
+            r.Scalar(e, "AiTaskSubmitRatio", set.AiTaskSubmitRatio, p, kRatio);
+            r.Scalar(e, "AiKillRatio", set.AiKillRatio, p, kRatio);
+            r.Scalar(e, "KillCoolDown", set.KillCoolDown, p, kSeconds);
             d.OfflineAiSetting10.push_back(set);
         }
     }
 
     r.Scalar(doc, "CustomAiSkin", d.CustomAiSkin);
-    r.Scalar(doc, "BotCount", d.BotCount);
+    r.Scalar(doc, "BotCount", d.BotCount, {}, Range{0, 30});
     r.List(doc, "Ai_colors", d.Ai_colors, false);
     r.List(doc, "Ai_Avatars", d.Ai_Avatars, false);
     r.List(doc, "Ai_imposter", d.Ai_imposter, false);
-    r.Scalar(doc, "TimeOut", d.TimeOut);
+    r.Scalar(doc, "TimeOut", d.TimeOut, {}, Range{0, 3600});
 
     if (r.error) return engine::Error{*r.error};
 

@@ -45,13 +45,6 @@ namespace {
 constexpr glm::vec4 kImposterRed{0.95f, 0.22f, 0.25f, 1};
 constexpr glm::vec4 kCrewBlue{0.35f, 0.8f, 1.0f, 1};
 
-engine::AvatarShape ShapeOf(const std::string& avatar) {
-    if (avatar == "Tall") return engine::AvatarShape::Tall;
-    if (avatar == "Round") return engine::AvatarShape::Round;
-    if (avatar == "Cap") return engine::AvatarShape::Capped;
-    return engine::AvatarShape::Crested;
-}
-
 void SetLayerDeep(GameObject& o, int layer) {
     o.SetLayer(layer);
     for (GameObject* c : o.children()) SetLayerDeep(*c, layer);
@@ -107,7 +100,7 @@ PreviewFigure& Figure(engine::App& app, GameObject& parent, const std::string& n
         if (i < d.previewskin.size()) mats.skin = CharacterMaterial(app, d.previewskin[i]);
         if (i < d.ghostskin.size()) mats.ghost = CharacterMaterial(app, d.ghostskin[i]);
         auto& model = m.AddComponent<engine::CharacterModel>();
-        model.Build(ShapeOf(d.charavatar[i]), mats, glm::vec4(1));
+        model.Build(AvatarShapeOf(d.charavatar[i]), mats, glm::vec4(1));
         changer.avatars.push_back(&m);
         changer.rend.push_back(&model);
     }

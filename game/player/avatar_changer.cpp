@@ -16,6 +16,13 @@ struct MaterialLibrary {
 };
 }  // namespace
 
+engine::AvatarShape AvatarShapeOf(const std::string& avatar) {
+    if (avatar == "Tall") return engine::AvatarShape::Tall;
+    if (avatar == "Round") return engine::AvatarShape::Round;
+    if (avatar == "Cap") return engine::AvatarShape::Capped;
+    return engine::AvatarShape::Crested;
+}
+
 engine::MaterialPtr CharacterMaterial(engine::App& app, const std::string& name) {
     auto& lib = app.Statics<MaterialLibrary>().byName;
     if (auto it = lib.find(name); it != lib.end()) return it->second;

@@ -10,6 +10,7 @@
 #include "engine/scene/material.h"
 
 namespace engine {
+enum class AvatarShape;
 class Animator;
 class CharacterModel;
 class GameObject;
@@ -32,6 +33,9 @@ public:
     void SetMat(const std::vector<engine::MaterialPtr>& list);
     engine::CharacterModel* current() const;
 };
+
+/// The model shape of an avatar name of the game data ("Tall", "Round", "Cap"; others crested).
+engine::AvatarShape AvatarShapeOf(const std::string& avatar);
 
 /// The App's materials by the names the game data lists (skin, previewskin,
 /// ghostskin); a name seen first gets a material fitting its set.

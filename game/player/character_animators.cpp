@@ -13,7 +13,8 @@ std::shared_ptr<const engine::AnimatorController> Build(const std::string& name)
     c->parameters = {{"HorizontalSpeed", AnimatorParamType::Float},
                      {"vent", AnimatorParamType::Bool},
                      {"ventoff", AnimatorParamType::Bool},
-                     {"Kill", AnimatorParamType::Bool}};
+                     {"Kill", AnimatorParamType::Bool},
+                     {"Death", AnimatorParamType::Bool}};
     engine::AnimatorLayer base;
     base.name = "Base";
     base.defaultState = "Idle";

@@ -1,7 +1,8 @@
 #pragma once
 // The character's animation controllers by the names the game data lists:
 // walking ("HorizontalSpeed", step events), vent dive ("vent", "ventoff"),
-// kill lunge ("Kill"), the state "Idle", and a "Ghost" layer for the ghost look.
+// kill lunge ("Kill"), the fallen flag ("Death"), the state "Idle", and a "Ghost"
+// layer for the ghost look.
 
 #include <memory>
 #include <string>

@@ -34,37 +34,6 @@ constexpr int kShadowSteps = 180;
 constexpr float kKillReach = 1.6f;
 constexpr float kReportReach = 2.2f;
 
-engine::AvatarShape ShapeOf(const std::string& avatar) {
-    if (avatar == "Tall") return engine::AvatarShape::Tall;
-    if (avatar == "Round") return engine::AvatarShape::Round;
-    if (avatar == "Cap") return engine::AvatarShape::Capped;
-    return engine::AvatarShape::Crested;
-}
-
-// One model per avatar index, each wearing that index's skin and ghost material.
-AvatarChanger& BuildAvatars(engine::App& app, GameObject& parent, const char* name,
-                            const GameData& d, bool lying) {
-    GameObject& holder = app.CreateObject(name, &parent);
-    auto& changer = holder.AddComponent<AvatarChanger>();
-    const auto& defaults = engine::CharacterMaterials::Defaults(app);
-    for (size_t i = 0; i < d.charavatar.size(); ++i) {
-        GameObject& m = app.CreateObject("Model " + d.charavatar[i], &holder);
-        if (lying) {
-            // The body lies on its back, feet toward the killer.
-            m.transform().SetLocalPosition({0, 0.25f, -0.6f});
-            m.transform().SetLocalEulerAngles({-90, 0, 0});
-        }
-        engine::CharacterMaterials mats = defaults;
-        if (i < d.skin.size()) mats.skin = CharacterMaterial(app, d.skin[i]);
-        if (i < d.ghostskin.size()) mats.ghost = CharacterMaterial(app, d.ghostskin[i]);
-        auto& model = m.AddComponent<engine::CharacterModel>();
-        model.Build(ShapeOf(d.charavatar[i]), mats, glm::vec4(1));
-        changer.avatars.push_back(&m);
-        changer.rend.push_back(&model);
-    }
-    return changer;
-}
-
 struct VisionMaterials {
     engine::MaterialPtr mask;
 };
@@ -86,6 +55,30 @@ VisionMaterials& Vision(engine::App& app) {
 }  // namespace
 
 namespace PlayerTemplate {
+
+// One model per avatar index, each wearing that index's skin and ghost material.
+AvatarChanger& BuildAvatars(engine::App& app, GameObject& parent, const char* name,
+                            const GameData& d, bool lying) {
+    GameObject& holder = app.CreateObject(name, &parent);
+    auto& changer = holder.AddComponent<AvatarChanger>();
+    const auto& defaults = engine::CharacterMaterials::Defaults(app);
+    for (size_t i = 0; i < d.charavatar.size(); ++i) {
+        GameObject& m = app.CreateObject("Model " + d.charavatar[i], &holder);
+        if (lying) {
+            // The body lies on its back, feet toward the killer.
+            m.transform().SetLocalPosition({0, 0.25f, -0.6f});
+            m.transform().SetLocalEulerAngles({-90, 0, 0});
+        }
+        engine::CharacterMaterials mats = defaults;
+        if (i < d.skin.size()) mats.skin = CharacterMaterial(app, d.skin[i]);
+        if (i < d.ghostskin.size()) mats.ghost = CharacterMaterial(app, d.ghostskin[i]);
+        auto& model = m.AddComponent<engine::CharacterModel>();
+        model.Build(AvatarShapeOf(d.charavatar[i]), mats, glm::vec4(1));
+        changer.avatars.push_back(&m);
+        changer.rend.push_back(&model);
+    }
+    return changer;
+}
 
 LayerSetup& Layers(engine::App& app) { return app.Statics<LayerSetup>(); }
 

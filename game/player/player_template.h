@@ -12,6 +12,8 @@ namespace engine {
 class App;
 class GameObject;
 }  // namespace engine
+class AvatarChanger;
+class GameData;
 
 namespace PlayerTemplate {
 
@@ -24,6 +26,11 @@ struct LayerSetup {
     std::uint32_t sight = Layers::SightMask;
 };
 LayerSetup& Layers(engine::App& app);
+
+/// One model per avatar index under a new child `name` of `parent`, each wearing that
+/// index's skin and ghost material; `lying` lays them down as a body.
+AvatarChanger& BuildAvatars(engine::App& app, engine::GameObject& parent, const char* name,
+                            const GameData& d, bool lying);
 
 /// Registers the template with engine::Templates (once per process; repeat calls do nothing).
 void Register();

@@ -86,6 +86,7 @@ void Client::SetState(ClientState s) {
     if (s == m_state) return;
     engine::log::Debug("net: client {} -> {}", ToString(m_state), ToString(s));
     m_state = s;
+    if (s == ClientState::Joining) m_joinStartedMs = NowMs();
 }
 
 bool Client::IsConnectedAndReady() const {
@@ -321,6 +322,7 @@ void Client::HandleDisconnected(uint32_t data) {
     m_rejoinOnConnect = false;
     m_pinging = false;
     m_pending = Pending::None;
+    m_abandonedJoins = 0;
     m_room = Room{};
     m_localActor = 0;
     m_roomList.clear();
@@ -355,8 +357,23 @@ void Client::Service() {
     }
     TransportEvent ev;
     for (int n = 0; n < 10000 && m_transport && m_transport->Poll(ev); ++n) OnTransportEvent(ev);
-    // Keep the ping and the server clock estimate fresh: quickly at first.
-    if (m_authenticated && !m_onNameServer && NowMs() - m_lastPingSentMs >= (m_pings < 5 ? 500 : 2000))
+    if (m_state == ClientState::Joining && m_settings.joinTimeoutMs > 0 &&
+        NowMs() - m_joinStartedMs > m_settings.joinTimeoutMs) {
+        // A join the server never answers would leave the player in "Joining" for ever.
+        Response r;
+        r.op = m_pending == Pending::Create ? OpCode::CreateRoom : OpCode::JoinRoom;
+        r.code = ErrorCode::OperationTimeout;
+        r.message = fmt::format("The server did not answer the request to enter {} within {} s",
+                                m_pendingRoom.empty() ? std::string("a room")
+                                                      : fmt::format("room '{}'", m_pendingRoom),
+                                m_settings.joinTimeoutMs / 1000);
+        engine::log::Warn("net: {}", r.message);
+        ++m_abandonedJoins;
+        OnJoinResponse(r);
+    }
+    // Keep the ping and the server clock estimate fresh: quickly at first. The
+    // pings also tell the server that this connection is alive while idle.
+    if (m_authenticated && NowMs() - m_lastPingSentMs >= (m_pings < 5 && !m_onNameServer ? 500 : 2000))
         SendPing();
     if (m_transport) m_transport->Flush();
 }
@@ -379,7 +396,7 @@ void Client::OnTransportEvent(TransportEvent& ev) {
         case TransportEvent::Kind::Disconnected: HandleDisconnected(ev.data); return;
         case TransportEvent::Kind::Received: break;
     }
-    auto frame = DecodeFrame(ev.bytes);
+    auto frame = DecodeFrame(ev.bytes, ClientDecodeLimits());
     if (!frame) {
         // Nothing the server sends should fail to decode; drop it and carry on.
         engine::log::Warn("net: dropped a malformed message from the server: {}", frame.error());
@@ -464,8 +481,27 @@ void Client::OnFrameResponse(const Response& r) {
             return;
         case OpCode::CreateRoom:
         case OpCode::JoinRoom:
-        case OpCode::JoinRandomRoom: return OnJoinResponse(r);
+        case OpCode::JoinRandomRoom:
+            if (m_state != ClientState::Joining && m_abandonedJoins > 0) {
+                // The answer to a join that already failed by time-out: the
+                // player was told it failed, so leave the room it opened.
+                --m_abandonedJoins;
+                if (r.Ok()) {
+                    engine::log::Info("net: leaving room '{}', entered after the join timed out",
+                                      r.params.String(Param::RoomName));
+                    Params p;
+                    p.Set(Param::BecomeInactive, Value(false));
+                    SendRequest(OpCode::LeaveRoom, std::move(p));
+                    ++m_quietLeaves;
+                }
+                return;
+            }
+            return OnJoinResponse(r);
         case OpCode::LeaveRoom:
+            if (m_quietLeaves > 0 && m_state != ClientState::Leaving) {
+                --m_quietLeaves;
+                return;
+            }
             m_room = Room{};
             m_localActor = 0;
             SetState(ClientState::ConnectedToMaster);

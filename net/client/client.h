@@ -32,6 +32,18 @@ struct ClientSettings {
     /// ConnectToRegion().
     bool autoConnectBestRegion = true;
     int connectTimeoutMs = 10000;
+    /// A create or join the server has not answered in this long fails with
+    /// `ErrorCode::OperationTimeout` (0 = wait for ever).
+    int joinTimeoutMs = 15000;
+};
+
+/// Where a client keeps the secret tokens of the seats it holds, so that a
+/// player can return to a seat after the app itself went down. The game keeps
+/// them in its preferences; without a store they live in memory only.
+struct SeatTokenStore {
+    std::function<void(const std::string& room, int64_t token)> save;
+    std::function<std::optional<int64_t>(const std::string& room)> load;
+    std::function<void(const std::string& room)> forget;
 };
 
 enum class ClientState {
@@ -73,6 +85,8 @@ public:
     void SetRpcHandler(RpcHandler* handler) { m_rpcHandler = handler; }
     /// Loads a scene on behalf of LoadLevel and the room's scene synchronisation.
     void SetSceneLoader(std::function<void(int)> load, std::function<int()> active = {});
+    /// Keeps seat tokens beyond this process (see SeatTokenStore).
+    void SetSeatTokenStore(SeatTokenStore store) { m_tokenStore = std::move(store); }
     bool automaticallySyncScene = false;
 
     // Identity (set before connecting; the nickname may change any time).
@@ -262,6 +276,10 @@ private:
     int m_propertiesSender = 0;
     std::map<std::string, RoomInfo> m_roomList;
     std::map<std::string, int64_t> m_seatTokens;  ///< per room: the secret that lets us rejoin
+    SeatTokenStore m_tokenStore;
+    int64_t m_joinStartedMs = 0;
+    int m_abandonedJoins = 0;  ///< joins that timed out and may still be answered
+    int m_quietLeaves = 0;     ///< leaves of rooms entered after a time-out
     int m_playersOnline = 0, m_roomCount = 0;
     RpcHandler* m_rpcHandler = nullptr;
     std::function<void(int)> m_sceneLoad;

@@ -59,6 +59,7 @@ bool Client::CreateRoom(const std::string& name, const RoomOptions& options, con
     if (!Ready("CreateRoom")) return false;
     m_lobbyBeforeJoin = InLobby();
     m_pending = Pending::Create;
+    m_pendingRoom = name;
     SetState(ClientState::Joining);
     if (m_offline) {
         OfflineEnterRoom(name, options, properties, true);
@@ -75,6 +76,7 @@ bool Client::JoinRoom(const std::string& name) {
     if (!Ready("JoinRoom")) return false;
     m_lobbyBeforeJoin = InLobby();
     m_pending = Pending::Join;
+    m_pendingRoom = name;
     SetState(ClientState::Joining);
     if (m_offline) {
         OfflineEnterRoom(name, RoomOptions{}, {}, true);
@@ -90,12 +92,16 @@ bool Client::RejoinRoom(const std::string& name) {
     if (!Ready("RejoinRoom")) return false;
     m_lobbyBeforeJoin = InLobby();
     m_pending = Pending::Join;
+    m_pendingRoom = name;
     SetState(ClientState::Joining);
     Params p;
     p.Set(Param::RoomName, Value(name));
     p.Set(Param::Rejoin, Value(true));
+    // The token of a seat held before this process started comes from the store.
     if (auto it = m_seatTokens.find(name); it != m_seatTokens.end())
         p.Set(Param::SeatToken, Value(it->second));
+    else if (auto stored = m_tokenStore.load ? m_tokenStore.load(name) : std::nullopt)
+        p.Set(Param::SeatToken, Value(*stored));
     return SendRequest(OpCode::JoinRoom, std::move(p));
 }
 
@@ -103,6 +109,7 @@ bool Client::JoinRandomRoom(const Table& expected, int maxPlayers) {
     if (!Ready("JoinRandomRoom")) return false;
     m_lobbyBeforeJoin = InLobby();
     m_pending = Pending::JoinRandom;
+    m_pendingRoom.clear();
     SetState(ClientState::Joining);
     if (m_offline) {
         RoomOptions o;
@@ -121,6 +128,7 @@ bool Client::JoinRandomOrCreateRoom(const Table& expected, int maxPlayers, const
     if (!Ready("JoinRandomOrCreateRoom")) return false;
     m_lobbyBeforeJoin = InLobby();
     m_pending = Pending::JoinRandom;
+    m_pendingRoom = name;
     SetState(ClientState::Joining);
     if (m_offline) {
         OfflineEnterRoom(name, options, properties, true);
@@ -141,6 +149,7 @@ bool Client::JoinOrCreateRoom(const std::string& name, const RoomOptions& option
     if (!Ready("JoinOrCreateRoom")) return false;
     m_lobbyBeforeJoin = InLobby();
     m_pending = Pending::Join;
+    m_pendingRoom = name;
     SetState(ClientState::Joining);
     if (m_offline) {
         OfflineEnterRoom(name, options, properties, true);
@@ -166,6 +175,11 @@ bool Client::LeaveRoom(bool becomeInactive) {
             Notify(m_connection, [](ConnectionCallbacks& c) { c.OnConnectedToMaster(); });
         });
         return true;
+    }
+    if (!becomeInactive) {
+        // No seat is kept: its token is worth nothing any more.
+        m_seatTokens.erase(m_room.name);
+        if (m_tokenStore.forget) m_tokenStore.forget(m_room.name);
     }
     Params p;
     p.Set(Param::BecomeInactive, Value(becomeInactive));
@@ -216,7 +230,10 @@ void Client::OnJoinResponse(const Response& r) {
         m_room.objectViews = *views;
     m_lastRoom = m_room.name;
     bool rejoined = r.params.Bool(Param::Rejoin);
-    if (auto token = r.params.Integer(Param::SeatToken)) m_seatTokens[m_room.name] = *token;
+    if (auto token = r.params.Integer(Param::SeatToken)) {
+        m_seatTokens[m_room.name] = *token;
+        if (m_tokenStore.save) m_tokenStore.save(m_room.name, *token);
+    }
     bool created = pending == Pending::Create ||
                    (!rejoined && m_localActor == 1 && m_room.players.size() == 1);
     SetState(ClientState::InRoom);

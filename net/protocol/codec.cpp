@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <unordered_set>
 
 #include "net/protocol/custom_types.h"
 
@@ -176,9 +179,24 @@ bool Reader::Str(std::string& s) {
 
 bool Reader::Val(Value& v) { return ValueAt(v, 0); }
 
+namespace {
+struct KeyHash {
+    size_t operator()(const TableKey& k) const {
+        if (const auto* i = std::get_if<int32_t>(&k)) return std::hash<int32_t>{}(*i);
+        return std::hash<std::string>{}(std::get<std::string>(k)) ^ 0x9e3779b97f4a7c15ull;
+    }
+};
+// Up to this many entries a scan is cheaper than hashing.
+constexpr uint32_t kScanKeysUpTo = 16;
+}  // namespace
+
 bool Reader::TableAt(Table& t, int depth) {
     uint32_t n;
     if (!Count(n, m_limits.maxTableEntries, 2, "table entry")) return false;
+    // Duplicate keys are found in linear time: a wide table is checked against
+    // a hash set instead of every key before it.
+    std::unordered_set<TableKey, KeyHash> seen;
+    if (n > kScanKeysUpTo) seen.reserve(n);
     for (uint32_t i = 0; i < n; ++i) {
         uint8_t kt;
         if (!U8(kt)) return false;
@@ -194,10 +212,11 @@ bool Reader::TableAt(Table& t, int depth) {
         } else {
             return Fail(fmt::format("unknown table key type {}", kt));
         }
-        if (t.Contains(key)) return Fail("duplicate table key");
+        bool duplicate = n > kScanKeysUpTo ? !seen.insert(key).second : t.Contains(key);
+        if (duplicate) return Fail("duplicate table key");
         Value v;
         if (!ValueAt(v, depth + 1)) return false;
-        t.Set(std::move(key), std::move(v));
+        t.Append(std::move(key), std::move(v));
     }
     return true;
 }
@@ -318,13 +337,148 @@ bool Reader::ValueAt(Value& v, int depth) {
             m_pos += n;
             // A type registered in this process must decode; unknown codes stay
             // opaque so the server can relay types only the clients know.
-            if (std::string why; !CustomTypes::Validate(c, why))
+            if (std::string why; m_limits.checkCustomTypes && !CustomTypes::Validate(c, why))
                 return Fail(fmt::format("custom type {}: {}", c.code, why));
             v = Value(std::move(c));
             return true;
         }
     }
     return Fail(fmt::format("unknown value type {}", tag));
+}
+
+int ValueHeight(const Value& v) {
+    int h = 0;
+    if (const auto* a = v.Get<std::vector<Value>>()) {
+        for (const auto& x : *a) h = std::max(h, ValueHeight(x));
+        return h + 1;
+    }
+    if (const auto* t = v.Get<Table>()) {
+        for (const auto& [k, x] : *t) h = std::max(h, ValueHeight(x));
+        return h + 1;
+    }
+    return 0;
+}
+
+namespace {
+bool FitsCounts(const Value& v, const DecodeLimits& l, std::string& why) {
+    auto tooMany = [&](const char* what, size_t n, size_t max) {
+        why = fmt::format("{} of {} exceeds what clients accept ({})", what, n, max);
+        return false;
+    };
+    switch (v.Type()) {
+        case ValueType::String:
+            if (v.Get<std::string>()->size() > l.maxStringBytes)
+                return tooMany("a string", v.Get<std::string>()->size(), l.maxStringBytes);
+            return true;
+        case ValueType::ByteArray:
+            if (v.Get<Bytes>()->size() > l.maxStringBytes)
+                return tooMany("a byte array", v.Get<Bytes>()->size(), l.maxStringBytes);
+            return true;
+        case ValueType::Custom:
+            if (v.Get<CustomValue>()->bytes.size() > l.maxStringBytes)
+                return tooMany("a custom value", v.Get<CustomValue>()->bytes.size(), l.maxStringBytes);
+            return true;
+        case ValueType::IntArray:
+            if (v.Get<std::vector<int32_t>>()->size() > l.maxCollectionCount)
+                return tooMany("an int array", v.Get<std::vector<int32_t>>()->size(), l.maxCollectionCount);
+            return true;
+        case ValueType::StringArray: {
+            const auto& a = *v.Get<std::vector<std::string>>();
+            if (a.size() > l.maxCollectionCount)
+                return tooMany("a string array", a.size(), l.maxCollectionCount);
+            for (const auto& s : a)
+                if (s.size() > l.maxStringBytes) return tooMany("a string", s.size(), l.maxStringBytes);
+            return true;
+        }
+        case ValueType::ObjectArray: {
+            const auto& a = *v.Get<std::vector<Value>>();
+            if (a.size() > l.maxCollectionCount)
+                return tooMany("an object array", a.size(), l.maxCollectionCount);
+            for (const auto& x : a)
+                if (!FitsCounts(x, l, why)) return false;
+            return true;
+        }
+        case ValueType::Table: {
+            const auto& t = *v.Get<Table>();
+            if (t.Size() > l.maxTableEntries) return tooMany("a table", t.Size(), l.maxTableEntries);
+            for (const auto& [k, x] : t) {
+                if (const auto* s = std::get_if<std::string>(&k); s && s->size() > l.maxStringBytes)
+                    return tooMany("a key", s->size(), l.maxStringBytes);
+                if (!FitsCounts(x, l, why)) return false;
+            }
+            return true;
+        }
+        default: return true;
+    }
+}
+}  // namespace
+
+bool FitsStoredLimits(const Value& v, const DecodeLimits& client, std::string& why) {
+    int height = ValueHeight(v);
+    int maxHeight = client.maxDepth - kStoredValueEnvelope;
+    if (height > maxHeight) {
+        why = fmt::format("a value nested {} deep (at most {} can be handed to joiners)", height,
+                          maxHeight);
+        return false;
+    }
+    return FitsCounts(v, client, why);
+}
+
+namespace {
+size_t VarSize(size_t n) {
+    size_t b = 1;
+    while (n >= 0x80) {
+        n >>= 7;
+        ++b;
+    }
+    return b;
+}
+size_t StrSize(const std::string& s) { return VarSize(s.size()) + s.size(); }
+}  // namespace
+
+size_t EncodedSize(const Value& v) {
+    switch (v.Type()) {
+        case ValueType::Null: return 1;
+        case ValueType::Bool:
+        case ValueType::Byte: return 2;
+        case ValueType::Short: return 3;
+        case ValueType::Int:
+        case ValueType::Float: return 5;
+        case ValueType::Long:
+        case ValueType::Double: return 9;
+        case ValueType::String: return 1 + StrSize(*v.Get<std::string>());
+        case ValueType::ByteArray: return 1 + VarSize(v.Get<Bytes>()->size()) + v.Get<Bytes>()->size();
+        case ValueType::IntArray: {
+            size_t n = v.Get<std::vector<int32_t>>()->size();
+            return 1 + VarSize(n) + 4 * n;
+        }
+        case ValueType::StringArray: {
+            const auto& a = *v.Get<std::vector<std::string>>();
+            size_t n = 1 + VarSize(a.size());
+            for (const auto& s : a) n += StrSize(s);
+            return n;
+        }
+        case ValueType::ObjectArray: {
+            const auto& a = *v.Get<std::vector<Value>>();
+            size_t n = 1 + VarSize(a.size());
+            for (const auto& x : a) n += EncodedSize(x);
+            return n;
+        }
+        case ValueType::Table: {
+            const auto& t = *v.Get<Table>();
+            size_t n = 1 + VarSize(t.Size());
+            for (const auto& [k, x] : t) {
+                n += 1 + (std::holds_alternative<int32_t>(k) ? 4 : StrSize(std::get<std::string>(k)));
+                n += EncodedSize(x);
+            }
+            return n;
+        }
+        case ValueType::Custom: {
+            size_t b = v.Get<CustomValue>()->bytes.size();
+            return 2 + VarSize(b) + b;
+        }
+    }
+    return 1;
 }
 
 Bytes EncodeValue(const Value& v) {

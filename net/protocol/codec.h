@@ -19,7 +19,34 @@ struct DecodeLimits {
     uint32_t maxStringBytes = 64 * 1024;    ///< one string or byte array
     uint32_t maxCollectionCount = 4096;     ///< elements of one array
     uint32_t maxTableEntries = 256;         ///< entries of one table
+    /// Refuse values of custom types registered in this process whose bytes do
+    /// not deserialise. Clients decode with this off: a bad value stays opaque
+    /// and fails only where it is read, instead of taking its whole frame along.
+    bool checkCustomTypes = true;
 };
+
+/// What a client accepts in any frame from the server.
+inline DecodeLimits ClientDecodeLimits() {
+    DecodeLimits l;
+    l.checkCustomTypes = false;
+    return l;
+}
+
+/// Levels that the deepest server frame puts around a stored property value:
+/// join response parameter (actors) -> actor table -> properties table -> value;
+/// a room list (entries -> entry table -> properties) is as deep.
+inline constexpr int kStoredValueEnvelope = 3;
+
+/// Nesting height of a value as the decoder counts it: 0 for a scalar, one more
+/// than its deepest element for an array or table (1 when empty).
+int ValueHeight(const Value& v);
+
+/// Whether a property value can be stored and handed back to clients inside
+/// every frame that carries it (`client` = what clients decode). `why` names the problem.
+bool FitsStoredLimits(const Value& v, const DecodeLimits& client, std::string& why);
+
+/// Bytes EncodeValue(v) would produce, without building them.
+size_t EncodedSize(const Value& v);
 
 /// Appends encoded values to a byte buffer.
 class Writer {

@@ -116,6 +116,9 @@ enum class ErrorCode : int16_t {
     ExpectedValuesMismatch = 32740,
     ServerFull = 32730,
     SeatTokenMismatch = 32729,
+    TooLarge = 32728,          ///< the write (or join) would exceed what a frame may carry
+    BufferFull = 32727,        ///< relayed, but not kept for later joiners
+    OperationTimeout = 32726,  ///< client side: the server did not answer in time
 };
 
 /// Keys of the room options table.

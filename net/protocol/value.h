@@ -26,6 +26,9 @@ public:
 
     /// Sets or replaces `key`.
     void Set(TableKey key, Value value);
+    /// Adds an entry whose key the caller knows to be new (the decoder, which
+    /// has checked already); no search.
+    void Append(TableKey key, Value value);
     /// Removes `key`; answers whether it was present.
     bool Erase(const TableKey& key);
     const Value* Find(const TableKey& key) const;
@@ -132,6 +135,9 @@ inline size_t Table::Size() const { return m_entries.size(); }
 inline bool Table::Empty() const { return m_entries.empty(); }
 inline Table::const_iterator Table::begin() const { return m_entries.begin(); }
 inline Table::const_iterator Table::end() const { return m_entries.end(); }
+inline void Table::Append(TableKey key, Value value) {
+    m_entries.emplace_back(std::move(key), std::move(value));
+}
 
 std::string_view TypeName(ValueType t);
 

@@ -10,6 +10,8 @@ ServerConfig EmbeddedServer::LocalConfig() {
     c.bindAddress = "127.0.0.1";
     c.nameServerPort = 0;
     c.regions = {{"local", 0}};
+    // Every client of an in-process server comes from 127.0.0.1.
+    c.limits.maxPeersPerAddress = 0;
     return c;
 }
 

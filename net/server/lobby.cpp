@@ -10,7 +10,81 @@ namespace net {
 
 namespace {
 Value ListValue(std::vector<Value> v) { return Value(std::move(v)); }
+// Frame, parameter and list overhead around the entries of one list event.
+constexpr size_t kListOverhead = 32;
+// Room name, counts, options and ids of a join answer besides the properties.
+constexpr size_t kJoinAnswerOverhead = 512;
+constexpr size_t kActorOverhead = 48;
 }  // namespace
+
+std::string RoomServer::HeldSeatMessage(const GameRoom& room, const Actor& seat) const {
+    // One text for every answer about a held seat, so a player is never told
+    // two different things about the same seat.
+    std::string until = "until the room closes";
+    if (room.options.playerTtlMs > 0) {
+        int64_t since = seat.Active() ? m_now : seat.inactiveSinceMs;
+        int64_t left = std::max<int64_t>(0, since + room.options.playerTtlMs - m_now);
+        until = fmt::format("for {} more seconds", (left + 999) / 1000);
+    }
+    return fmt::format("Room '{}' keeps your seat {}; only the device that held it can return to it",
+                       room.name, until);
+}
+
+std::vector<Bytes> RoomServer::RoomListFrames(std::vector<Value> entries, bool full) const {
+    // Split into events that each fit the send limit and the client's array
+    // limit; the first replaces the client's list when `full`, the rest add to it.
+    const size_t budget = m_config.limits.maxSendBytes - kListOverhead;
+    const size_t maxCount = ClientDecodeLimits().maxCollectionCount;
+    std::vector<Bytes> frames;
+    std::vector<Value> chunk;
+    size_t chunkBytes = 0;
+    auto flush = [&] {
+        EventMessage ev;
+        ev.code = EventCode::RoomList;
+        ev.params.Set(Param::RoomList, ListValue(std::move(chunk)));
+        ev.params.Set(Param::FullList, Value(full && frames.empty()));
+        frames.push_back(Encode(ev));
+        chunk.clear();
+        chunkBytes = 0;
+    };
+    for (auto& e : entries) {
+        size_t n = EncodedSize(e);
+        if (!chunk.empty() && (chunkBytes + n > budget || chunk.size() >= maxCount)) flush();
+        chunkBytes += n;
+        chunk.push_back(std::move(e));
+    }
+    if (!chunk.empty() || (full && frames.empty())) flush();
+    return frames;
+}
+
+size_t RoomServer::JoinAnswerBytes(const GameRoom& room) const {
+    size_t n = kJoinAnswerOverhead + EncodedSize(Value(room.properties)) + 5 * room.objects.size();
+    for (const auto& [nr, a] : room.actors)
+        n += kActorOverhead + a.nickname.size() + a.userId.size() + EncodedSize(Value(a.properties));
+    // The joiner's own entry is added to the list it receives.
+    n += kActorOverhead + 2 * m_config.limits.maxNameLength;
+    return n;
+}
+
+bool RoomServer::StorableProperties(const GameRoom& room, const Table& merged, const Table* current,
+                                    std::string& why) const {
+    const DecodeLimits client = ClientDecodeLimits();
+    if (merged.Size() > client.maxTableEntries) {
+        why = fmt::format("more than {} properties", client.maxTableEntries);
+        return false;
+    }
+    for (const auto& [k, v] : merged)
+        if (!FitsStoredLimits(v, client, why)) return false;
+    // What the join answer would take with the merged table in place of `current`.
+    size_t answer = JoinAnswerBytes(room) + EncodedSize(Value(merged));
+    if (current) answer -= std::min(answer, EncodedSize(Value(*current)));
+    if (answer > m_config.limits.maxSendBytes) {
+        why = fmt::format("the room's state would take {} bytes; a join answer holds at most {}",
+                          answer, m_config.limits.maxSendBytes);
+        return false;
+    }
+    return true;
+}
 
 RoomServer::Space& RoomServer::SpaceOf(PeerState& p) {
     return m_regions[size_t(p.region)].spaces[p.appVersion];
@@ -24,13 +98,14 @@ void RoomServer::Dispatch(PeerState& p, Request& req, std::span<const uint8_t> r
         return;
     }
     if (req.op == OpCode::Authenticate) return OnAuthenticate(p, req);
+    // Nothing but the login is answered before it, pings included.
+    if (!p.authenticated) return Reply(p, req.op, ErrorCode::NotAuthenticated, "authenticate first");
     if (req.op == OpCode::Ping) {
         Params out;
         if (auto t = req.params.Integer(Param::Timestamp)) out.Set(Param::Timestamp, Value(int64_t(*t)));
         out.Set(Param::ServerTime, Value(int64_t(m_now)));
         return Reply(p, req.op, ErrorCode::Ok, "", std::move(out));
     }
-    if (!p.authenticated) return Reply(p, req.op, ErrorCode::NotAuthenticated, "authenticate first");
     if (p.region < 0) {
         if (req.op == OpCode::GetRegions) return OnGetRegions(p);
         return Reply(p, req.op, ErrorCode::InvalidOperation, "the name server only lists regions");
@@ -112,11 +187,7 @@ void RoomServer::OnJoinLobby(PeerState& p) {
     std::vector<Value> entries;
     for (auto& [name, room] : s.rooms)
         if (room->listed) entries.emplace_back(room->ListEntry());
-    EventMessage list;
-    list.code = EventCode::RoomList;
-    list.params.Set(Param::RoomList, ListValue(std::move(entries)));
-    list.params.Set(Param::FullList, Value(true));
-    Send(p, Encode(list));
+    for (const Bytes& frame : RoomListFrames(std::move(entries), true)) Send(p, frame, 0, true, "room list");
     EventMessage stats;
     stats.code = EventCode::AppStats;
     stats.params.Set(Param::PlayersOnline, Value(int32_t(s.members.size())));
@@ -134,8 +205,25 @@ std::string RoomServer::UniqueRoomName(Space& s) {
 GameRoom* RoomServer::CreateRoom(PeerState& p, OpCode op, const std::string& requested,
                              const Request& req) {
     Space& s = SpaceOf(p);
-    if (requested.size() > m_config.limits.maxNameLength) {
+    const auto& lim = m_config.limits;
+    if (requested.size() > lim.maxNameLength) {
         Reply(p, op, ErrorCode::InvalidRequest, "room name too long");
+        return nullptr;
+    }
+    if (m_now > p.lastCreateRefillMs) {
+        p.createTokens = std::min(double(lim.roomCreatesPerMinute),
+                                  p.createTokens + double(m_now - p.lastCreateRefillMs) *
+                                                       lim.roomCreatesPerMinute / 60000.0);
+        p.lastCreateRefillMs = m_now;
+    }
+    if (p.createTokens < 1.0) {
+        Reply(p, op, ErrorCode::ServerFull,
+              fmt::format("Too many rooms created: at most {} per minute", lim.roomCreatesPerMinute));
+        return nullptr;
+    }
+    if (s.rooms.size() >= lim.maxRoomsPerSpace) {
+        Reply(p, op, ErrorCode::ServerFull,
+              fmt::format("The server holds its largest number of rooms ({})", lim.maxRoomsPerSpace));
         return nullptr;
     }
     std::string name = requested.empty() ? UniqueRoomName(s) : requested;
@@ -145,21 +233,32 @@ GameRoom* RoomServer::CreateRoom(PeerState& p, OpCode op, const std::string& req
                   fmt::format("A room named '{}' already exists", name));
             return nullptr;
         }
+        m_streamRooms.erase(it->second.get());
         s.rooms.erase(it);  // a closed room still waiting for its last lobby delta
     }
     auto room = std::make_unique<GameRoom>();
     room->name = name;
     room->createdSeq = m_nextRoomSeq++;
+    room->seatLimit = lim.maxPlayersPerRoom;
     if (const Table* opts = req.params.Get<Table>(Param::Options)) {
         std::string why;
-        if (!room->options.Apply(*opts, m_config.limits.maxPlayersPerRoom, why)) {
+        if (!room->options.Apply(*opts, lim.maxPlayersPerRoom, lim.maxEmptyRoomTtlMs, why)) {
             Reply(p, op, ErrorCode::InvalidRequest, why);
             return nullptr;
         }
     }
     if (const Table* props = req.params.Get<Table>(Param::Properties)) {
-        room->properties.Merge(*props);
+        Table merged;
+        merged.Merge(*props);
+        std::string why;
+        if (merged.Size() > lim.maxTableEntries || !StorableProperties(*room, merged, nullptr, why)) {
+            if (why.empty()) why = fmt::format("more than {} properties", lim.maxTableEntries);
+            Reply(p, op, ErrorCode::InvalidRequest, "Room properties refused: " + why);
+            return nullptr;
+        }
+        room->properties = std::move(merged);
     }
+    p.createTokens -= 1.0;
     GameRoom* r = room.get();
     s.rooms[name] = std::move(room);
     Log(false, "room created", fmt::format("'{}' max {}", name, r->options.maxPlayers), &p);
@@ -190,19 +289,26 @@ void RoomServer::OnJoinRoom(PeerState& p, const Request& req) {
     if (req.params.Bool(Param::Rejoin)) {
         if (!seat) return Reply(p, req.op, ErrorCode::InactiveSeatNotFound,
                                 fmt::format("No seat held for you in room '{}'", name));
-        if (seat->Active())
-            return Reply(p, req.op, ErrorCode::AlreadyInRoom, "Your user id is already in that room");
         auto token = req.params.Integer(Param::SeatToken);
         if (!token || uint64_t(*token) != seat->seatToken)
-            return Reply(p, req.op, ErrorCode::SeatTokenMismatch,
-                         fmt::format("Cannot rejoin room '{}': this client did not hold the seat", name));
+            return Reply(p, req.op, ErrorCode::SeatTokenMismatch, HeldSeatMessage(room, *seat));
+        if (seat->Active()) {
+            // The token proves the seat is ours: the connection still holding it
+            // is the one the app lost (a crash), which the server has not timed
+            // out yet. The new connection takes the seat over.
+            if (room.options.playerTtlMs == 0)
+                return Reply(p, req.op, ErrorCode::AlreadyInRoom, "Your user id is already in that room");
+            Drop(*seat->peer, DisconnectReason::ClientRequest, "its seat was taken over by a rejoin");
+            seat = room.FindByUser(p.userId);
+            if (!seat || seat->Active())
+                return Reply(p, req.op, ErrorCode::InactiveSeatNotFound,
+                             fmt::format("No seat held for you in room '{}'", name));
+        }
         return EnterRoom(p, req.op, room, seat);
     }
     if (seat && seat->Active())
         return Reply(p, req.op, ErrorCode::AlreadyInRoom, "Your user id is already in that room");
-    if (seat)
-        return Reply(p, req.op, ErrorCode::FoundInactiveSeat,
-                     fmt::format("You hold an inactive seat in room '{}'; rejoin it", name));
+    if (seat) return Reply(p, req.op, ErrorCode::FoundInactiveSeat, HeldSeatMessage(room, *seat));
     if (!room.options.open)
         return Reply(p, req.op, ErrorCode::RoomClosed, fmt::format("Room '{}' is closed", name));
     if (room.Full()) return Reply(p, req.op, ErrorCode::RoomFull, fmt::format("Room '{}' is full", name));
@@ -238,10 +344,10 @@ void RoomServer::OnJoinRandom(PeerState& p, const Request& req) {
 }
 
 void RoomServer::EnterRoom(PeerState& p, OpCode op, GameRoom& room, Actor* seat) {
-    Space& s = SpaceOf(p);
-    s.lobby.erase(&p);
-    p.inLobby = false;
     bool rejoined = seat != nullptr;
+    if (!rejoined && JoinAnswerBytes(room) > m_config.limits.maxSendBytes)
+        return Reply(p, op, ErrorCode::TooLarge,
+                     fmt::format("Room '{}' holds more state than a join answer can carry", room.name));
     if (!seat) {
         Actor a;
         a.number = room.nextActor++;
@@ -251,10 +357,6 @@ void RoomServer::EnterRoom(PeerState& p, OpCode op, GameRoom& room, Actor* seat)
         seat = &room.actors.emplace(a.number, std::move(a)).first->second;
     }
     seat->peer = &p;
-    p.room = &room;
-    p.actor = seat->number;
-    room.emptySinceMs = -1;
-    room.listDirty = true;
     int oldMaster = room.master;
     if (!room.Find(room.master) || !room.Find(room.master)->Active()) room.master = room.LowestActive();
 
@@ -275,7 +377,28 @@ void RoomServer::EnterRoom(PeerState& p, OpCode op, GameRoom& room, Actor* seat)
     for (const auto& [v, o] : room.objects) views.push_back(v);
     out.Set(Param::Views, Value(std::move(views)));
     out.Set(Param::SeatToken, Value(int64_t(seat->seatToken)));
-    Reply(p, op, ErrorCode::Ok, "", std::move(out));
+    Response answer{op, ErrorCode::Ok, "", std::move(out)};
+    Bytes frame = Encode(answer);
+    if (frame.size() > m_config.limits.maxSendBytes) {
+        // Nobody may see a member whose answer never left: undo the entry.
+        if (rejoined)
+            seat->peer = nullptr;
+        else
+            room.actors.erase(seat->number);
+        room.master = oldMaster;
+        LogDroppedSend(&p, frame.size(), fmt::format("join answer of room '{}'", room.name),
+                       "over the send limit; the join was refused");
+        return Reply(p, op, ErrorCode::TooLarge,
+                     fmt::format("Room '{}' holds more state than a join answer can carry", room.name));
+    }
+    Space& s = SpaceOf(p);
+    s.lobby.erase(&p);
+    p.inLobby = false;
+    p.room = &room;
+    p.actor = seat->number;
+    room.emptySinceMs = -1;
+    room.listDirty = true;
+    Send(p, frame, 0, true, "join answer");
 
     EventMessage joined;
     joined.code = EventCode::PlayerJoined;
@@ -289,8 +412,8 @@ void RoomServer::EnterRoom(PeerState& p, OpCode op, GameRoom& room, Actor* seat)
         sw.params.Set(Param::MasterClient, Value(int32_t(room.master)));
         Broadcast(room, Encode(sw), seat->number);
     }
-    // Buffered calls replay in the order they were sent.
-    for (const auto& call : room.buffer) Send(p, call.frame);
+    // Buffered calls replay in the order they were sent, each a shared packet.
+    for (const auto& call : room.buffer) SendPacket(p, call.packet.get(), kChannelReliable, "buffered call");
     Log(false, rejoined ? "rejoined" : "joined",
         fmt::format("room '{}' as actor {}", room.name, seat->number), &p);
 }
@@ -313,21 +436,17 @@ void RoomServer::SendLobbyUpdates(int64_t nowMs) {
                     if (list || r.listed) entries.emplace_back(r.ListEntry());
                     r.listed = list;
                 }
-                std::erase_if(s.rooms, [](const auto& kv) { return kv.second->removed; });
+                std::erase_if(s.rooms, [&](const auto& kv) {
+                    if (kv.second->removed) m_streamRooms.erase(kv.second.get());
+                    return kv.second->removed;
+                });
                 if (!entries.empty() && !s.lobby.empty()) {
-                    EventMessage ev;
-                    ev.code = EventCode::RoomList;
-                    ev.params.Set(Param::RoomList, ListValue(std::move(entries)));
-                    ev.params.Set(Param::FullList, Value(false));
-                    Bytes frame = Encode(ev);
-                    ENetPacket* pk = enet_packet_create(frame.data(), frame.size(),
-                                                        ENET_PACKET_FLAG_RELIABLE);
-                    for (PeerState* p : s.lobby)
-                        if (p->ws)
-                            Send(*p, frame, kChannelReliable);
-                        else if (enet_peer_send(p->peer, kChannelReliable, pk) == 0)
-                            ++m_stats.sent;
-                    if (pk->referenceCount == 0) enet_packet_destroy(pk);
+                    for (const Bytes& frame : RoomListFrames(std::move(entries), false)) {
+                        ENetPacket* pk = enet_packet_create(frame.data(), frame.size(),
+                                                            ENET_PACKET_FLAG_RELIABLE);
+                        for (PeerState* p : s.lobby) SendPacket(*p, pk, kChannelReliable, "room list delta");
+                        if (pk->referenceCount == 0) enet_packet_destroy(pk);
+                    }
                 }
             }
             if (statsDue) SendStats(s, false);
@@ -346,7 +465,7 @@ void RoomServer::SendStats(Space& s, bool force) {
     ev.params.Set(Param::RoomCount, Value(int32_t(rooms)));
     Bytes frame = Encode(ev);
     for (PeerState* p : s.members)
-        if (!p->room) Send(*p, frame);
+        if (!p->room) Send(*p, frame, 0, true, "players online");
 }
 
 }  // namespace net

@@ -24,7 +24,7 @@ Table RoomSettings::ToTable() const {
     return t;
 }
 
-bool RoomSettings::Apply(const Table& t, int maxPlayersLimit, std::string& why) {
+bool RoomSettings::Apply(const Table& t, int maxPlayersLimit, int maxEmptyTtlMs, std::string& why) {
     RoomSettings next = *this;
     for (const auto& [key, v] : t) {
         const auto* ik = std::get_if<int32_t>(&key);
@@ -51,7 +51,7 @@ bool RoomSettings::Apply(const Table& t, int maxPlayersLimit, std::string& why) 
             case RoomOptionKey::Visible: ok = boolValue(next.visible); break;
             case RoomOptionKey::PlayerTtlMs: ok = intValue(next.playerTtlMs, -1, 24 * 3600 * 1000); break;
             case RoomOptionKey::EmptyRoomTtlMs:
-                ok = intValue(next.emptyRoomTtlMs, 0, 24 * 3600 * 1000);
+                ok = intValue(next.emptyRoomTtlMs, 0, maxEmptyTtlMs);
                 break;
             case RoomOptionKey::LobbyKeys: {
                 const auto* keys = v.Get<std::vector<std::string>>();
@@ -70,6 +70,20 @@ bool RoomSettings::Apply(const Table& t, int maxPlayersLimit, std::string& why) 
     }
     *this = std::move(next);
     return true;
+}
+
+int GameRoom::SeatMax() const {
+    if (seatLimit <= 0) return options.maxPlayers > 0 ? options.maxPlayers : INT32_MAX;
+    return options.maxPlayers > 0 ? std::min(options.maxPlayers, seatLimit) : seatLimit;
+}
+
+void GameRoom::RecountBuffer() {
+    bufferedBytes = 0;
+    bufferedBySender.clear();
+    for (const auto& c : buffer) {
+        bufferedBytes += c.bytes;
+        bufferedBySender[c.sender] += c.bytes;
+    }
 }
 
 int GameRoom::ActiveCount() const {
@@ -130,12 +144,14 @@ size_t GameRoom::RemoveBuffered(int sender, int viewId) {
         if (c.instantiation) return false;
         return viewId != 0 ? c.viewId == viewId : c.sender == sender;
     });
+    if (buffer.size() != before) RecountBuffer();
     return before - buffer.size();
 }
 
 void GameRoom::RemoveObject(int viewId) {
     objects.erase(viewId);
-    std::erase_if(buffer, [&](const BufferedCall& c) { return c.viewId == viewId; });
+    if (std::erase_if(buffer, [&](const BufferedCall& c) { return c.viewId == viewId; }) > 0)
+        RecountBuffer();
 }
 
 std::vector<int> GameRoom::ObjectsOf(int actor) const {

@@ -4,10 +4,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "net/protocol/value.h"
+
+typedef struct _ENetPacket ENetPacket;
 
 namespace net {
 
@@ -26,7 +29,7 @@ struct RoomSettings {
 
     Table ToTable() const;
     /// Applies the keys present in `t`; answers false (with `why`) on a bad value.
-    bool Apply(const Table& t, int maxPlayersLimit, std::string& why);
+    bool Apply(const Table& t, int maxPlayersLimit, int maxEmptyTtlMs, std::string& why);
 };
 
 struct Actor {
@@ -42,12 +45,14 @@ struct Actor {
     bool Active() const { return peer != nullptr; }
 };
 
-/// A call or instantiation kept for late joiners: the event frame as sent,
-/// its sender and view. Replayed in the order they were sent.
+/// A call or instantiation kept for late joiners: the event packet as sent
+/// (one copy, shared by every joiner it is queued to), its sender and view.
+/// Replayed in the order they were sent.
 struct BufferedCall {
     int sender = 0;
     int viewId = 0;
-    Bytes frame;
+    std::shared_ptr<ENetPacket> packet;
+    size_t bytes = 0;
     bool instantiation = false;
 };
 
@@ -75,6 +80,9 @@ struct GameRoom {
     int master = 0;
     int sceneIndex = -1;  ///< last scene the master loaded; -1 none
     std::vector<BufferedCall> buffer;
+    uint64_t bufferedBytes = 0;                 ///< sum over `buffer`
+    std::map<int, uint64_t> bufferedBySender;  ///< the same per sender
+    int seatLimit = 0;  ///< the server's largest room; caps maxPlayers, also when it is 0
     std::map<int, NetObject> objects;  ///< by view id
     std::vector<PendingStream> pendingStreams;
     int64_t streamsSinceMs = -1;  ///< when the oldest pending stream arrived; -1 none
@@ -85,7 +93,11 @@ struct GameRoom {
 
     int ActiveCount() const;
     int SeatCount() const { return static_cast<int>(actors.size()); }
-    bool Full() const { return options.maxPlayers > 0 && SeatCount() >= options.maxPlayers; }
+    /// Seats the room may hold: its own maximum within the server's, the server's when 0.
+    int SeatMax() const;
+    bool Full() const { return SeatCount() >= SeatMax(); }
+    /// Recomputes the buffered byte totals after calls were removed.
+    void RecountBuffer();
     Actor* Find(int number);
     Actor* FindByUser(const std::string& userId);
     /// Lowest active actor number, 0 when nobody is active.

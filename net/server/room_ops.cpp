@@ -53,9 +53,10 @@ void RoomServer::RemoveActor(GameRoom& room, int nr) {
         // calls on its own view range. Calls it made on other objects (a master's
         // "StartGame" on a scene view) stay with those objects.
         DestroyObjectsOf(room, nr, 0);
-        std::erase_if(room.buffer, [&](const BufferedCall& c) {
-            return !c.instantiation && c.sender == nr && c.viewId / 1000 == nr;
-        });
+        if (std::erase_if(room.buffer, [&](const BufferedCall& c) {
+                return !c.instantiation && c.sender == nr && c.viewId / 1000 == nr;
+            }) > 0)
+            room.RecountBuffer();
     }
     auto ev = Ev(EventCode::PlayerLeft);
     ev.params.Set(Param::ActorNr, Value(int32_t(nr)));
@@ -97,15 +98,28 @@ void RoomServer::RunRoomTimers(int64_t nowMs) {
                     room.listDirty = true;
                     room.actors.clear();
                     room.buffer.clear();
+                    room.RecountBuffer();
                     room.objects.clear();
                     room.pendingStreams.clear();
                     room.streamsSinceMs = -1;
+                    m_streamRooms.erase(&room);
                     Log(false, "room closed", fmt::format("'{}'", room.name), nullptr);
                 }
             }
         }
     }
 }
+
+namespace {
+bool IsSharedCounter(const std::vector<std::string>& keys, const TableKey& k) {
+    const auto* key = std::get_if<std::string>(&k);
+    return key && std::find(keys.begin(), keys.end(), *key) != keys.end();
+}
+std::string KeyName(const TableKey& k) {
+    if (const auto* s = std::get_if<std::string>(&k)) return *s;
+    return std::to_string(std::get<int32_t>(k));
+}
+}  // namespace
 
 void RoomServer::OnSetProperties(PeerState& p, const Request& req) {
     if (!p.room) return Reply(p, req.op, ErrorCode::InvalidOperation, "not in a room");
@@ -117,25 +131,43 @@ void RoomServer::OnSetProperties(PeerState& p, const Request& req) {
     bool isMaster = room.master == p.actor;
     Table* current = nullptr;
     if (target == 0) {
-        bool allowed = isMaster;
-        if (!allowed && expected && !props->Empty()) {
-            // A shared counter may be raised by anyone, but only by a write that
-            // names the value it saw, so two members cannot race it backwards.
-            allowed = true;
+        // A shared counter keeps the type the room holds, whoever writes it.
+        for (const auto& [k, v] : *props) {
+            if (!IsSharedCounter(m_config.sharedCounterKeys, k)) continue;
+            const Value* held = room.properties.Find(k);
+            if (held && !v.IsNull() && v.Type() != held->Type())
+                return Reply(p, req.op, ErrorCode::InvalidRequest,
+                             fmt::format("'{}' holds a {}; a {} is refused", KeyName(k),
+                                         TypeName(held->Type()), TypeName(v.Type())));
+        }
+        if (!isMaster) {
+            // Any member may raise a shared counter, by a small step and only with
+            // a write that names the value it saw, so two members cannot race it
+            // backwards and nobody can jump it to the end.
+            if (!expected || props->Empty())
+                return Reply(p, req.op, ErrorCode::NotAllowed,
+                             "Only the master client may change room properties");
             for (const auto& [k, v] : *props) {
-                const auto* key = std::get_if<std::string>(&k);
+                if (!IsSharedCounter(m_config.sharedCounterKeys, k))
+                    return Reply(p, req.op, ErrorCode::NotAllowed,
+                                 "Only the master client may change room properties");
                 const Value* seen = expected->Find(k);
                 auto next = v.AsInteger();
-                bool shared = key && std::find(m_config.sharedCounterKeys.begin(),
-                                               m_config.sharedCounterKeys.end(),
-                                               *key) != m_config.sharedCounterKeys.end();
                 std::optional<int64_t> before = seen ? seen->AsInteger() : std::nullopt;
-                if (!shared || !next || !before || *next <= *before) allowed = false;
+                if (!next || !before)
+                    return Reply(p, req.op, ErrorCode::NotAllowed,
+                                 fmt::format("'{}' is raised from the integer the room holds to a "
+                                             "greater one", KeyName(k)));
+                if (*next <= *before)
+                    return Reply(p, req.op, ErrorCode::NotAllowed,
+                                 fmt::format("'{}' only rises: {} is not above {}", KeyName(k), *next,
+                                             *before));
+                if (*next - *before > m_config.sharedCounterMaxStep)
+                    return Reply(p, req.op, ErrorCode::NotAllowed,
+                                 fmt::format("'{}' may rise by at most {} in one write (asked {} -> {})",
+                                             KeyName(k), m_config.sharedCounterMaxStep, *before, *next));
             }
         }
-        if (!allowed)
-            return Reply(p, req.op, ErrorCode::NotAllowed,
-                         "Only the master client may change room properties");
         current = &room.properties;
     } else {
         Actor* a = room.Find(target);
@@ -153,6 +185,9 @@ void RoomServer::OnSetProperties(PeerState& p, const Request& req) {
     if (merged.Size() > m_config.limits.maxTableEntries)
         return Reply(p, req.op, ErrorCode::InvalidRequest,
                      fmt::format("more than {} properties", m_config.limits.maxTableEntries));
+    // Whatever is stored goes to every later joiner: it must fit what they decode.
+    if (std::string why; !StorableProperties(room, merged, current, why))
+        return Reply(p, req.op, ErrorCode::TooLarge, "Properties refused: " + why);
     *current = std::move(merged);
     if (target == 0) {
         for (const auto& [k, v] : *props) {
@@ -177,7 +212,8 @@ void RoomServer::OnSetRoomOptions(PeerState& p, const Request& req) {
     const Table* opts = req.params.Get<Table>(Param::Options);
     if (!opts) return Reply(p, req.op, ErrorCode::InvalidRequest, "no options given");
     std::string why;
-    if (!room.options.Apply(*opts, m_config.limits.maxPlayersPerRoom, why))
+    if (!room.options.Apply(*opts, m_config.limits.maxPlayersPerRoom, m_config.limits.maxEmptyRoomTtlMs,
+                            why))
         return Reply(p, req.op, ErrorCode::InvalidRequest, why);
     room.listDirty = true;
     auto ev = Ev(EventCode::RoomOptionsChanged);
@@ -267,19 +303,45 @@ void RoomServer::OnRpc(PeerState& p, const Request& req, std::span<const uint8_t
     if (t == RpcTarget::MasterClient) {
         // The master's own call runs locally on its client.
         Actor* m = room.Find(room.master);
-        if (m && m->Active() && room.master != p.actor) Send(*m->peer, frame);
+        if (m && m->Active() && room.master != p.actor) Send(*m->peer, frame, 0, true, "RPC to master");
         return;
     }
     if (t == RpcTarget::AllBuffered || t == RpcTarget::OthersBuffered) {
-        if (room.buffer.size() >= m_config.limits.maxBufferedPerRoom) {
-            Log(true, "buffer full", fmt::format("room '{}': call '{}' relayed unbuffered", room.name,
-                                                 *method),
-                &p);
-        } else {
-            room.buffer.push_back(BufferedCall{p.actor, int(*view), frame});
+        std::string full = BufferRefusal(room, p.actor, frame.size());
+        if (full.empty()) {
+            auto packet = HeldPacket(frame);
+            Buffer(room, BufferedCall{p.actor, int(*view), packet, frame.size()});
+            for (auto& [nr, a] : room.actors)
+                if (nr != p.actor && a.peer) SendPacket(*a.peer, packet.get(), kChannelReliable, "RPC");
+            return;
         }
+        // The members hear it; later joiners will not, and the sender is told.
+        Log(true, "buffer full", fmt::format("room '{}': call '{}' relayed unbuffered: {}", room.name,
+                                             *method, full),
+            &p);
+        Reply(p, req.op, ErrorCode::BufferFull,
+              fmt::format("'{}' reached the room but is not kept for later joiners: {}", *method, full));
     }
     Broadcast(room, frame, p.actor);
+}
+
+std::string RoomServer::BufferRefusal(const GameRoom& room, int sender, size_t bytes) const {
+    const auto& lim = m_config.limits;
+    if (room.buffer.size() >= lim.maxBufferedPerRoom)
+        return fmt::format("the room keeps at most {} calls", lim.maxBufferedPerRoom);
+    if (room.bufferedBytes + bytes > lim.maxBufferedBytesPerRoom)
+        return fmt::format("the room keeps at most {} bytes of calls", lim.maxBufferedBytesPerRoom);
+    auto it = room.bufferedBySender.find(sender);
+    uint64_t mine = it == room.bufferedBySender.end() ? 0 : it->second;
+    if (mine + bytes > lim.maxBufferedBytesPerActor)
+        return fmt::format("one player keeps at most {} bytes of calls", lim.maxBufferedBytesPerActor);
+    return {};
+}
+
+void RoomServer::Buffer(GameRoom& room, BufferedCall call) {
+    room.bufferedBytes += call.bytes;
+    room.bufferedBySender[call.sender] += call.bytes;
+    room.buffer.push_back(std::move(call));
 }
 
 void RoomServer::OnRemoveBuffered(PeerState& p, const Request& req) {
@@ -329,12 +391,17 @@ void RoomServer::OnInstantiate(PeerState& p, const Request& req, std::span<const
                       fmt::format("view id {} is outside the range of owner {}", *view, owner));
     if (room.objects.count(int(*view)))
         return refuse(ErrorCode::InvalidRequest, fmt::format("view id {} is in use", *view));
-    if (room.buffer.size() >= m_config.limits.maxBufferedPerRoom)
-        return refuse(ErrorCode::InvalidOperation, "the room holds too many buffered events");
+    if (room.objects.size() >= m_config.limits.maxObjectsPerRoom)
+        return refuse(ErrorCode::TooLarge, fmt::format("the room holds its largest number of objects ({})",
+                                                       m_config.limits.maxObjectsPerRoom));
     Bytes frame = RelayFrame(EventCode::Instantiate, raw, p.actor);
+    if (std::string full = BufferRefusal(room, p.actor, frame.size()); !full.empty())
+        return refuse(ErrorCode::BufferFull, "the object cannot be kept for later joiners: " + full);
     room.objects[int(*view)] = NetObject{owner, p.actor};
-    room.buffer.push_back(BufferedCall{p.actor, int(*view), frame, true});
-    Broadcast(room, frame, p.actor);
+    auto packet = HeldPacket(frame);
+    Buffer(room, BufferedCall{p.actor, int(*view), packet, frame.size(), true});
+    for (auto& [nr, a] : room.actors)
+        if (nr != p.actor && a.peer) SendPacket(*a.peer, packet.get(), kChannelReliable, "instantiation");
 }
 
 void RoomServer::DestroyObjectsOf(GameRoom& room, int actor, int except) {
@@ -421,6 +488,7 @@ void RoomServer::OnStream(PeerState& p, const Request& req) {
             fmt::format("{} states for views the sender does not control dropped", refused), &p);
     if (added == 0) return;
     if (room.streamsSinceMs < 0) room.streamsSinceMs = m_now;
+    m_streamRooms.insert(&room);
     size_t bytes = 0;
     for (const auto& ps : room.pendingStreams) bytes += ps.data.size() + 6;
     if (bytes >= m_config.maxStreamBatchBytes) FlushStreams(room);
@@ -441,27 +509,26 @@ void RoomServer::FlushStreams(GameRoom& room) {
             if (payload.size() <= 2) continue;
             auto ev = Ev(EventCode::Stream);
             ev.params.Set(Param::Data, Value(std::move(payload)));
-            Send(*a.peer, Encode(ev), kChannelStream, false);
+            Send(*a.peer, Encode(ev), kChannelStream, false, "stream batch");
         }
     }
     room.pendingStreams.clear();
     room.streamsSinceMs = -1;
+    m_streamRooms.erase(&room);
 }
 
 int64_t RoomServer::FlushStreams(int64_t nowMs, bool force) {
+    // Only rooms with pending states: an idle server with many rooms walks none.
     int64_t next = -1;
-    for (auto& region : m_regions)
-        for (auto& [version, s] : region.spaces)
-            for (auto& [name, roomPtr] : s.rooms) {
-                GameRoom& room = *roomPtr;
-                if (room.streamsSinceMs < 0) continue;
-                int64_t due = room.streamsSinceMs + m_config.streamBatchMs;
-                if (force || nowMs >= due) {
-                    FlushStreams(room);
-                } else if (next < 0 || due < next) {
-                    next = due;
-                }
-            }
+    std::vector<GameRoom*> due;
+    for (GameRoom* room : m_streamRooms) {
+        int64_t at = room->streamsSinceMs + m_config.streamBatchMs;
+        if (force || nowMs >= at)
+            due.push_back(room);
+        else if (next < 0 || at < next)
+            next = at;
+    }
+    for (GameRoom* room : due) FlushStreams(*room);
     return next;
 }
 

@@ -53,8 +53,9 @@ std::string JsonEscape(std::string_view s) {
     return out;
 }
 
-ENetHost* CreateHost(const std::string& bind, uint16_t port, uint32_t maxPeers, uint32_t maxPacket,
+ENetHost* CreateHost(const std::string& bind, uint16_t port, const ServerLimits& lim,
                      uint16_t& boundPort, std::string& err) {
+    const uint32_t maxPeers = lim.maxPeersPerHost;
     ENetAddress addr{};
     if (bind.empty() || bind == "0.0.0.0") {
         addr.host = ENET_HOST_ANY;
@@ -70,8 +71,12 @@ ENetHost* CreateHost(const std::string& bind, uint16_t port, uint32_t maxPeers, 
     }
     h->intercept = PingIntercept;
     // ENet discards larger packets silently; above our own limit but below this
-    // one the peer is dropped with a logged reason.
-    h->maximumPacketSize = std::max<size_t>(size_t(maxPacket) * 4, 64 * 1024);
+    // one the peer is dropped with a logged reason. What we send stays within
+    // maxSendBytes, so that bounds the other direction.
+    h->maximumPacketSize =
+        std::max<size_t>({size_t(lim.maxMessageBytes) * 4, size_t(lim.maxSendBytes), 64 * 1024});
+    // Fragments of one peer's unfinished packets: never more than a few messages.
+    h->maximumWaitingData = std::max<size_t>(size_t(lim.maxMessageBytes) * 8, 256 * 1024);
     ENetAddress actual{};
     enet_socket_get_address(h->socket, &actual);
     boundPort = actual.port;
@@ -82,6 +87,12 @@ ENetHost* CreateHost(const std::string& bind, uint16_t port, uint32_t maxPeers, 
 
 RoomServer::RoomServer(ServerConfig config)
     : m_config(std::move(config)), m_random(std::random_device{}()) {
+    // A join answer lists every live object and every seat: neither may grow
+    // past what a client decodes in one array.
+    auto& lim = m_config.limits;
+    const auto clientMax = ClientDecodeLimits().maxCollectionCount;
+    lim.maxObjectsPerRoom = std::min(lim.maxObjectsPerRoom, clientMax);
+    lim.maxPlayersPerRoom = std::min(lim.maxPlayersPerRoom, int(clientMax));
     m_decodeLimits.maxTableEntries = m_config.limits.maxTableEntries;
     m_decodeLimits.maxStringBytes = m_config.limits.maxMessageBytes;
 }
@@ -99,14 +110,12 @@ engine::Result<bool> RoomServer::Start() {
     if (m_config.regions.empty()) return engine::Error{"no regions configured"};
     std::string err;
     const auto& lim = m_config.limits;
-    m_nameHost = CreateHost(m_config.bindAddress, m_config.nameServerPort, lim.maxPeersPerHost,
-                            lim.maxMessageBytes, m_nameServerPort, err);
+    m_nameHost = CreateHost(m_config.bindAddress, m_config.nameServerPort, lim, m_nameServerPort, err);
     if (!m_nameHost) return engine::Error{"name server: " + err};
     for (const auto& rc : m_config.regions) {
         Region r;
         r.code = rc.code;
-        r.host = CreateHost(m_config.bindAddress, rc.port, lim.maxPeersPerHost, lim.maxMessageBytes,
-                            r.port, err);
+        r.host = CreateHost(m_config.bindAddress, rc.port, lim, r.port, err);
         if (!r.host) {
             Shutdown();
             return engine::Error{"region " + rc.code + ": " + err};
@@ -146,10 +155,13 @@ void RoomServer::Shutdown() {
         nanosleep(&ts, nullptr);
     }
     m_peers.clear();
-    for (auto& [id, st] : m_wsPeers) Send(*st, ws::Goodbye(uint32_t(DisconnectReason::ServerShutdown)), ws::kGoodbyeChannel);
+    for (auto& [id, st] : m_wsPeers)
+        Send(*st, ws::Goodbye(uint32_t(DisconnectReason::ServerShutdown)), ws::kGoodbyeChannel);
     if (m_ws) m_ws->CloseAll();
     m_ws.reset();
     m_wsPeers.clear();
+    m_peersByAddress.clear();
+    m_streamRooms.clear();
     for (ENetHost* h : hosts) enet_host_destroy(h);
     m_nameHost = nullptr;
     m_regions.clear();
@@ -207,7 +219,12 @@ void RoomServer::Step(int64_t nowMs, int timeoutMs) {
     m_now = nowMs + (NowMs() - entryWallMs);
     PollWebSockets(nowMs);
     FlushStreams(m_now, false);
-    RunRoomTimers(nowMs);
+    // Seat and room lifetimes are counted in seconds: walking every room on
+    // every round would cost more than it gains.
+    if (nowMs - m_lastTimersMs >= 50) {
+        m_lastTimersMs = nowMs;
+        RunRoomTimers(nowMs);
+    }
     DropIdlePeers(nowMs);
     SendLobbyUpdates(nowMs);
     for (auto& [h, r] : hosts) enet_host_flush(h);
@@ -223,13 +240,29 @@ void RoomServer::HandleConnect(ENetPeer* peer, int region, uint32_t data) {
         enet_peer_disconnect(peer, uint32_t(DisconnectReason::ProtocolMismatch));
         return;
     }
+    const auto& lim = m_config.limits;
+    auto addressKey = std::make_pair(region, peer->address.host);
+    uint32_t& fromAddress = m_peersByAddress[addressKey];
+    if (lim.maxPeersPerAddress > 0 && fromAddress >= lim.maxPeersPerAddress) {
+        char ip[64] = "?";
+        enet_address_get_host_ip(&peer->address, ip, sizeof ip);
+        Log(true, "refused", fmt::format("{}: already {} connections from this address", ip,
+                                         fromAddress),
+            nullptr);
+        enet_peer_disconnect(peer, uint32_t(DisconnectReason::TooManyFromAddress));
+        return;
+    }
+    ++fromAddress;
     auto st = std::make_unique<PeerState>();
     st->id = m_nextPeerId++;
     st->peer = peer;
     st->region = region;
-    st->tokens = m_config.limits.messageBurst;
-    st->lastRefillMs = m_now;
-    st->connectedMs = m_now;
+    st->address = peer->address.host;
+    st->tokens = lim.messageBurst;
+    st->byteTokens = lim.byteBurst;
+    st->createTokens = lim.roomCreatesPerMinute;
+    st->lastRefillMs = st->lastCreateRefillMs = m_now;
+    st->connectedMs = st->lastReceiveMs = m_now;
     peer->data = st.get();
     auto timeout = uint32_t(std::max(200, m_config.peerTimeoutMs));
     enet_peer_timeout(peer, 0, timeout / 2, timeout);
@@ -242,6 +275,8 @@ void RoomServer::HandleDisconnect(ENetPeer* peer) {
     peer->data = nullptr;
     if (!p) return;
     ForgetPeer(*p);
+    if (auto it = m_peersByAddress.find({p->region, p->address}); it != m_peersByAddress.end())
+        if (--it->second == 0) m_peersByAddress.erase(it);
     m_peers.erase(peer);
 }
 
@@ -258,15 +293,50 @@ void RoomServer::ForgetPeer(PeerState& p) {
 void RoomServer::DropIdlePeers(int64_t nowMs) {
     if (nowMs - m_lastIdleCheckMs < 500) return;
     m_lastIdleCheckMs = nowMs;
-    std::vector<PeerState*> idle;
-    for (auto& [peer, st] : m_peers)
-        if (!st->authenticated && nowMs - st->connectedMs >= m_config.limits.authenticateWithinMs)
-            idle.push_back(st.get());
-    for (auto& [conn, st] : m_wsPeers)
-        if (!st->authenticated && nowMs - st->connectedMs >= m_config.limits.authenticateWithinMs)
-            idle.push_back(st.get());
-    for (PeerState* p : idle)
-        Drop(*p, DisconnectReason::AuthenticationTimeout, "no authentication in time");
+    const auto& lim = m_config.limits;
+    std::vector<std::pair<PeerState*, DisconnectReason>> drop;
+    for (auto& [peer, st] : m_peers) {
+        if (!st->authenticated && nowMs - st->connectedMs >= lim.authenticateWithinMs)
+            drop.emplace_back(st.get(), DisconnectReason::AuthenticationTimeout);
+        else if (st->authenticated && lim.idleTimeoutMs > 0 &&
+                 nowMs - st->lastReceiveMs >= lim.idleTimeoutMs)
+            drop.emplace_back(st.get(), DisconnectReason::Idle);
+        else if (QueuedBytes(peer) > lim.maxQueuedBytesPerPeer)
+            drop.emplace_back(st.get(), DisconnectReason::SendQueueFull);
+    }
+    // Browser peers: the same deadlines; a stalled socket is closed by its overdue pong.
+    for (auto& [conn, st] : m_wsPeers) {
+        if (!st->authenticated && nowMs - st->connectedMs >= lim.authenticateWithinMs)
+            drop.emplace_back(st.get(), DisconnectReason::AuthenticationTimeout);
+        else if (st->authenticated && lim.idleTimeoutMs > 0 &&
+                 nowMs - st->lastReceiveMs >= lim.idleTimeoutMs)
+            drop.emplace_back(st.get(), DisconnectReason::Idle);
+    }
+    for (auto [p, reason] : drop) {
+        switch (reason) {
+            case DisconnectReason::AuthenticationTimeout:
+                Drop(*p, reason, "no authentication in time");
+                break;
+            case DisconnectReason::Idle:
+                Drop(*p, reason, fmt::format("nothing received for {} ms", nowMs - p->lastReceiveMs));
+                break;
+            default:
+                Drop(*p, reason,
+                     fmt::format("{} bytes queued and not acknowledged (limit {}): the reader is too slow",
+                                 QueuedBytes(p->peer), lim.maxQueuedBytesPerPeer));
+        }
+    }
+}
+
+uint64_t RoomServer::QueuedBytes(const ENetPeer* peer) {
+    uint64_t n = 0;
+    auto* self = const_cast<ENetPeer*>(peer);
+    for (ENetList* list : {&self->outgoingCommands, &self->sentReliableCommands}) {
+        for (ENetListIterator it = enet_list_begin(list); it != enet_list_end(list);
+             it = enet_list_next(it))
+            n += reinterpret_cast<const ENetOutgoingCommand*>(it)->fragmentLength;
+    }
+    return n;
 }
 
 void RoomServer::Drop(PeerState& p, DisconnectReason reason, std::string_view why) {
@@ -285,15 +355,35 @@ void RoomServer::Drop(PeerState& p, DisconnectReason reason, std::string_view wh
     HandleDisconnect(peer);
 }
 
-bool RoomServer::TakeToken(PeerState& p) {
+bool RoomServer::TakeToken(PeerState& p, size_t bytes, std::string& why) {
     const auto& lim = m_config.limits;
+    if (!p.authenticated) {
+        // Before login a peer gets just enough to log in: no decoding work on its behalf.
+        ++p.messagesBeforeAuth;
+        p.bytesBeforeAuth += bytes;
+        if (p.messagesBeforeAuth > lim.maxMessagesBeforeAuth || p.bytesBeforeAuth > lim.maxBytesBeforeAuth) {
+            why = fmt::format("{} messages / {} bytes before authenticating (limit {} / {})",
+                              p.messagesBeforeAuth, p.bytesBeforeAuth, lim.maxMessagesBeforeAuth,
+                              lim.maxBytesBeforeAuth);
+            return false;
+        }
+    }
     if (m_now > p.lastRefillMs) {
-        p.tokens = std::min(lim.messageBurst,
-                            p.tokens + double(m_now - p.lastRefillMs) * lim.messagesPerSecond / 1000.0);
+        double dt = double(m_now - p.lastRefillMs) / 1000.0;
+        p.tokens = std::min(lim.messageBurst, p.tokens + dt * lim.messagesPerSecond);
+        p.byteTokens = std::min(lim.byteBurst, p.byteTokens + dt * lim.bytesPerSecond);
         p.lastRefillMs = m_now;
     }
-    if (p.tokens < 1.0) return false;
+    if (p.tokens < 1.0) {
+        why = fmt::format("more than {} messages per second", lim.messagesPerSecond);
+        return false;
+    }
+    if (p.byteTokens < double(bytes)) {
+        why = fmt::format("more than {} bytes per second", lim.bytesPerSecond);
+        return false;
+    }
     p.tokens -= 1.0;
+    p.byteTokens -= double(bytes);
     return true;
 }
 
@@ -312,9 +402,9 @@ void RoomServer::HandleMessage(PeerState& peer, std::span<const uint8_t> raw, ui
                          m_config.limits.maxMessageBytes));
         return;
     }
-    if (!TakeToken(*p)) {
-        Drop(*p, DisconnectReason::RateLimited,
-             fmt::format("more than {} messages per second", m_config.limits.messagesPerSecond));
+    p->lastReceiveMs = m_now;
+    if (std::string why; !TakeToken(*p, raw.size(), why)) {
+        Drop(*p, DisconnectReason::RateLimited, why);
         return;
     }
     auto frame = DecodeFrame(raw, m_decodeLimits);
@@ -332,21 +422,56 @@ void RoomServer::HandleMessage(PeerState& peer, std::span<const uint8_t> raw, ui
     Dispatch(*p, frame->request, raw, channel);
 }
 
-void RoomServer::Send(PeerState& p, const Bytes& frame, uint8_t channel, bool reliable) {
-    if (p.ws) {
-        // A goodbye is framed already; everything else gets its channel byte.
-        const bool ok = channel == ws::kGoodbyeChannel ? m_ws->Send(p.ws, frame)
-                                                        : m_ws->Send(p.ws, ws::Frame(channel, frame));
-        if (ok) ++m_stats.sent;
-        return;
+void RoomServer::LogDroppedSend(const PeerState* p, size_t bytes, std::string_view what,
+                                std::string_view why) {
+    ++m_stats.droppedSends;
+    Log(true, "send dropped",
+        fmt::format("{}{}{} bytes: {}", what, what.empty() ? "" : ", ", bytes, why), p);
+}
+
+bool RoomServer::SendPacket(PeerState& p, ENetPacket* pk, uint8_t channel, std::string_view what) {
+    if (pk->dataLength > m_config.limits.maxSendBytes) {
+        LogDroppedSend(&p, pk->dataLength, what,
+                       fmt::format("over the send limit of {}", m_config.limits.maxSendBytes));
+        return false;
     }
-    ENetPacket* pk = enet_packet_create(frame.data(), frame.size(),
-                                        reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (p.ws) {
+        // Browser peers: the same packet over their WebSocket (a goodbye is framed already).
+        const Bytes data(pk->data, pk->data + pk->dataLength);
+        const bool ok = channel == ws::kGoodbyeChannel ? m_ws->Send(p.ws, data)
+                                                        : m_ws->Send(p.ws, ws::Frame(channel, data));
+        if (!ok) {
+            LogDroppedSend(&p, pk->dataLength, what, "the WebSocket refused it");
+            return false;
+        }
+        ++m_stats.sent;
+        return true;
+    }
     if (enet_peer_send(p.peer, channel, pk) != 0) {
-        enet_packet_destroy(pk);
-        return;
+        LogDroppedSend(&p, pk->dataLength, what, "the link refused it (peer not connected)");
+        return false;
     }
     ++m_stats.sent;
+    return true;
+}
+
+bool RoomServer::Send(PeerState& p, const Bytes& frame, uint8_t channel, bool reliable,
+                      std::string_view what) {
+    ENetPacket* pk = enet_packet_create(frame.data(), frame.size(),
+                                        reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    bool sent = SendPacket(p, pk, channel, what);
+    if (pk->referenceCount == 0) enet_packet_destroy(pk);
+    return sent;
+}
+
+std::shared_ptr<ENetPacket> RoomServer::HeldPacket(const Bytes& frame) {
+    ENetPacket* pk = enet_packet_create(frame.data(), frame.size(), ENET_PACKET_FLAG_RELIABLE);
+    // The server's own reference: ENet frees a packet when its count drops to
+    // zero, so a queued copy never outlives its data and ours keeps it alive.
+    ++pk->referenceCount;
+    return std::shared_ptr<ENetPacket>(pk, [](ENetPacket* p) {
+        if (--p->referenceCount == 0) enet_packet_destroy(p);
+    });
 }
 
 void RoomServer::Reply(PeerState& p, OpCode op, ErrorCode code, std::string message, Params params) {
@@ -357,20 +482,22 @@ void RoomServer::Reply(PeerState& p, OpCode op, ErrorCode code, std::string mess
     r.params = std::move(params);
     if (code != ErrorCode::Ok)
         Log(false, "refused", fmt::format("op {} code {}: {}", int(op), int(code), r.message), &p);
-    Send(p, Encode(r));
+    Send(p, Encode(r), 0, true, fmt::format("response to op {}", int(op)));
 }
 
 void RoomServer::Broadcast(GameRoom& room, const Bytes& frame, int except, uint8_t channel,
                            bool reliable) {
+    if (frame.size() > m_config.limits.maxSendBytes) {
+        LogDroppedSend(nullptr, frame.size(), fmt::format("event {} to room '{}'", int(frame[1]), room.name),
+                       fmt::format("over the send limit of {}", m_config.limits.maxSendBytes));
+        return;
+    }
     // One packet shared by every recipient: ENet reference-counts it.
     ENetPacket* pk = enet_packet_create(frame.data(), frame.size(),
                                         reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     for (auto& [nr, a] : room.actors) {
         if (nr == except || !a.peer) continue;
-        if (a.peer->ws)
-            Send(*a.peer, frame, channel, reliable);
-        else if (enet_peer_send(a.peer->peer, channel, pk) == 0)
-            ++m_stats.sent;
+        SendPacket(*a.peer, pk, channel, "room event");
     }
     if (pk->referenceCount == 0) enet_packet_destroy(pk);
 }

@@ -38,6 +38,9 @@ enum class DisconnectReason : uint32_t {
     ServerFull = 6,
     ClientRequest = 7,
     AuthenticationTimeout = 8,
+    SendQueueFull = 9,          ///< too far behind reading what it was sent
+    Idle = 10,                  ///< authenticated but silent for too long
+    TooManyFromAddress = 11,    ///< the address holds as many connections as it may
 };
 
 struct PeerState {
@@ -52,9 +55,16 @@ struct PeerState {
     GameRoom* room = nullptr;
     int actor = 0;
     double tokens = 0;
+    double byteTokens = 0;
     int64_t lastRefillMs = 0;
     int malformed = 0;
     int64_t connectedMs = 0;
+    int64_t lastReceiveMs = 0;
+    uint32_t address = 0;  ///< IPv4, network order
+    uint32_t messagesBeforeAuth = 0;
+    uint64_t bytesBeforeAuth = 0;
+    double createTokens = 0;  ///< rooms it may still create (refilled per minute)
+    int64_t lastCreateRefillMs = 0;
 };
 
 /// Counters for logs, tests and the benchmark.
@@ -63,6 +73,7 @@ struct ServerStats {
     uint64_t sent = 0;  ///< packets queued to peers (a fan-out counts each peer)
     uint64_t droppedPeers = 0;
     uint64_t malformed = 0;
+    uint64_t droppedSends = 0;  ///< frames never sent (too large or refused by the link), each logged
 };
 
 class RoomServer {
@@ -116,8 +127,17 @@ private:
     void PollWebSockets(int64_t nowMs);
     void OnWebSocketEvent(wsio::Event& ev);
     void Drop(PeerState& p, DisconnectReason reason, std::string_view why);
-    bool TakeToken(PeerState& p);
-    void Send(PeerState& p, const Bytes& frame, uint8_t channel = 0, bool reliable = true);
+    bool TakeToken(PeerState& p, size_t bytes, std::string& why);
+    /// Sends one frame; a frame over the send limit or refused by the link is
+    /// dropped with a logged reason (`what` names it) and answers false.
+    bool Send(PeerState& p, const Bytes& frame, uint8_t channel = 0, bool reliable = true,
+              std::string_view what = "");
+    bool SendPacket(PeerState& p, ENetPacket* packet, uint8_t channel, std::string_view what);
+    void LogDroppedSend(const PeerState* p, size_t bytes, std::string_view what, std::string_view why);
+    /// A reliable packet held by the server (a buffered call) until the last holder lets go.
+    static std::shared_ptr<ENetPacket> HeldPacket(const Bytes& frame);
+    /// Bytes queued to a peer that it has not acknowledged yet.
+    static uint64_t QueuedBytes(const ENetPeer* peer);
     void Reply(PeerState& p, OpCode op, ErrorCode code, std::string message, Params params = {});
     /// Sends one frame to every active actor of `room` except `except` (0 = none).
     void Broadcast(GameRoom& room, const Bytes& frame, int except, uint8_t channel = 0,
@@ -135,6 +155,16 @@ private:
     GameRoom* CreateRoom(PeerState& p, OpCode op, const std::string& name, const Request& req);
     void EnterRoom(PeerState& p, OpCode op, GameRoom& room, Actor* rejoining);
     void SendLobbyUpdates(int64_t nowMs);
+    /// Room entries as one or more list events, each within the send limit; the
+    /// first carries `full` (clients merge the rest as deltas).
+    std::vector<Bytes> RoomListFrames(std::vector<Value> entries, bool full) const;
+    /// The answer about a seat held for a player who asks without its token.
+    std::string HeldSeatMessage(const GameRoom& room, const Actor& seat) const;
+    /// What a join answer of `room` would take, roughly, with `room`'s current state.
+    size_t JoinAnswerBytes(const GameRoom& room) const;
+    /// Checks a property write against what joiners can decode and receive; `why` says no.
+    bool StorableProperties(const GameRoom& room, const Table& merged, const Table* current,
+                            std::string& why) const;
     void SendStats(Space& s, bool force);
     Space& SpaceOf(PeerState& p);
     std::string UniqueRoomName(Space& s);
@@ -150,6 +180,9 @@ private:
     void OnLoadScene(PeerState& p, const Request& req);
     void OnRpc(PeerState& p, const Request& req, std::span<const uint8_t> raw);
     void OnRemoveBuffered(PeerState& p, const Request& req);
+    /// Why a call of `bytes` from `sender` cannot be kept for joiners; empty when it can.
+    std::string BufferRefusal(const GameRoom& room, int sender, size_t bytes) const;
+    void Buffer(GameRoom& room, BufferedCall call);
     void OnStream(PeerState& p, const Request& req);
     void OnInstantiate(PeerState& p, const Request& req, std::span<const uint8_t> raw);
     void OnDestroy(PeerState& p, const Request& req);
@@ -161,7 +194,8 @@ private:
     void FlushStreams(GameRoom& room);
     void EnsureMaster(GameRoom& room);
     void RunRoomTimers(int64_t nowMs);
-    /// Drops connections that never authenticated: they would hold a slot for ever.
+    /// Drops connections that never authenticated or fell silent (they would
+    /// hold a slot for ever) and readers too far behind.
     void DropIdlePeers(int64_t nowMs);
     /// Event frame of a relayed request: its parameters plus the stamped sender.
     static Bytes RelayFrame(EventCode code, std::span<const uint8_t> raw, int sender);
@@ -178,7 +212,9 @@ private:
     uint64_t m_nextPeerId = 1;
     uint64_t m_nextRoomSeq = 1;
     int64_t m_now = 0;
-    int64_t m_lastLobbyMs = 0, m_lastStatsMs = 0, m_lastIdleCheckMs = 0;
+    int64_t m_lastLobbyMs = 0, m_lastStatsMs = 0, m_lastIdleCheckMs = 0, m_lastTimersMs = 0;
+    std::set<GameRoom*> m_streamRooms;  ///< rooms holding states for the next batch
+    std::map<std::pair<int, uint32_t>, uint32_t> m_peersByAddress;  ///< (host, address) -> connections
     std::mt19937_64 m_random;
     ServerStats m_stats;
     bool m_started = false;

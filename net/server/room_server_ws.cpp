@@ -48,10 +48,12 @@ void RoomServer::OnWebSocketEvent(wsio::Event& ev) {
             st->id = m_nextPeerId++;
             st->ws = ev.conn;
             st->region = ev.tag;
-            st->tokens = m_config.limits.messageBurst;
-            st->lastRefillMs = m_now;
-            st->connectedMs = m_now;
-            st->authenticated = false;
+            const auto& lim = m_config.limits;
+            st->tokens = lim.messageBurst;
+            st->byteTokens = lim.byteBurst;
+            st->createTokens = lim.roomCreatesPerMinute;
+            st->lastRefillMs = st->lastCreateRefillMs = m_now;
+            st->connectedMs = st->lastReceiveMs = m_now;
             m_wsPeers[ev.conn] = std::move(st);
             return;
         }

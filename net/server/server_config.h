@@ -24,6 +24,37 @@ struct ServerLimits {
     uint32_t maxBufferedPerRoom = 8192;    ///< buffered RPCs kept per room
     uint32_t maxNameLength = 64;           ///< room names, nicknames, user ids, methods
     int authenticateWithinMs = 10000;      ///< a connection must authenticate in time
+
+    /// Largest packet the server sends. Lists and join answers are split or
+    /// refused so that nothing bigger is ever needed; a send over it is dropped
+    /// and logged.
+    uint32_t maxSendBytes = 60 * 1024;
+    /// Networked objects per room (a join answer lists every live one).
+    uint32_t maxObjectsPerRoom = 2000;
+    /// Bytes of buffered calls kept for late joiners, per room and per sender.
+    uint64_t maxBufferedBytesPerRoom = 4u << 20;
+    uint64_t maxBufferedBytesPerActor = 1u << 20;
+    /// Bytes queued to one peer and not yet acknowledged; a reader further
+    /// behind is dropped (it would hold the server's memory).
+    uint64_t maxQueuedBytesPerPeer = 12u << 20;
+
+    /// Bytes per second per peer (token bucket), before and after login.
+    double bytesPerSecond = 128 * 1024;
+    double byteBurst = 256 * 1024;
+    /// Before authenticating a peer may send only this much.
+    uint32_t maxMessagesBeforeAuth = 4;
+    uint32_t maxBytesBeforeAuth = 2048;
+
+    /// An authenticated peer that sends nothing for this long is dropped
+    /// (clients ping every two seconds).
+    int idleTimeoutMs = 30000;
+    /// Connections from one address, per host; 0 = no limit.
+    uint32_t maxPeersPerAddress = 16;
+    /// Rooms one connection may create per minute, and rooms per region and version.
+    int roomCreatesPerMinute = 20;
+    uint32_t maxRoomsPerSpace = 20000;
+    /// Longest empty-room time-to-live a room may ask for.
+    int maxEmptyRoomTtlMs = 5 * 60 * 1000;
 };
 
 enum class LogFormat { Text, Json };
@@ -41,6 +72,8 @@ struct ServerConfig {
     /// (a shared counter such as the crew's task progress); every other room
     /// property is written by the master client only.
     std::vector<std::string> sharedCounterKeys = {"TaskProgress"};
+    /// How far one member's write may raise a shared counter.
+    int sharedCounterMaxStep = 3;
     int lobbyUpdateMs = 100;  ///< how often room-list deltas go out
     int statsUpdateMs = 1000; ///< how often the players-online count goes out
     /// A peer that stops acknowledging for this long is dropped; in a room it

@@ -108,3 +108,51 @@ TEST(Resources, RefusesPathsThatLeaveTheAssetsFolder) {
     EXPECT_FALSE(r.ReadText("../x").has_value());
     EXPECT_TRUE(cap.Contains("not a safe relative path", log::Level::Error));
 }
+
+TEST(Prefs, OutOfRangeNumbersAreRefusedWithAnErrorAndKeptInTheFile) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.json";
+    WriteFile(file, R"({"big": 4294967296, "neg": -3000000000, "huge": 1e300, "fine": 7,
+                        "ratio": 0.5, "top": 2147483647})");
+    log::LogCapture logs;
+    {
+        Prefs p(file);
+        struct Case {
+            const char* key;
+            bool intKey;
+        };
+        for (const Case& c : {Case{"big", true}, Case{"neg", true}, Case{"huge", false}}) {
+            if (c.intKey)
+                EXPECT_EQ(p.GetInt(c.key, -1), -1) << c.key;
+            else
+                EXPECT_EQ(p.GetFloat(c.key, -1.0f), -1.0f) << c.key;
+            EXPECT_TRUE(logs.Contains(std::string("'") + c.key + "'", log::Level::Error)) << c.key;
+        }
+        EXPECT_EQ(p.GetInt("fine"), 7);
+        EXPECT_EQ(p.GetInt("top"), 2147483647);
+        EXPECT_FLOAT_EQ(p.GetFloat("ratio"), 0.5f);
+        p.SetInt("fine", 8);
+        ASSERT_TRUE(p.Save());
+    }
+    // Saving kept what could not be read, exactly as written.
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("4294967296"), std::string::npos) << text;
+    EXPECT_NE(text.find("-3000000000"), std::string::npos) << text;
+    EXPECT_NE(text.find("1e+300"), std::string::npos) << text;
+    Prefs again(file);
+    EXPECT_EQ(again.GetInt("fine"), 8);
+}
+
+TEST(Prefs, TheDesktopFileLivesInTheUsersDataFolder) {
+    TempDir dir;
+    ::setenv("GAME_DATA_DIR", dir.path().c_str(), 1);
+    EXPECT_EQ(Prefs::DefaultFile(), dir.path() / "prefs.json");
+    {
+        Prefs p(Prefs::DefaultFile());
+        p.SetString("PlayerName", "Nemo");
+        ASSERT_TRUE(p.Save());
+    }
+    ::unsetenv("GAME_DATA_DIR");
+    EXPECT_EQ(Prefs(dir.path() / "prefs.json").GetString("PlayerName"), "Nemo");
+}

@@ -91,6 +91,37 @@ TEST(Codec, MalformedInputIsRejectedWithAReason) {
     }
 }
 
+TEST(Codec, WideTablesFindDuplicateKeysOfEitherKindAnywhere) {
+    // Wide tables are checked through a hash set: a duplicate at any position
+    // of either key kind is still refused, and distinct keys of both kinds pass.
+    for (int at : {17, 60, 127}) {
+        for (bool intKeys : {false, true}) {
+            Bytes b = {13, 0x80, 0x01};  // 128 entries
+            auto key = [&](int k) {
+                if (intKeys) {
+                    b.insert(b.end(), {0, uint8_t(k), 0, 0, 0});
+                } else {
+                    b.insert(b.end(), {1, 2, 'k', uint8_t(k)});
+                }
+                b.push_back(0);  // null value
+            };
+            for (int k = 0; k < 127; ++k) key(k + 1);
+            key(at);
+            auto r = DecodeValue(b);
+            ASSERT_FALSE(r) << at;
+            EXPECT_NE(r.error().find("duplicate table key"), std::string::npos) << r.error();
+        }
+    }
+    Table mixed;
+    for (int k = 0; k < 100; ++k) {
+        mixed.Set(int32_t(k), Value(k));
+        mixed.Set(std::to_string(k), Value(k));
+    }
+    auto r = DecodeValue(EncodeValue(Value(mixed)));
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(*r, Value(mixed));
+}
+
 TEST(Codec, LimitsAreEnforced) {
     Table big;
     for (int i = 0; i < 20; ++i) big.Set(int32_t(i), Value(i));

@@ -105,6 +105,11 @@ protected:
         ASSERT_TRUE(ok) << ok.error();
     }
 
+    /// Where clients connect; suites against another server override it.
+    virtual net::ClientSettings Settings(const std::string& version) const {
+        return m_server->Settings(version);
+    }
+
     TestClient& Add(const std::string& user,
                     std::function<std::unique_ptr<net::Transport>()> transport = net::MakeDefaultTransport) {
         clients.push_back(std::make_unique<TestClient>(user, std::move(transport)));
@@ -129,7 +134,7 @@ protected:
     TestClient& Lobby(const std::string& user, const std::string& version = "test",
                       std::function<std::unique_ptr<net::Transport>()> transport = net::MakeDefaultTransport) {
         TestClient& c = Add(user, std::move(transport));
-        c.client.ConnectUsingSettings(m_server->Settings(version));
+        c.client.ConnectUsingSettings(Settings(version));
         EXPECT_TRUE(PumpUntil([&] { return c.client.State() == net::ClientState::ConnectedToMaster; }));
         c.client.JoinLobby();
         EXPECT_TRUE(PumpUntil([&] { return c.client.InLobby(); }));

@@ -158,7 +158,7 @@ TEST_F(ReconnectTest, PastTheTtlTheSeatAndItsObjectsAreGoneAndTheMasterRoleSkips
         StepUntil([&] { return a.client().State() == net::ClientState::ConnectedToMaster; }));
 }
 
-TEST_F(ReconnectTest, ARejoinBeforeTheServerNoticedTheDropIsRetriedAndKeepsTheObjects) {
+TEST_F(ReconnectTest, ARejoinBeforeTheServerNoticedTheDropTakesTheSeatOverAndKeepsTheObjects) {
     Restart(2000);
     clientTimeoutMs = 500;  // the client gives up on the link long before the server does
     auto& a = Add("a");
@@ -172,16 +172,11 @@ TEST_F(ReconnectTest, ARejoinBeforeTheServerNoticedTheDropIsRetriedAndKeepsTheOb
     b.client().SetNetworkConditions({.cut = true});
     ASSERT_TRUE(StepUntil([&] { return b.client().State() == net::ClientState::Disconnected; }));
     b.client().SetNetworkConditions({});
-    bool refusedOnce = false;
-    ASSERT_TRUE(RetryUntil(
-        b,
-        [&] {
-            refusedOnce = refusedOnce || b.client().State() == net::ClientState::ConnectedToMaster;
-            return b.client().InRoom();
-        },
-        6000));
-    EXPECT_TRUE(refusedOnce) << "the server still held the old link at first";
+    // The seat token proves the seat is this client's: the server drops the
+    // old link it still holds instead of refusing the return.
+    ASSERT_TRUE(RetryUntil(b, [&] { return b.client().InRoom(); }, 6000));
     EXPECT_EQ(b.client().LocalActor(), seat);
+    EXPECT_EQ(a.client().CurrentRoom()->ActiveCount(), 2);
     EXPECT_EQ(b.views->Find(id), obj->GetComponent<net::NetworkView>())
         << "the kept copy survived the refusals";
 }

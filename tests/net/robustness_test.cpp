@@ -5,65 +5,13 @@
 
 #include "engine/core/log.h"
 #include "net_fixture.h"
+#include "raw_peer.h"
 
 using namespace net;
 using nettest::NetTest;
+using nettest::RawPeer;
 
 namespace {
-
-class RawPeer {
-public:
-    RawPeer(uint16_t port, uint32_t version = kProtocolVersion) {
-        m_host = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
-        ENetAddress addr{};
-        enet_address_set_host_ip(&addr, "127.0.0.1");
-        addr.port = port;
-        m_peer = enet_host_connect(m_host, &addr, kChannelCount, version);
-    }
-    ~RawPeer() { enet_host_destroy(m_host); }
-
-    void Send(const Bytes& b, uint8_t channel = kChannelReliable) {
-        ENetPacket* p = enet_packet_create(b.data(), b.size(), ENET_PACKET_FLAG_RELIABLE);
-        if (enet_peer_send(m_peer, channel, p) != 0) enet_packet_destroy(p);
-        enet_host_flush(m_host);
-    }
-    /// Services for up to `ms`; answers true once connected (or disconnected, see flags).
-    void Pump(int ms) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            ENetEvent ev;
-            while (enet_host_service(m_host, &ev, 1) > 0) {
-                if (ev.type == ENET_EVENT_TYPE_CONNECT) connected = true;
-                if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
-                    disconnected = true;
-                    reason = ev.data;
-                }
-                if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
-                    auto f = DecodeFrame({ev.packet->data, ev.packet->dataLength});
-                    if (f && f->kind == FrameKind::Response) responses.push_back(f->response);
-                    enet_packet_destroy(ev.packet);
-                }
-            }
-            if (disconnected) return;
-        }
-    }
-    bool WaitConnected() {
-        for (int i = 0; i < 100 && !connected && !disconnected; ++i) Pump(10);
-        return connected;
-    }
-    bool WaitDisconnected(int ms = 2000) {
-        for (int i = 0; i < ms / 10 && !disconnected; ++i) Pump(10);
-        return disconnected;
-    }
-
-    bool connected = false, disconnected = false;
-    uint32_t reason = 0;
-    std::vector<Response> responses;
-
-private:
-    ENetHost* m_host = nullptr;
-    ENetPeer* m_peer = nullptr;
-};
 
 Bytes Authenticate(const std::string& user) {
     Request r;

@@ -41,7 +41,7 @@ function check(ok, what) {
 function startServer() {
   return new Promise((resolve, reject) => {
     const p = spawn(serverBin, ['--bind', '127.0.0.1', '--name-port', '0', '--region', 'local:0',
-      '--web-root', pageDir, '--http-port', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
+      '--web-root', pageDir, '--web-port', '0', '--http-port', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
     let out = '';
     let done = false;
     const timer = setTimeout(() => reject(new Error('room server did not start: ' + out)), 20000);

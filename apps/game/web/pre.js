@@ -28,19 +28,18 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     });
   }
 
-  // /?match=123456 joins that room; anything else starts an offline match.
+  // /?match=123456 opens the menu and joins that room; port=N names the page's
+  // room server's name server port (default 5155).
   var args = [];
   if (typeof location !== 'undefined') {
     var q = new URLSearchParams(location.search);
     var match = q.get('match');
     if (match !== null) {
-      if (/^[0-9]{6}$/.test(match)) args.push('--mode', 'online', '--room', match);
+      if (/^[0-9]{6}$/.test(match)) args.push('--join', match);
       else console.warn('ignoring match id "' + match + '": six digits expected');
     }
     var port = q.get('port');
-    if (port !== null && /^[0-9]{1,5}$/.test(port)) args.push('--name-port', port);
-    var players = q.get('players');
-    if (players !== null && /^[0-9]{1,2}$/.test(players)) args.push('--players', players);
+    if (port !== null && /^[0-9]{1,5}$/.test(port)) args.push('--server', location.hostname + ':' + port);
   }
   Module.arguments = args;
   Module.deepstationFirstFrame = function () {

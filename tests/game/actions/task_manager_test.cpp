@@ -286,6 +286,19 @@ TEST(TaskStations, TheBaseMapHandsEveryStationToTheManager) {
     }
     ASSERT_NE(tm.sabotagetask, nullptr);
     EXPECT_EQ(tm.sabotagetask->index, map.map().sabotagetask.panel);
+    // Every station opens a mini-game, and every mini-game has a station.
+    std::set<int> used;
+    for (const MapStation& st : stations) {
+        ASSERT_LT(size_t(st.panel), tm.Task.size());
+        EXPECT_NE(tm.Task[size_t(st.panel)], nullptr) << st.panel;
+        used.insert(st.panel);
+    }
+    EXPECT_EQ(used.size(), TaskPanels::All().size());
+    // The lights repair opens the switch panel.
+    EXPECT_EQ(tm.sabotagetask->index, TaskPanels::kSwitch);
+    tm.InitailizeTask(tm.sabotagetask->index, tm.sabotagetask);
+    EXPECT_TRUE(TaskManager::InTask());
+    EXPECT_TRUE(tm.Task[TaskPanels::kSwitch]->activeSelf());
 }
 
 }  // namespace

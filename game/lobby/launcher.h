@@ -1,0 +1,208 @@
+#pragma once
+// The front end's controller in the menu scene: connection, region choice and
+// the regional player cap, the mutually exclusive menu panels and their
+// motions, the failure panel, leaving a room, the loading screen before a
+// scene change, the preview character and the local match starts.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/routine.h"
+#include "engine/tween/ease.h"
+#include "game/lobby/rooms/room_detail.h"
+#include "net/client/callbacks.h"
+
+namespace engine {
+class AudioSource;
+class GameObject;
+namespace ui {
+class Button;
+class Dropdown;
+class Slider;
+class Text;
+}  // namespace ui
+}  // namespace engine
+class AvatarChanger;
+class RoomListItem;
+class GameData;
+struct GameSetting;
+
+/// Connection states as the launcher sees them (the client's finer states map onto these).
+enum class LauncherState { Disconnected, ChoosingRegion, OnMaster, InLobby, InRoom };
+std::string_view ToString(LauncherState s);
+
+class Launcher : public engine::Component,
+                 public net::ConnectionCallbacks,
+                 public net::LobbyCallbacks,
+                 public net::MatchmakingCallbacks,
+                 public net::InRoomCallbacks {
+public:
+    // Process-wide values that outlive the menu scene.
+    static Launcher*& Instance();
+    static bool& InJoining();
+    /// The match's own count (written by the room start, read by the match end).
+    static int& PlayerCountOnStart();
+    static std::string& PreviousJoinRoom();
+
+    // Per launcher.
+    int DefaultRegion = -1;
+    bool changeregion = false;
+    bool MaxCountReached = false;
+    bool isloading = false;
+    std::string randomRoom_pass;
+    std::vector<engine::GameObject*> menus;
+    float startv = 0;
+    float rotatespeed = 0.01f;
+
+    // Room lists and matchmaking.
+    bool quickplay = false;
+    std::vector<RoomListItem*> _listing;   ///< 10-player rooms, in the by-imposter lists
+    std::vector<RoomListItem*> _listing2;  ///< the same rooms in the all-rooms list
+    std::vector<RoomListItem*> _listing3;  ///< 30-player rooms
+    std::vector<RoomListItem*> _listingfake;
+    std::vector<RoomDetail> roomInfos;
+    engine::GameObject* errorpass = nullptr;
+    engine::GameObject* errorpass2 = nullptr;
+    engine::GameObject* roomList1Content = nullptr;
+    engine::GameObject* roomList2Content = nullptr;
+    engine::GameObject* roomList3Content = nullptr;
+    engine::GameObject* roomListanyContent = nullptr;
+    engine::GameObject* roomList30Content = nullptr;
+    float val = 1;  ///< scroll position the browsers return to
+
+    // Designer references, set by the scene builder.
+    GameData* data = nullptr;
+    engine::GameObject* title = nullptr;
+    engine::GameObject* HostGame = nullptr;
+    engine::GameObject* Host30Game = nullptr;
+    engine::GameObject* createroom = nullptr;
+    engine::GameObject* create30room = nullptr;
+    engine::GameObject* findroom = nullptr;
+    engine::GameObject* find30room = nullptr;
+    engine::GameObject* room = nullptr;
+    engine::GameObject* loading = nullptr;
+    engine::GameObject* error = nullptr;
+    engine::ui::Text* errorText = nullptr;
+    engine::GameObject* PauseMenu = nullptr;
+    engine::GameObject* tutorial = nullptr;
+    engine::GameObject* msg = nullptr;
+    /// Shown while the room service cannot be reached: the menu then offers offline play only.
+    engine::GameObject* offlineNotice = nullptr;
+    engine::GameObject* Lobby = nullptr;
+    engine::GameObject* reconnect_panel = nullptr;
+    engine::ui::Text* reconnect_timer = nullptr;
+    engine::GameObject* loadingScreen = nullptr;
+    engine::ui::Slider* loadingslider = nullptr;
+    engine::ui::Dropdown* region_list = nullptr;
+    engine::ui::Text* pingtext = nullptr;
+    engine::GameObject* character = nullptr;
+    AvatarChanger* main_avatar = nullptr;
+    engine::AudioSource* musicsource = nullptr;
+    engine::AudioSource* click = nullptr;
+    engine::Ease easeIn = engine::Ease::OutBack;
+    engine::Ease easeOut = engine::Ease::InQuad;
+    float moveTime = 0.25f;
+    float delayTime = 0.0f;
+    engine::GameObject* ButtonList = nullptr;
+    engine::GameObject* ButtonList1 = nullptr;
+    engine::GameObject* ButtonListOnline = nullptr;
+    engine::GameObject* ButtonList1Online = nullptr;
+
+    /// Six decimal digits, each drawn from 0..8 (9 never occurs): a room's match ID, and the
+    /// suffix of the authentication user id.
+    static std::string GetRandomMatchID();
+
+    // Panels.
+    void OpenMenu(engine::GameObject& panel);
+    void moveInImg(engine::GameObject& panel);
+    void moveOutImg(engine::GameObject& panel);
+    void MoveUI(engine::GameObject& panel, engine::Ease ease, bool show);
+    /// Hides every panel of `menus` at once, without motion.
+    void HideAllMenus();
+    void ButtonListTest();
+    void ButtonClick();
+
+    // Connection.
+    void ChangeRegion();
+    void LeaveRoom();
+    /// Shows `msg` and asks for a connection unless the region was full: what an online entry
+    /// does while the client is not in the lobby. Answers whether the client is in the lobby.
+    bool RequireLobby();
+    LauncherState state() const;
+    /// The host buttons: the hosting page in the lobby; otherwise connect, or play offline when
+    /// the region is full.
+    void _HostGame(bool _host30);
+    /// The room-list buttons: the browser in the lobby; otherwise connect.
+    void OpenFindRooms(bool _30);
+
+    void QuickPlay();
+    /// Joins the named room, or returns to the seat held there when it is the room just left.
+    void JoinRoom(const std::string& roomname);
+    void SearchandJoinRoomWithID(const std::string& typed);
+    void ReArrangelist();
+    /// The eleven fake rooms of the browsers.
+    void CreateFakeRooms();
+
+    // Room settings.
+    /// In a room: the room's visible flag (lobby listing) = v.
+    void RoomVisible(bool v);
+    /// Sends one float room property (the master's settings steppers).
+    void RoomPropertyUpdate(const std::string& _name, float value);
+    /// Copies the room's six settings into the record in force; `v`: also show them in the panel.
+    void UpdateRoomprops(bool v);
+
+    // Scene changes.
+    void DelayLoad();
+    void StartOffline10();
+    void StartOffline30();
+    void StartOfflineGame(int players, int imposters, GameSetting& record);
+    void StartFreeplayGame();
+    void StartMissionsGame();
+    /// Loads the find-blocks scene when the game has one; otherwise logs and stays.
+    void StartFindBlocks();
+
+    // Preview character.
+    void UpdateMenu_avatar();
+    void OnDragStart(float pointerX);
+    void OnDrag(float pointerX);
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // Service reports.
+    void OnConnected() override;
+    void OnRegionListReceived(const std::vector<net::Region>& regions) override;
+    void OnRegionPingCompleted(const std::vector<net::Region>& regions) override;
+    void OnConnectedToMaster() override;
+    void OnDisconnected(net::DisconnectCause cause) override;
+    void OnJoinedLobby() override;
+    void OnCreateRoomFailed(net::ErrorCode code, const std::string& message) override;
+    void OnJoinRoomFailed(net::ErrorCode code, const std::string& message) override;
+    void OnLeftRoom() override;
+    void OnJoinedRoom() override;
+    void OnJoinRandomFailed(net::ErrorCode code, const std::string& message) override;
+    void OnRoomListUpdate(const std::vector<net::RoomInfo>& changed) override;
+    void OnRoomPropertiesUpdate(const net::Table& changed) override;
+    void OnMasterClientSwitched(const net::Player& newMaster) override;
+
+private:
+    void ConnectWithStoredSettings();
+    void ConnectToRegionIndex(int index);
+    void ConnectionEstablished();
+    void PlayerCapTest();
+    void ShowError(const std::string& text);
+    void HookButtonClicks(engine::GameObject& root);
+    engine::Routine LoadingBar();
+    engine::Routine DelayMenu();
+    engine::Routine DelayPut();
+    void ClickFakeRoom();
+
+    bool m_registered = false;
+    /// The lobby was joined before the remote configuration arrived: test the cap when it does.
+    bool m_capPending = false;
+    /// The exclusive panel opened last (a closing panel is still active while it shrinks).
+    engine::GameObject* m_open = nullptr;
+};

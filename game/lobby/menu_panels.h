@@ -1,0 +1,64 @@
+#pragma once
+// The menu's panels, registered in one table. Each row names a panel, the
+// launcher field it fills and the function that builds it under the menu
+// canvas; the menu scene builds every row in order. A later panel (room
+// lists, the lobby, the services) replaces its row's builder or adds a row.
+
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class App;
+class GameObject;
+namespace ui {
+class Text;
+}
+}  // namespace engine
+class GameData;
+class Launcher;
+
+/// What a panel builder gets: the canvas root to build under and the launcher to wire.
+struct MenuBuild {
+    engine::App& app;
+    Launcher& launcher;
+    engine::GameObject& canvas;
+    GameData& data;
+};
+
+using MenuPanelBuilder = engine::GameObject& (*)(MenuBuild&);
+
+struct MenuPanelEntry {
+    std::string_view name;
+    engine::GameObject* Launcher::*slot;
+    MenuPanelBuilder build;
+};
+
+/// Every panel of the menu, in build order (later rows draw over earlier ones).
+const std::vector<MenuPanelEntry>& MenuPanelTable();
+
+namespace MenuPanels {
+
+/// A centred card of `size` (canvas units) with a scale/fade root, hidden until opened.
+engine::GameObject& Card(MenuBuild& b, std::string_view name, float width, float height);
+/// The card's heading.
+engine::ui::Text& Heading(engine::GameObject& card, std::string_view text);
+/// A button at the card's foot that opens the main menu.
+void BackButton(MenuBuild& b, engine::GameObject& card, std::string_view label = "Back");
+
+engine::GameObject& BuildTitle(MenuBuild& b);
+engine::GameObject& BuildLoading(MenuBuild& b);
+engine::GameObject& BuildError(MenuBuild& b);
+engine::GameObject& BuildMsg(MenuBuild& b);
+engine::GameObject& BuildOfflineNotice(MenuBuild& b);
+engine::GameObject& BuildLoadingScreen(MenuBuild& b);
+engine::GameObject& BuildLobbyArea(MenuBuild& b);
+/// The room browsers (rooms/room_browser_panel.cpp).
+engine::GameObject& BuildFindRoom(MenuBuild& b);
+engine::GameObject& BuildFind30Room(MenuBuild& b);
+/// The in-room page with the match-settings steppers (settings/room_panel.cpp).
+engine::GameObject& BuildRoomPanel(MenuBuild& b);
+/// A card for a panel whose content comes with its own menu page: heading, a line that says
+/// what it will hold, and Back.
+engine::GameObject& BuildPendingCard(MenuBuild& b, std::string_view name, std::string_view heading);
+
+}  // namespace MenuPanels

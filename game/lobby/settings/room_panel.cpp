@@ -1,0 +1,98 @@
+// The in-room panel: the room's name, the match-settings steppers with the
+// lobby-visibility toggle, and the leave button.
+
+#include <string>
+
+#include "engine/core/app.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/factory.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/widgets.h"
+#include "game/lobby/launcher.h"
+#include "game/lobby/menu_panels.h"
+#include "game/lobby/settings/game_setting_ui.h"
+#include "game/lobby/settings/incre_decrement.h"
+#include "game/match/property_keys.h"
+
+using engine::GameObject;
+namespace ui = engine::ui;
+
+namespace {
+
+ui::RectTransform& RT(GameObject& o) { return *o.GetComponent<ui::RectTransform>(); }
+
+struct StepperSpec {
+    const char* name;
+    const char* label;
+    std::string_view key;
+    float step, min, max;
+    bool seconds;
+};
+
+// Designer data: steps and bounds of the six steppers.
+constexpr StepperSpec kSteppers[6] = {
+    {"speedmultiple", "Speed", PropertyKeys::speedmultiple, 0.25f, 0.5f, 3.0f, false},
+    {"DisscussionTime", "Discussion", PropertyKeys::DisscussionTime, 5, 0, 120, true},
+    {"VotingTime", "Voting", PropertyKeys::VotingTime, 5, 10, 180, true},
+    {"EmergencyCooldown", "Emergency cooldown", PropertyKeys::EmergencyCooldown, 5, 0, 120, true},
+    {"KillCoolDown", "Kill cooldown", PropertyKeys::KillCoolDown, 2.5f, 10, 60, true},
+    {"SabotageCoolDown", "Sabotage cooldown", PropertyKeys::SabotageCoolDown, 5, 10, 120, true},
+};
+
+}  // namespace
+
+namespace MenuPanels {
+
+GameObject& BuildRoomPanel(MenuBuild& b) {
+    GameObject& card = Card(b, "room", 640, 640);
+    Heading(card, "Room");
+    auto& settings = b.canvas.AddComponent<gameSettingUI>();
+    settings.data = &b.data;
+    GameObject& parent = ui::CreateUiObject(b.app, "Settings Steppers", &card);
+    RT(parent).Stretch(0, 0, 0, 0);
+    settings.parent = &parent;
+    for (size_t i = 0; i < 6; ++i) {
+        const StepperSpec& spec = kSteppers[i];
+        const float y = 200 - 62.0f * static_cast<float>(i);
+        ui::Text& label = ui::MakeText(parent, std::string(spec.name) + " Label", spec.label,
+                                       ui::style::kSmall, ui::TextAnchor::MiddleLeft);
+        RT(label.gameObject()).Place({0.5f, 0.5f}, {-150, y}, {260, 40}, glm::vec2(0.5f));
+        ui::Button& minus = ui::MakeButton(parent, std::string(spec.name) + " -", "-", {52, 48});
+        RT(minus.gameObject()).Place({0.5f, 0.5f}, {40, y}, {52, 48}, glm::vec2(0.5f));
+        ui::Text& value = ui::MakeText(parent, std::string(spec.name) + " Value", "",
+                                       ui::style::kMedium, ui::TextAnchor::MiddleCenter);
+        RT(value.gameObject()).Place({0.5f, 0.5f}, {130, y}, {110, 40}, glm::vec2(0.5f));
+        ui::Button& plus = ui::MakeButton(parent, std::string(spec.name) + " +", "+", {52, 48});
+        RT(plus.gameObject()).Place({0.5f, 0.5f}, {220, y}, {52, 48}, glm::vec2(0.5f));
+        GameObject& holder = ui::CreateUiObject(b.app, std::string(spec.name) + " Stepper", &card);
+        auto& s = holder.AddComponent<IncreDecrement>();
+        s.text = &value;
+        s.increment = spec.step;
+        s.min = spec.min;
+        s.max = spec.max;
+        s.IsSecond = spec.seconds;
+        s._type = std::string(spec.key);
+        IncreDecrement* sp = &s;
+        minus.onClick.AddListener([sp] { sp->Decrement(); });
+        plus.onClick.AddListener([sp] { sp->Increment(); });
+        settings.values[i] = &s;
+    }
+    GameObject& vis = ui::CreateUiObject(b.app, "Visibility", &card);
+    RT(vis).Place({0.5f, 0.5f}, {0, -190}, {420, 48}, glm::vec2(0.5f));
+    ui::Toggle& toggle = ui::MakeToggle(vis, "Visible Toggle", "Listed in the lobby", true);
+    RT(toggle.gameObject()).Stretch();
+    gameSettingUI* sp = &settings;
+    toggle.onValueChanged.AddListener([sp](bool) { sp->Setbut(); });
+    settings.visibiltyParent = &vis;
+    settings.toggle = &toggle;
+    if (toggle.graphic) settings.on = &toggle.graphic->gameObject();
+
+    ui::Button& leave = ui::MakeButton(card, "Leave Room", "Leave", {220, 64}, ui::style::kTrack);
+    RT(leave.gameObject()).Place({0.5f, 0}, {0, 52}, {220, 64}, glm::vec2(0.5f));
+    Launcher* l = &b.launcher;
+    leave.onClick.AddListener([l] { l->LeaveRoom(); });
+    return card;
+}
+
+}  // namespace MenuPanels
