@@ -11,6 +11,10 @@ set(_inc ${GAME_WEB_PREFIX}/include)
 # warns that it finds the traits under std::experimental.
 include_directories(SYSTEM ${_inc}/compat)
 add_compile_options(-Wno-deprecated-experimental-coroutine)
+# The game catches exceptions (parsing stored and served data); emcc leaves
+# catching out unless asked, and a throw would abort the page.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
 
 add_library(nlohmann_json_web INTERFACE)
 target_include_directories(nlohmann_json_web SYSTEM INTERFACE ${_inc})

@@ -6,6 +6,6 @@
 namespace engine {
 class App;
 }
-class MenuConnection;
+struct MenuConnection;
 
 void StartEmbedded(engine::App& app, MenuConnection& conn);

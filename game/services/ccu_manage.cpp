@@ -67,8 +67,7 @@ void CCUManage::Start() {
         Complete(engine::Error{"no configuration server set"});
         return;
     }
-    m_fetch = std::async(std::launch::async, FetchConfigDocument, configHost, configPort,
-                         EnvironmentID, CustomUserID, timeoutMs);
+    m_fetch = StartConfigFetch(configHost, configPort, EnvironmentID, CustomUserID, timeoutMs);
 }
 
 void CCUManage::Update() {

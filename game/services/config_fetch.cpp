@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <future>
 
 #include "game/services/ccu_manage.h"
 
@@ -22,4 +23,12 @@ engine::Result<std::string> FetchConfigDocument(const std::string& host, std::ui
     if (res->status != 200)
         return engine::Error{"HTTP " + std::to_string(res->status) + " from " + host};
     return res->body;
+}
+
+std::future<engine::Result<std::string>> StartConfigFetch(const std::string& host,
+                                                          std::uint16_t port,
+                                                          const std::string& environment,
+                                                          const std::string& user, int timeoutMs) {
+    return std::async(std::launch::async, FetchConfigDocument, host, port, environment, user,
+                      timeoutMs);
 }

@@ -4,6 +4,7 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdlib>
+#include <future>
 
 #include "game/services/ccu_manage.h"
 
@@ -34,4 +35,13 @@ engine::Result<std::string> FetchConfigDocument(const std::string& host, std::ui
         return engine::Error{"no answer from " + host + ":" + std::to_string(port) + " (" +
                              (text.empty() ? "" : text.substr(1)) + ")"};
     return text.substr(1);
+}
+
+std::future<engine::Result<std::string>> StartConfigFetch(const std::string& host,
+                                                          std::uint16_t port,
+                                                          const std::string& environment,
+                                                          const std::string& user, int timeoutMs) {
+    std::promise<engine::Result<std::string>> answer;
+    answer.set_value(FetchConfigDocument(host, port, environment, user, timeoutMs));
+    return answer.get_future();
 }

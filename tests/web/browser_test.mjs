@@ -103,7 +103,7 @@ async function mixedRoom() {
   const room = '246810';
   let deskOut = '';
   const desk = spawn('xvfb-run', ['-a', desktopBin, '--width', '540', '--height', '960', '--mode', 'online',
-    '--room', room, '--name-port', String(server.namePort), '--players', '2',
+    '--room', room, '--server', `127.0.0.1:${server.namePort}`, '--players', '2',
     '--screenshot', join(outDir, 'mixed-desktop.png'), '--after', '20'],
     { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, SDL_AUDIODRIVER: 'dummy' } });
   desk.stdout.on('data', (d) => { deskOut += d; });
@@ -150,14 +150,22 @@ try {
   const res = await page.goto(server.url);
   check(res && res.ok(), `page served by the room server (${server.url})`);
   await page.waitForSelector('body[data-first-frame]', { timeout: 60000 });
-  results.firstFrameMs = Date.now() - t0;
-  check(true, `first frame drawn after ${results.firstFrameMs} ms`);
+  results.firstMenuFrameMs = Date.now() - t0;
+  check(true, `first menu frame drawn after ${results.firstMenuFrameMs} ms`);
   check(log.some((l) => l.includes('OpenGL ES 3.0')), 'WebGL 2 (OpenGL ES 3.0) context');
 
+  check(log.some((l) => /menu scene built/.test(l)), 'the menu scene opened');
   await page.waitForTimeout(1500);
-  const first = await page.screenshot({ path: join(outDir, 'browser-first.png') });
+  const first = await page.screenshot({ path: join(outDir, 'browser-menu.png') });
   const s1 = await pngStats(page, first);
-  check(s1.colours >= 8, `first screen has content (${s1.colours} colours)`);
+  check(s1.colours >= 8, `the menu has content (${s1.colours} colours)`);
+
+  // The menu's offline entry, pressed through the page address.
+  log.length = 0;
+  await page.goto(server.url + '?mode=offline');
+  const built = Date.now() + 30000;
+  while (!log.some((l) => /match scene built: mode Offline/.test(l)) && Date.now() < built)
+    await page.waitForTimeout(100);
   check(log.some((l) => /match scene built: mode Offline/.test(l)), 'offline match scene built');
 
   // The role window passes; then the stick moves the character and the camera follows.

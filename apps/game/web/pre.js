@@ -38,6 +38,9 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       if (/^[0-9]{6}$/.test(match)) args.push('--join', match);
       else console.warn('ignoring match id "' + match + '": six digits expected');
     }
+    // mode=offline|freeplay|missions presses that menu entry for the player.
+    var mode = q.get('mode');
+    if (mode === 'offline' || mode === 'freeplay' || mode === 'missions') args.push('--mode', mode);
     var port = q.get('port');
     if (port !== null && /^[0-9]{1,5}$/.test(port)) args.push('--server', location.hostname + ':' + port);
   }
