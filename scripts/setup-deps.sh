@@ -9,10 +9,14 @@ PACKAGES=(
   nlohmann-json3-dev libglm-dev libspdlog-dev libfmt-dev libcli11-dev
   libbullet-dev librecast-dev libenet-dev libcpp-httplib-dev
   libsdl2-dev libsdl2-mixer-dev libgl-dev libegl-dev libglew-dev libgl1-mesa-dri
-  libimgui-dev libstb-dev fonts-dejavu-core
+  libimgui-dev libstb-dev fonts-dejavu-core fonts-material-design-icons-iconfont
   xvfb xauth
+<<<<<<< HEAD
   libcpp-httplib-dev libwebsocketpp-dev libasio-dev
   emscripten dpkg-dev chromium
+=======
+  gnuplot-nox
+>>>>>>> main
 )
 
 missing=()

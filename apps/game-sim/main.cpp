@@ -16,6 +16,7 @@
 #include "apps/game-sim/findblocks_cmd.h"
 #include "apps/game-sim/report.h"
 #include "apps/game-sim/server_process.h"
+#include "apps/game-sim/sweep.h"
 #include "engine/core/engine.h"
 #include "game/match/game_data.h"
 #include "game/match/mode_selection.h"
@@ -152,18 +153,8 @@ int Report(const Common& c, const std::vector<sim::MatchResult>& results, double
     sim::Table t = sim::Aggregate(results, wall);
     t.peakRssKb = simapp::PeakRssKb();
     simapp::PrintTable(stdout, t, net);
-    if (!c.json.empty()) {
-        const std::string text = simapp::TableJson(t, net, results);
-        if (c.json == "-") {
-            std::fputs(text.c_str(), stdout);
-        } else if (std::FILE* f = std::fopen(c.json.c_str(), "w")) {
-            std::fputs(text.c_str(), f);
-            std::fclose(f);
-        } else {
-            std::fprintf(stderr, "game-sim: cannot write %s\n", c.json.c_str());
-            return 2;
-        }
-    }
+    if (!c.json.empty() && !simapp::WriteText(c.json, simapp::TableJson(t, net, results)))
+        return 2;
     if (!c.record.empty() && !simapp::WriteRecord(c.record, results)) {
         std::fprintf(stderr, "game-sim: cannot write %s\n", c.record.c_str());
         return 2;
@@ -345,6 +336,31 @@ int main(int argc, char** argv) {
     online->add_flag("--server-log", onlineArgs.serverLog,
                      "let the child room-server's log through");
 
+    auto* sweep = cli.add_subcommand(
+        "sweep", "play a grid of offline matches over imposter counts and designer values");
+    simapp::SweepArgs sweepArgs;
+    sweep->add_option("--players", sweepArgs.players, "participants: 10 or 30")
+        ->check(CLI::IsMember({10, 30}));
+    sweep->add_option("--imposters", sweepArgs.imposters,
+                      "imposter counts, comma-separated; 'default' is the quick match's count");
+    sweep->add_option("--param", sweepArgs.params,
+                      "NAME=V1,V2,...: a gamedata.json field (bare name: every field of that "
+                      "name; dotted path: one) or TaskDurationAI / MaxNodeDistance; repeatable");
+    sweep->add_option("--matches", sweepArgs.matches, "matches per cell")
+        ->check(CLI::Range(1, 100000));
+    sweep->add_option("--seed", sweepArgs.seed, "seed of match 0 in every cell");
+    sweep->add_option("--threads", sweepArgs.threads, "matches played at once")
+        ->check(CLI::Range(1, 256));
+    sweep->add_option("--limit", sweepArgs.limitMinutes, "simulated minutes per match at most")
+        ->check(CLI::Range(0.1, 600.0));
+    sweep->add_option("--dt", sweepArgs.dt, "frame step in simulated seconds")
+        ->check(CLI::Range(0.005f, 0.05f));
+    sweep->add_option("--json", sweepArgs.json, "write the figures as JSON to FILE (- for stdout)");
+    sweep->add_option("--chart", sweepArgs.chart, "draw the crew win rate chart (FILE.svg or .png)");
+    sweep->add_option("--title", sweepArgs.title, "the chart's title");
+    sweep->add_flag("--model", sweepArgs.model, "also show the death-process model");
+    sweep->add_flag("--check", sweepArgs.check, "fail (exit 1) on any broken match invariant");
+
     auto* findblocks =
         cli.add_subcommand("findblocks", "play find-blocks matches headless and report");
     simapp::FindBlocksArgs fb;
@@ -359,6 +375,10 @@ int main(int argc, char** argv) {
 
     CLI11_PARSE(cli, argc, argv);
     if (*demo) return RunDemo(seconds, seed, players);
+    if (*sweep) {
+        engine::log::SetConsoleLevel(engine::log::Level::Error);
+        return simapp::RunSweepCmd(sweepArgs);
+    }
     if (*findblocks) {
         engine::log::SetConsoleLevel(fbVerbose ? engine::log::Level::Warn
                                                : engine::log::Level::Error);

@@ -8,6 +8,21 @@
 
 namespace simapp {
 
+bool WriteText(const std::string& path, const std::string& text) {
+    if (path == "-") {
+        std::fputs(text.c_str(), stdout);
+        return true;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) {
+        std::fprintf(stderr, "game-sim: cannot write %s\n", path.c_str());
+        return false;
+    }
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+    return true;
+}
+
 long PeakRssKb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);

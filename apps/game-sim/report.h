@@ -25,6 +25,8 @@ long PeakRssKb();
 void PrintTable(std::FILE* out, const sim::Table& t, const NetFigures* net);
 std::string TableJson(const sim::Table& t, const NetFigures* net,
                       const std::vector<sim::MatchResult>& results);
+/// Writes `text` to the file `path`, or to stdout for "-"; false (and a message) when it cannot.
+bool WriteText(const std::string& path, const std::string& text);
 /// One block per match: a header line, then one line per event.
 bool WriteRecord(const std::string& path, const std::vector<sim::MatchResult>& results);
 

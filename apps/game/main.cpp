@@ -5,12 +5,12 @@
 
 #include <CLI/CLI.hpp>
 
-#include <chrono>
-
 #include "engine/core/app.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/platform/desktop.h"
 #include "find_blocks_shot.h"
+#include "game/actions/action_hud.h"
 #include "game/match/network_mode.h"
 #include "hud_stage.h"
 #include "map_viewer_scene.h"
@@ -80,6 +80,9 @@ int main(int argc, char** argv) {
     std::string winner = "crew";
     cli.add_option("--winner", winner, "who --end-after lets win")
         ->check(CLI::IsMember({"crew", "imposters"}));
+    std::uint64_t seed = 0;
+    cli.add_option("--seed", seed,
+                   "random seed of the run (the log names it; 0 or unset: a fresh one each run)");
     bool stageBody = false;
     cli.add_flag("--stage-body", stageBody,
                  "turn the local character imposter beside a fresh body (screenshots)");
@@ -93,19 +96,25 @@ int main(int argc, char** argv) {
     bool fbAutopilot = false;
     cli.add_flag("--fb-autopilot", fbAutopilot,
                  "find-blocks: the bots' brain steers the local player (demos, screenshots)");
+    bool stagePlay = false;
+    cli.add_flag("--stage-play", stagePlay,
+                 "walk a few steps, let a ghost float by and open the chat (screenshots)");
+    bool topDown = false;
+    cli.add_flag("--top-down", topDown, "switch to the view from above once play starts");
     CLI11_PARSE(cli, argc, argv);
     o.window.vsync = !noVsync;
     o.screenshot = screenshot;
     launch.impostersWin = winner == "imposters";
 
     if (modeOpt->count() > 0 && scene == "menu") scene = "match";
+    ActionHud::RegisterIcons();
     engine::AppConfig config;
     config.name = "game";
     // Stored preferences (identity, campaign progress, the held seat) outlive the run.
     config.prefsFile = prefsFile;
-    // A desktop run is seeded from the clock (two instances must not draw the same match ids);
-    // the seed is logged so a run can be replayed.
-    config.seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    // Every run deals and plays differently (and two instances draw different match ids) unless a
+    // seed replays one; the seed is logged.
+    config.seed = seed != 0 ? seed : engine::Random::FreshSeed();
     engine::log::Info("seed {}", config.seed);
     engine::App app(config);
     app.RegisterScene(kViewerScene, "viewer", BuildViewerScene);
@@ -116,7 +125,8 @@ int main(int argc, char** argv) {
     InstallFindBlocksShot(app, fbFinish, fbFinishAfter, fbAutopilot);
     if (scene == "menu" || scene == "match") {
         SetUpRoomService(app, server);
-        return engine::platform::RunDesktop(app, o, [&launch, stageBody, scene, joinRoom](engine::App& a) {
+        return engine::platform::RunDesktop(app, o, [&launch, stageBody, stagePlay, topDown, scene,
+                                                     joinRoom](engine::App& a) {
             if (scene == "menu") {
                 a.LoadSceneNow(SceneIndex::Menu);
                 if (!joinRoom.empty()) JoinFromMenu(a, joinRoom);
@@ -124,6 +134,7 @@ int main(int argc, char** argv) {
             }
             StartMatch(a, launch);
             if (stageBody) StageImposterWithBody(a);
+            if (stagePlay || topDown) StagePlay(a, stagePlay, topDown);
         });
     }
     const int task = RegisterTaskScenes(app, scene.c_str(), taskDemo);

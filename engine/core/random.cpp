@@ -1,8 +1,23 @@
 #include "engine/core/random.h"
 
+#include <chrono>
 #include <cmath>
 
 namespace engine {
+
+std::uint64_t Random::FreshSeed() {
+    const auto now = static_cast<std::uint64_t>(
+        std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    std::random_device rd;
+    const std::uint64_t entropy = (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
+    // One splitmix64 round, so close clock readings give unrelated seeds.
+    std::uint64_t z = now ^ entropy;
+    z += 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return z == 0 ? 1 : z;
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;

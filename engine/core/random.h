@@ -16,6 +16,10 @@ public:
     }
     std::uint64_t SeedValue() const { return m_seed; }
 
+    /// A fresh seed for a run that should play differently each time (the clock mixed with the
+    /// system's entropy); log it, so the run can be replayed with it.
+    static std::uint64_t FreshSeed();
+
     /// Uniform integer in [min, max); answers min when max <= min.
     int Range(int min, int max);
     /// Uniform float in [min, max], both ends included; answers min when max <= min.

@@ -1,4 +1,5 @@
 #include "engine/platform/window.h"
+#include "engine/platform/window_signals.h"
 
 #include <SDL.h>
 
@@ -157,10 +158,18 @@ void Window::PumpEvents(App& app) {
     auto setPaused = [&](bool p) {
         if (p == m_paused) return;
         m_paused = p;
-        if (p) in.InjectReleaseAll();
         Audio::Of(app).SetDevicePaused(p);
-        app.SetFocus(!p);
         app.SetPaused(p);
+    };
+    auto react = [&](platform::WindowSignal s) {
+        const platform::WindowReaction r = platform::ReactTo(s, platform::kPhone);
+        if (r.focused && *r.focused != m_focused) {
+            m_focused = *r.focused;
+            // Keys held when focus went would otherwise stay down.
+            if (!m_focused) in.InjectReleaseAll();
+            app.SetFocus(m_focused);
+        }
+        if (r.paused) setPaused(*r.paused);
     };
 
     SDL_Event e;
@@ -170,20 +179,24 @@ void Window::PumpEvents(App& app) {
                 app.RequestQuit();
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
-                setPaused(true);
+                react(platform::WindowSignal::Background);
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
-                setPaused(false);
+                react(platform::WindowSignal::Foreground);
                 break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
+                        react(platform::WindowSignal::FocusLost);
+                        break;
                     case SDL_WINDOWEVENT_MINIMIZED:
-                        setPaused(true);
+                        react(platform::WindowSignal::Minimized);
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        react(platform::WindowSignal::FocusGained);
+                        break;
                     case SDL_WINDOWEVENT_RESTORED:
-                        setPaused(false);
+                        react(platform::WindowSignal::Restored);
                         break;
                     default:
                         break;

@@ -41,7 +41,7 @@ public:
     void Swap();
     /// Drawable size in pixels (differs from points on HiDPI displays).
     void DrawableSize(int& w, int& h) const;
-    /// Whether the app lost focus or was minimised (the loop pauses stepping).
+    /// Whether the window was minimised (or, on a phone, covered): the loop pauses stepping.
     bool paused() const { return m_paused; }
     /// Shows or hides the on-screen keyboard (text input).
     void SetTextInput(bool on);
@@ -50,6 +50,7 @@ private:
     SDL_Window* m_window = nullptr;
     void* m_gl = nullptr;
     bool m_paused = false;
+    bool m_focused = true;
     bool m_sdlInit = false;
 };
 

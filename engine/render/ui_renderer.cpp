@@ -9,9 +9,12 @@
 #include <string_view>
 
 #include "engine/core/log.h"
+#include "engine/ui/factory.h"
 #include "engine/render/gl.h"
 
 namespace engine::render {
+static_assert(sizeof(ImWchar) == sizeof(unsigned short), "16-bit glyph ranges");
+
 namespace {
 constexpr int kSizes[] = {16, 24, 36, 56};
 
@@ -59,6 +62,29 @@ bool UiRenderer::Init(const std::filesystem::path& font, const std::filesystem::
                    font.string());
         m_fallbackFont = true;
     }
+    // The icons merge into each font, so a label can mix words and icons; the ranges must
+    // outlive the atlas build (pairs, zero-terminated).
+    const std::vector<unsigned>& icons = ui::IconCodepoints();
+    const bool haveIcons = !icons.empty() && std::filesystem::exists(ui::kIconFontPath, ec);
+    if (!icons.empty() && !haveIcons)
+        log::Warn("icon font {} not found (install fonts-material-design-icons-iconfont); HUD "
+                  "icons are not drawn",
+                  ui::kIconFontPath);
+    m_iconRanges.clear();
+    for (unsigned c : icons) {
+        if (c > 0xFFFF) continue;  // the atlas takes 16-bit code points
+        m_iconRanges.push_back(static_cast<unsigned short>(c));
+        m_iconRanges.push_back(static_cast<unsigned short>(c));
+    }
+    m_iconRanges.push_back(0);
+    auto mergeIcons = [&](int size) {
+        if (!haveIcons) return;
+        ImFontConfig ic;
+        ic.MergeMode = true;
+        ic.GlyphOffset = {0, static_cast<float>(size) * 0.12f};
+        io.Fonts->AddFontFromFileTTF(ui::kIconFontPath, static_cast<float>(size) * 1.1f, &ic,
+                                     reinterpret_cast<const ImWchar*>(m_iconRanges.data()));
+    };
     for (int s : kSizes) {
         ImFontConfig cfg;
         cfg.OversampleH = 2;
@@ -73,10 +99,12 @@ bool UiRenderer::Init(const std::filesystem::path& font, const std::filesystem::
             m_fallbackFont = true;
         }
         m_fonts[s] = f;
+        if (!m_fallbackFont) mergeIcons(s);
         ImFont* b = haveBold
                         ? io.Fonts->AddFontFromFileTTF(bold.string().c_str(), static_cast<float>(s),
                                                        &cfg, io.Fonts->GetGlyphRangesDefault())
                         : nullptr;
+        if (b) mergeIcons(s);
         m_boldFonts[s] = b ? b : f;
     }
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "engine/scene/texture.h"
 #include "engine/ui/ui_system.h"
@@ -50,6 +51,7 @@ private:
     bool m_fallbackFont = false;
     std::map<int, ImFont*> m_fonts;      // by pixel size
     std::map<int, ImFont*> m_boldFonts;  // by pixel size
+    std::vector<unsigned short> m_iconRanges;  // ImWchar pairs for the icon font
 };
 
 }  // namespace engine::render

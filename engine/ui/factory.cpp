@@ -27,6 +27,31 @@ Image& MakePanel(GameObject& parent, std::string name, glm::vec2 anchor, glm::ve
     return img;
 }
 
+std::vector<unsigned>& IconCodepoints() {
+    static std::vector<unsigned> codepoints;
+    return codepoints;
+}
+
+std::string Utf8(unsigned c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
 Text& MakeText(GameObject& parent, std::string name, std::string text, float size,
                TextAnchor align) {
     GameObject& o = CreateUiObject(parent.app(), std::move(name), &parent);

@@ -27,6 +27,15 @@ Canvas& MakeCanvas(App& app, std::string name, glm::vec2 referenceResolution = {
 /// A rounded dark card.
 Image& MakePanel(GameObject& parent, std::string name, glm::vec2 anchor, glm::vec2 pos,
                  glm::vec2 size);
+/// Code points of the icon font that texts may use; registered before the window opens, so the
+/// renderer puts exactly these into its glyph atlas.
+std::vector<unsigned>& IconCodepoints();
+/// Where the icon font is installed (Debian's fonts-material-design-icons-iconfont).
+inline constexpr const char* kIconFontPath =
+    "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
+/// UTF-8 for one code point (icon glyphs live in the private use area).
+std::string Utf8(unsigned codepoint);
+
 Text& MakeText(GameObject& parent, std::string name, std::string text, float size = style::kMedium,
                TextAnchor align = TextAnchor::MiddleLeft);
 Button& MakeButton(GameObject& parent, std::string name, std::string label,

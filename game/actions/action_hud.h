@@ -12,6 +12,8 @@ class InputManager;
 class MyPV;
 
 namespace ActionHud {
+/// Tells the renderer which icon glyphs the HUD draws; before the window opens.
+void RegisterIcons();
 /// Creates the HUD objects and the meeting-call receiver on `meeting` (may be null).
 InputManager& Build(engine::App& app, GameManager* gm, CameraControl* cam, MyPV* meeting);
 }  // namespace ActionHud

@@ -7,11 +7,13 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
 #include "game/camera/camera_control.h"
 #include "game/camera/off_screen_indicator.h"
 #include "game/match/game_data.h"
 #include "game/match/game_manager.h"
+#include "game/meeting/voting_panel.h"
 #include "game/player/character_hooks.h"
 #include "game/player/player_controller.h"
 #include "game/ui/sound_manager.h"
@@ -159,7 +161,8 @@ void InputManager::UpdateUI(bool) {
     Show(sabotage, imp && alive && !canReport() && out);
     Show(VentButton, cont->canvent() && alive);
     Show(popupchatpanel, alive && !missions);
-    Show(imposterchat, alive && out && !missions);
+    // The imposters' own channel is theirs alone.
+    Show(imposterchat, imp && alive && out && !missions);
     Show(ReportButton, canReport() && alive && out);
     Show(UseButton, CanUse());
     Show(EmergencyButton, emerUse());
@@ -172,7 +175,9 @@ void InputManager::Update() {
     if (!cont) return;
     glm::vec2 stick = joy ? joy->Direction() : glm::vec2(0);
     // On a desktop the keys stand in for the stick while it is at rest.
-    if (stick == glm::vec2(0)) {
+    // (Not while a chat field takes the keys.)
+    const engine::ui::UiSystem* uis = engine::ui::UiSystem::Of(app());
+    if (stick == glm::vec2(0) && !(uis && uis->focused())) {
         const engine::Input& in = engine::Input::Of(app());
         stick = {in.GetAxis("Horizontal"), in.GetAxis("Vertical")};
     }
@@ -214,6 +219,13 @@ void InputManager::StartCoolDown() {
     UpdateUI();
 }
 
+void InputManager::CancelCoolDown() {
+    killCoolDown = false;
+    cooldowntimer = 0;
+    Show(killcoldown, false);
+    UpdateUI();
+}
+
 void InputManager::StartEmergencyDown() {
     Show(emergencycooldown, true);
     EmergencyCooldown = true;
@@ -252,7 +264,7 @@ void InputManager::DeadBodyReported() {
     mepressed = true;
     if (hooks().inTask && hooks().inTask() && hooks().closeTask) hooks().closeTask();
     if (deadbody) moveInImg(*deadbody);
-    CharacterHooks::Of(app()).inMeeting = true;
+    VotingPanel::InMeeting() = true;
     if (SoundManager* s = SoundManager::manager()) s->PlayClip(s->deadbodycall);
     Invoke(kIntroSeconds, [this] { IntroDone(false); });
 }
@@ -260,7 +272,7 @@ void InputManager::DeadBodyReported() {
 void InputManager::EmergencyMeeting() {
     if (mepressed) return;
     mepressed = true;
-    CharacterHooks::Of(app()).inMeeting = true;
+    VotingPanel::InMeeting() = true;
     if (hooks().inTask && hooks().inTask() && hooks().closeTask) hooks().closeTask();
     if (emergency) moveInImg(*emergency);
     if (SoundManager* s = SoundManager::manager()) s->PlayClip(s->emergencycall);
@@ -272,8 +284,9 @@ void InputManager::IntroDone(bool emergencyCall) {
     const bool freePlayReport = !emergencyCall && GameData::mode() == NetworkMode::FreePlay;
     GameManager* gm = GameManager::manager();
     if (freePlayReport || !hooks().openMeeting) {
-        // No meeting follows: everyone goes back to the spawn points and plays on.
-        CharacterHooks::Of(app()).inMeeting = false;
+        // No meeting follows: everyone goes back to the spawn points and plays on, and the
+        // next report or emergency call opens a meeting again.
+        VotingPanel::InMeeting() = false;
         if (gm) {
             if (!freePlayReport) gm->ResetAllPlayers();
             GameManager::inloading() = true;

@@ -117,6 +117,8 @@ public:
     void Initalize();
     void UpdateUI(bool = false);
     void StartCoolDown();
+    /// The kill that started the cooldown was refused: the cooldown is over, as before it.
+    void CancelCoolDown();
     void StartEmergencyDown();
     void ReportTrig(bool t, PlayerController* body);
     void UseTrig(bool t, int index, TaskTrigger* station);

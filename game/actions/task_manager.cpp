@@ -285,6 +285,7 @@ void TaskManager::TaskEndfun(bool success) {
         if (audioSource)
             if (auto clip = engine::Audio::Of(app()).Clip("success"))
                 audioSource->PlayOneShot(clip);
+        if (taskDoneCue) taskDoneCue(lightsRepair);
     }
     // Online the success was handed to the share above, which publishes it with an
     // expected-value write and retries a refused one; the bar follows the room.

@@ -61,6 +61,8 @@ public:
     int Progress = 0;
     TaskTrigger* trig = nullptr;
     bool insabotagetask = false;
+    /// The on-screen cue of a finished task (true: the lights repair); the HUD plugs it in.
+    std::function<void(bool lightsRepair)> taskDoneCue;
     OffScreenIndicator* indicator = nullptr;
     int task1 = 0;
     int task2 = 1;

@@ -158,6 +158,11 @@ void AIBehavior::AiExecute() {
     if (!cont) return;
     const float dt = app().time().deltaTime();
     const BotHooks& h = BotHooks::Of(app());
+    if (h.matchOver && h.matchOver()) {
+        // The match is decided: a bot takes no more actions (and stands where it is).
+        cont->AIControl(glm::vec3(0));
+        return;
+    }
     if (!CanInput) {
         if (Aivoting && ImAlive && h.votingStarted && h.votingStarted()) {
             Delay([this] { PutVote(); }, app().random().Range(0.5f, std::max(0.5f, VotingTime())));
@@ -199,15 +204,16 @@ void AIBehavior::AiExecute() {
     }
 
     if (imImposter && ImAlive && !AikillCoolDown && !AiStartKilling && Aikiller && aiImpTarget) {
-        if (!aiImpTarget->ImAlive() || aiImpTarget->imImposter()) {
+        if (!aiImpTarget->ValidVictim()) {
+            // Dead, dying under another imposter's kill, or an imposter after all.
             Aikiller = false;
             aiImpTarget = nullptr;
         } else if (FlatDistance(BodyOf(*aiImpTarget)) < kKillReach && cont->cankill() &&
                    h.chosenVictim && h.chosenVictim(*cont) == aiImpTarget && h.youKiller) {
-            h.youKiller(*cont);
+            // A kill that did not start (its victim was taken first) leaves the bot free to go on.
+            AiStartKilling = h.youKiller(*cont);
             Aikiller = false;
             aiImpTarget = nullptr;
-            AiStartKilling = true;
         }
     }
 
@@ -330,7 +336,7 @@ void AIBehavior::PlayerTrig() {
         }
         std::vector<PlayerController*> c;
         for (PlayerController* p : _detector->Alive())
-            if (p != cont && !p->imImposter() && p->ImAlive()) c.push_back(p);
+            if (p != cont && p->ValidVictim()) c.push_back(p);
         const int r = rnd.Range(0, 10);
         if (r < GameData::AiKillRatio() && !c.empty()) {
             aiImpTarget = c[static_cast<size_t>(rnd.Range(0, static_cast<int>(c.size())))];
@@ -354,6 +360,13 @@ void AIBehavior::PlayerTrig() {
 void AIBehavior::StartKillCooldown() {
     AikillCoolDown = true;
     cooldowntimer = KillCoolDown();
+}
+
+void AIBehavior::CancelKillCooldown() {
+    AikillCoolDown = false;
+    cooldowntimer = KillCoolDown();
+    AiStartKilling = false;
+    PlayerTrig();
 }
 
 void AIBehavior::ResetAI() {

@@ -70,6 +70,7 @@ public:
     void ResetBrain() override { ResetAI(); }
     void KillFinished() override { AiStartKilling = false; }
     void RestartKillCooldown() override { StartKillCooldown(); }
+    void CancelKillCooldown() override;
 
     void Initalize();
     void ParametersUpdate(bool = false);

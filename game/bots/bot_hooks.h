@@ -24,14 +24,18 @@ struct BotHooks {
 
     /// The character's own victim choice in its kill reach (null: nobody).
     std::function<PlayerController*(PlayerController& killer)> chosenVictim;
-    /// Starts the character's kill on its chosen victim.
-    std::function<void(PlayerController& killer)> youKiller;
+    /// Starts the character's kill on its chosen victim; false when it did not start (the victim
+    /// was taken by another kill first).
+    std::function<bool(PlayerController& killer)> youKiller;
     /// Whether a dead character's body has been removed.
     std::function<bool(PlayerController& dead)> bodyHidden;
     /// Reports `body` and calls a meeting under the bot's name.
     std::function<void(PlayerController& reporter, PlayerController& body)> reportBody;
     /// False in a missions level that forbids bot reports; unset: allowed.
     std::function<bool()> botReportsAllowed;
+
+    /// The match is decided ("GameOver"): bots take no more actions. Unset: never.
+    std::function<bool()> matchOver;
 
     /// The meeting's voting phase has started.
     std::function<bool()> votingStarted;

@@ -7,6 +7,7 @@
 #include "game/bots/ai_behavior.h"
 #include "game/bots/bot_hooks.h"
 #include "game/map/match_map_scene.h"
+#include "game/match/game_manager.h"
 #include "game/meeting/player_ui.h"
 #include "game/meeting/voting_panel.h"
 #include "game/player/player_controller.h"
@@ -33,12 +34,17 @@ void Connect(engine::App& app) {
     };
 
     h.chosenVictim = [](PlayerController& killer) { return killer.canKillcrewmate; };
-    h.youKiller = [](PlayerController& killer) { killer.YouKiller(); };
+    h.youKiller = [](PlayerController& killer) {
+        killer.YouKiller();
+        return killer.m_state == State::Kill;
+    };
     h.bodyHidden = [](PlayerController& dead) { return dead.hidebody; };
     h.reportBody = [](PlayerController& reporter, PlayerController& body) {
         reporter.reportbody = &body;
         reporter.ReportBody();
     };
+
+    h.matchOver = [] { return GameManager::GameEnd(); };
 
     h.votingStarted = [] {
         const VotingPanel* vp = VotingPanel::main();
@@ -46,7 +52,8 @@ void Connect(engine::App& app) {
     };
     h.putVote = [](PlayerController& voter) {
         VotingPanel* vp = VotingPanel::main();
-        if (!vp || !vp->votingStarted || vp->closed()) return;  // the close cast it already
+        if (!vp || !vp->votingStarted || vp->closed() || GameManager::GameEnd())
+            return;  // the close cast it already, or the match is over
         const PlayerUI* row = vp->Row(voter._name);
         if (!row || row->Ivoted() || row->isdead()) return;
         vp->AIVoteAgainst(voter._name, vp->RandomName(voter._name));

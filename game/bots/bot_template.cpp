@@ -13,6 +13,8 @@
 
 namespace BotTemplate {
 
+Design& Design::Of(engine::App& app) { return app.Statics<Design>(); }
+
 AIBehavior& Attach(engine::App& app, engine::GameObject& character) {
     engine::App::Scope scope(app);
     auto* pc = character.GetComponent<PlayerController>();
@@ -21,6 +23,9 @@ AIBehavior& Attach(engine::App& app, engine::GameObject& character) {
     if (!pc || !pc->MainBody) return brain;
     pc->ai = &brain;
     brain.cont = pc;
+    const Design& design = Design::Of(app);
+    brain.TaskDurationAI = design.TaskDurationAI;
+    brain.MaxNodeDistance = design.MaxNodeDistance;
     brain.MainBody = &pc->MainBody->transform();
 
     // Beside the body, not on it: the agent must never move the body.

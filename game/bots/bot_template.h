@@ -16,6 +16,13 @@ inline constexpr float kBumpRadius = 0.45f;
 inline constexpr float kAgentRadius = 0.35f;
 inline constexpr float kStoppingDistance = 0.3f;
 
+/// The template's designer values of the brain, per App (a tool may vary them).
+struct Design {
+    float TaskDurationAI = 20;  ///< seconds a bot stays at a task station
+    float MaxNodeDistance = 2;  ///< arrival distance before the per-bot jitter
+    static Design& Of(engine::App& app);
+};
+
 /// Adds the bot parts to a character built by the player template.
 AIBehavior& Attach(engine::App& app, engine::GameObject& character);
 /// Replaces the character template with one that carries the bot parts.

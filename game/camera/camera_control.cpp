@@ -81,6 +81,30 @@ void CameraControl::Initalize(PlayerController& character) {
     if (AdaptiveManager* am = AdaptiveManager::main()) m_landscape = am->LandscapeMode();
     ChangeOrientation(m_landscape);
     ChangeCamDelegete(_cam_mode);
+    OpenView();
+}
+
+void CameraControl::OpenView() {
+    // A spawn point can have a wall right behind it, which would pull the free-look camera in
+    // against the head: start looking from the side with the most room instead (the player
+    // turns it from there).
+    if (!Target || !cam) return;
+    const glm::vec3 from = Target->position();
+    float bestRoom = -1;
+    float bestYaw = x;
+    for (const float turn : {0.0f, 90.0f, -90.0f, 180.0f}) {
+        const glm::quat r = engine::QuatFromEuler({y, x + turn + Xaxis, 0});
+        const glm::vec3 to = from + r * (m_dollyDir * m_maxDistance);
+        const auto hit = engine::PhysicsWorld::Of(app()).Linecast(from, to, layers,
+                                                                  engine::TriggerQuery::Ignore);
+        const float room = hit ? hit->distance : m_maxDistance;
+        if (room > bestRoom + 0.25f) {
+            bestRoom = room;
+            bestYaw = x + turn;
+        }
+        if (room >= m_maxDistance * 0.95f) break;  // the first free side wins
+    }
+    x = ClampAngle(bestYaw, -500, 500);
 }
 
 void CameraControl::Initialize(Transform& target) {

@@ -63,6 +63,8 @@ public:
 
     /// Clamp after folding one turn: below -360 adds 360, above 360 subtracts 360.
     static float ClampAngle(float angle, float min, float max);
+    /// Turns the free-look yaw to the side of the target with the most room behind the camera.
+    void OpenView();
 
     /// Binds to the local character (its `mainlookat` and facing).
     void Initalize(PlayerController& character);

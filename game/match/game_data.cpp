@@ -210,6 +210,9 @@ engine::Result<GameData> GameData::FromJson(std::string_view text) {
     r.List(doc, "RegionsList", d.RegionsList, true);
     r.List(doc, "Max_CCU", d.Max_CCU, false);
     r.Scalar(doc, "ImposterCountTest", d.ImposterCountTest, {}, Range{0, 30});
+    // The 30-player quick match has its own count; without one it uses the 10-player count.
+    d.ImposterCountTest30 = d.ImposterCountTest;
+    r.Scalar(doc, "ImposterCountTest30", d.ImposterCountTest30, {}, Range{0, 30});
     r.Scalar(doc, "BotCountOffline", d.BotCountOffline, {}, Range{0, 30});
     r.Scalar(doc, "ImposterCountOffline", d.ImposterCountOffline, {}, Range{0, 30});
     r.List(doc, "animators", d.animators, false);
@@ -287,6 +290,10 @@ GameData GameData::BuiltIn() {
     d.RandomRoomsNames = {"Deep Room"};
     d.OfflineAiSetting10 = {OfflineAiSet{}};
     return d;
+}
+
+void GameData::Use(engine::App& app, GameData asset) {
+    app.Statics<AssetHolder>().asset = std::move(asset);
 }
 
 GameData& GameData::Asset(engine::App& app) {

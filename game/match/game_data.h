@@ -38,6 +38,8 @@ public:
     std::vector<std::string> RegionsList;
     std::vector<OfflineAiSet> OfflineAiSetting10;
     int ImposterCountTest = 2;
+    /// Imposters of the 30-player quick offline match (the file's value, else ImposterCountTest).
+    int ImposterCountTest30 = 2;
     std::vector<int> Max_CCU;
     int BotCountOffline = 0;
     int ImposterCountOffline = 10;
@@ -58,6 +60,10 @@ public:
     std::vector<bool> Ai_imposter;
     int TimeOut = 30;
 
+    /// Imposters of a quick offline match of that many players.
+    int QuickImposterCount(int players) const {
+        return players > 10 ? ImposterCountTest30 : ImposterCountTest;
+    }
     /// Number of avatar models.
     int AvatarCount() const { return static_cast<int>(charavatar.size()); }
 
@@ -67,6 +73,8 @@ public:
     static GameData BuiltIn();
     /// The App's asset, loaded on first use (a bad file is logged and BuiltIn() used).
     static GameData& Asset(engine::App& app);
+    /// Makes `asset` the App's designer data instead of the file (tools that vary designer values).
+    static void Use(engine::App& app, GameData asset);
 
     // Process-wide values of the current App.
     static NetworkMode& mode();

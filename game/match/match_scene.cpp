@@ -21,6 +21,7 @@
 #include "game/map/match_map_scene.h"
 #include "game/match/game_data.h"
 #include "game/match/game_manager.h"
+#include "game/match/game_network.h"
 #include "game/match/game_scene.h"
 #include "game/match/match_net.h"
 #include "game/match/match_windows.h"
@@ -31,10 +32,12 @@
 #include "game/match/role_receiver.h"
 #include "game/match/scene_views.h"
 #include "game/meeting/meeting_hud_link.h"
+#include "game/meeting/popup_chat.h"
 #include "game/meeting/voting_panel.h"
 #include "game/player/character_hooks.h"
 #include "game/player/player_controller.h"
 #include "game/services/adaptive_manager.h"
+#include "game/services/monetization_manager.h"
 #include "game/actions/sabotage_scene.h"
 #include "net/view/network_view.h"
 #include "net/view/view_system.h"
@@ -118,6 +121,13 @@ void Build(engine::App& app) {
         app.DontDestroyOnLoad(o);
     }
 
+    // Likewise the one monetization manager of the run, which every ad request and analytics
+    // event of the match goes to.
+    if (!MonetizationManager::Instance()) {
+        GameObject& o = app.CreateObject("MonetizationManager");
+        o.AddComponent<MonetizationManager>();
+    }
+
     GameObject& sun = app.CreateObject("Sun");
     sun.transform().SetEulerAngles({55, 30, 0});
     sun.AddComponent<engine::Light>().intensity = 0.8f;
@@ -135,7 +145,12 @@ void Build(engine::App& app) {
     cc.layers = Layers::CameraMask;
     cc.celling = map.celling;
     cc.shadowcam = &Darkness(app);
-    cc.SetCam_mode(CamMode::TopDown);  // the match opens seen from above
+    // The match opens in free-look (the rig's own default), a few metres behind and above the
+    // character and looking slightly down, so the body is a figure in the room, not the screen.
+    cc.y = 6;
+    cc.maxDistance = 5.5f;
+    cc.maxDistance_potrait = 7;
+    cc.minDistance = 1;
     rig.SetActive(true);
     if (GameScene* gs = GameScene::Instance()) {
         gs->m_CameraController = &cc;
@@ -190,8 +205,20 @@ void Build(engine::App& app) {
     BotLinks::Connect(app);
 
     meeting.SetActive(true);
+    // The meeting panel exists once its object woke: the HUD slides it in after an intro, and
+    // the chats of play hang from the HUD's chat buttons.
+    hud._panel = &vp;
+    hud.votingPanel = vp.votingpanel;
+    PopupChat::Build(vp, hud);
     match.SetActive(true);
-    if (GameData::mode() == NetworkMode::Online) PlayerManager::CreateOwn(app);
+    if (GameData::mode() == NetworkMode::Online) {
+        // The room closed when the match started, so every client counts the same humans: a
+        // master that takes over later, or one that never ran the menu's start, decides the
+        // one-human rule with the real number.
+        if (const net::Room* room = GameNetwork::CurrentRoom())
+            GameManager::PlayerCountOnStart() = room->PlayerCount();
+        PlayerManager::CreateOwn(app);
+    }
     for (Part part : Parts()) part(app);
     engine::log::Info("match scene built: mode {}, {} spawn points", ToString(GameData::mode()),
                       gm.spawnPoints.size());

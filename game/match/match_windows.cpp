@@ -16,6 +16,7 @@
 #include "game/match/arrange_players.h"
 #include "game/match/game_data.h"
 #include "game/match/game_manager.h"
+#include "game/services/adaptive_manager.h"
 #include "game/player/avatar_changer.h"
 
 using engine::GameObject;
@@ -36,11 +37,35 @@ void PreviewFigure::LateUpdate() {
     auto* rt = label->gameObject().GetComponent<ui::RectTransform>();
     if (!rt) return;
     rt->anchorMin = rt->anchorMax = glm::vec2(v.x, v.y);
-    rt->anchoredPosition = {0, -14};
+    rt->anchoredPosition = {0, -14 - labelDrop};
 }
 
 namespace MatchWindows {
 namespace {
+
+// Frames the stage for the screen: the picture takes the screen's shape, and in portrait the
+// camera stands back so a whole row fits across, the thirty rows spread down the tall picture
+// and neighbours' names alternate in height so they never run into each other.
+class StageFraming : public OrientationFollower {
+public:
+    engine::Camera* cam = nullptr;
+    std::vector<engine::Transform*> rows30;
+    std::vector<PreviewFigure*> figures;
+
+    void ApplyOrientation(bool landscape) override {
+        if (!cam) return;
+        if (cam->targetTexture)
+            landscape ? cam->targetTexture->Resize(1280, 720) : cam->targetTexture->Resize(720, 1280);
+        cam->transform().SetLocalPosition(landscape ? glm::vec3{0, 1.6f, -9.5f}
+                                                    : glm::vec3{0, 2.8f, -21.0f});
+        const float landscapeRows[3] = {1.32f, 0.08f, -1.16f};
+        const float portraitRows[3] = {2.7f, -0.3f, -3.3f};
+        for (size_t r = 0; r < rows30.size() && r < 3; ++r)
+            rows30[r]->SetLocalPosition({0, landscape ? landscapeRows[r] : portraitRows[r], 0});
+        for (size_t i = 0; i < figures.size(); ++i)
+            figures[i]->labelDrop = !landscape && i % 2 == 1 ? 24.0f : 0.0f;
+    }
+};
 
 constexpr glm::vec4 kImposterRed{0.95f, 0.22f, 0.25f, 1};
 constexpr glm::vec4 kCrewBlue{0.35f, 0.8f, 1.0f, 1};
@@ -182,17 +207,25 @@ void Build(engine::App& app, GameManager& gm) {
     for (int i = 0; i < 10; ++i)
         gm._10Players.push_back(&Figure(app, row10.gameObject(), fmt::format("Figure {}", i), d,
                                         cam, RT(view.gameObject())));
-    // Thirty figures in three rows, the back rows raised so every head shows.
-    const glm::vec3 rows[3] = {{0, 0, 0}, {0, 0.9f, 3.2f}, {0, 1.8f, 6.4f}};
+    // Thirty figures in three rows of small figures, one above the other at the same depth, so
+    // no figure or name covers another and the top row stays clear of the title.
+    constexpr float kSmall30 = 0.52f;
+    auto& framing = stage.AddComponent<StageFraming>();
+    framing.cam = &cam;
     for (int r = 0; r < 3; ++r) {
-        ArrangePlayers& row = LineUp(app, set30, fmt::format("Line-up {}", r).c_str(), rows[r],
-                                     0.95f + 0.28f * r, 0.1f);
+        ArrangePlayers& row = LineUp(app, set30, fmt::format("Line-up {}", r).c_str(),
+                                     glm::vec3(0), 0.92f / kSmall30, 0.0f);
+        row.transform().SetLocalScale(glm::vec3(kSmall30));
+        row.rotY_offset = -2;
         gm.players_arrange.push_back(&row);
+        framing.rows30.push_back(&row.transform());
         for (int i = 0; i < 10; ++i)
             gm._30Players.push_back(&Figure(app, row.gameObject(),
                                             fmt::format("Figure {}", r * 10 + i), d, cam,
                                             RT(view.gameObject())));
     }
+    framing.figures = gm._10Players;
+    framing.figures.insert(framing.figures.end(), gm._30Players.begin(), gm._30Players.end());
     set30.SetActive(false);
     SetLayerDeep(set10, kPreviewLayer);
     SetLayerDeep(set30, kPreviewLayer);
@@ -254,6 +287,9 @@ void Build(engine::App& app, GameManager& gm) {
 
     // The sabotage map fills this panel; every window hides it.
     GameObject& sab = FullScreen(app, "Sabotage Map", root);
+    // A backdrop, so the HUD and the world behind do not show through the map.
+    auto& sabBg = sab.AddComponent<ui::Image>();
+    sabBg.color = {0.01f, 0.02f, 0.05f, 0.82f};
     gm.sabotagepanel = &sab;
     sab.SetActive(false);
 

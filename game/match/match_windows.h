@@ -27,6 +27,8 @@ public:
     engine::Camera* stageCamera = nullptr;
     engine::ui::RectTransform* view = nullptr;
     float labelHeight = 1.9f;
+    /// Extra drop of the name under the feet (canvas units): neighbours alternate in a tight row.
+    float labelDrop = 0;
 
     /// Shows or hides the figure together with its label.
     void Show(bool on);

@@ -30,6 +30,7 @@ constexpr std::string_view SendMsgImp = "SendMsgImp";                  // string
 constexpr std::string_view MakeMeImposter = "MakeMeImposter";          // -         (AllBuffered online)
 constexpr std::string_view MakeMeBot = "MakeMeBot";                    // BotNetworkData
 constexpr std::string_view YouKilled = "YouKilled";                    // -
+constexpr std::string_view KillRefused = "KillRefused";                // - (master: a later kill of one victim)
 constexpr std::string_view YouKilledAuthority = "YouKilledAuthority";  // -
 constexpr std::string_view PlaceDeadBodyRpc = "PlaceDeadBodyRpc";      // -
 constexpr std::string_view HideDeadBody = "HideDeadBody";              // -

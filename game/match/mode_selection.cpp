@@ -52,7 +52,7 @@ void QuickOffline(int players) {
     GameData* d = Data();
     if (!d) return;
     GameSetting& record = players <= 10 ? d->defaultsetting10offline : d->defaultsetting30offline;
-    OfflineStart(players, d->ImposterCountTest, record);
+    OfflineStart(players, d->QuickImposterCount(players), record);
 }
 
 void RoomListOffline(int players, int imposters) {

@@ -19,15 +19,7 @@ namespace {
 
 ui::RectTransform& RT(GameObject& o) { return *o.GetComponent<ui::RectTransform>(); }
 
-/// Places `o` over the part [min, max] of its parent, inset by `margin`.
-void Area(GameObject& o, glm::vec2 min, glm::vec2 max, float margin = 0) {
-    ui::RectTransform& r = RT(o);
-    r.anchorMin = min;
-    r.anchorMax = max;
-    r.pivot = {0.5f, 0.5f};
-    r.anchoredPosition = {0, 0};
-    r.sizeDelta = {-2 * margin, -2 * margin};
-}
+using MeetingUI::Area;
 
 GameObject& Box(GameObject& parent, const char* name) {
     return engine::ui::CreateUiObject(parent.app(), name, &parent);
@@ -171,7 +163,7 @@ ChatUI& MakeChat(GameObject& parent, const char* name, const char* title, Voting
 }
 
 // Moves the roster and the chats for the orientation; listens while the panel lives.
-class MeetingLayout : public engine::Component {
+class MeetingLayout : public OrientationFollower {
 public:
     GameObject* roster = nullptr;
     GameObject* chats = nullptr;
@@ -194,26 +186,23 @@ public:
         if (roster)
             Apply(AdaptiveManager::main() ? AdaptiveManager::main()->LandscapeMode() : true);
     }
-    void Start() override {
-        if (AdaptiveManager* a = AdaptiveManager::main()) {
-            m_watch = a;
-            m_id = a->OnLandScapeModeChange.Subscribe([this](bool l) { Apply(l); });
-            Apply(a->LandscapeMode());
-        }
-    }
-    void OnDestroy() override {
-        if (m_watch && AdaptiveManager::main() == m_watch)
-            m_watch->OnLandScapeModeChange.Unsubscribe(m_id);
-    }
 
-private:
-    AdaptiveManager* m_watch = nullptr;
-    engine::SubscriptionId m_id{};
+protected:
+    void ApplyOrientation(bool landscape) override { Apply(landscape); }
 };
 
 }  // namespace
 
 namespace MeetingUI {
+
+void Area(GameObject& o, glm::vec2 min, glm::vec2 max, float margin) {
+    ui::RectTransform& r = RT(o);
+    r.anchorMin = min;
+    r.anchorMax = max;
+    r.pivot = {0.5f, 0.5f};
+    r.anchoredPosition = {0, 0};
+    r.sizeDelta = {-2 * margin, -2 * margin};
+}
 
 void Build(VotingPanel& panel) {
     engine::App& app = panel.app();
@@ -222,6 +211,7 @@ void Build(VotingPanel& panel) {
     RT(root).Stretch();
     auto& shade = root.AddComponent<ui::Image>();
     shade.color = {0.02f, 0.04f, 0.09f, 0.9f};
+    root.AddComponent<ui::CanvasGroup>();  // the HUD fades it in after an intro
     panel.votingpanel = &root;
 
     ui::Image& rosterCard = ui::MakePanel(root, "Roster", {0.5f, 0.5f}, {0, 0}, {10, 10});

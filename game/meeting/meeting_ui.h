@@ -5,6 +5,11 @@
 // fills in the panel's designer references and follows the screen
 // orientation (roster beside the chats in landscape, above them in portrait).
 
+#include <glm/glm.hpp>
+
+namespace engine {
+class GameObject;
+}
 class VotingPanel;
 
 namespace MeetingUI {
@@ -13,5 +18,8 @@ namespace MeetingUI {
 inline constexpr int kChatCharacterLimit = 100;
 
 void Build(VotingPanel& panel);
+
+/// Places `o` over the part [min, max] of its parent, inset by `margin`.
+void Area(engine::GameObject& o, glm::vec2 min, glm::vec2 max, float margin = 0);
 
 }  // namespace MeetingUI

@@ -96,12 +96,14 @@ void VotingPanel::Awake() {
     ReceiveMessage(*this, Msg::PlayerDisconnected, &VotingPanel::PlayerDisconnectedLocal);
     ReceiveMessage(*this, Msg::PlayerConnected, &VotingPanel::PlayerConnectedLocal);
     CharacterHooks::Of(app()).meetingPV = [] { return main() ? main()->pv : nullptr; };
+    CharacterHooks::Of(app()).meetingInProgress = [] { return InMeeting(); };
 }
 
 void VotingPanel::OnDestroy() {
     if (main() == this) {
         main() = nullptr;
         CharacterHooks::Of(app()).meetingPV = nullptr;
+        CharacterHooks::Of(app()).meetingInProgress = nullptr;
     }
 }
 
@@ -194,11 +196,25 @@ void VotingPanel::StartGameLocal() {
 
 void VotingPanel::GameOverLocal(bool impwin) {
     if (GameManager* gm = GameManager::manager()) gm->GameOver(impwin);
+    // A meeting still running when the match is decided ends without a result: nothing after
+    // the end counts, and no ejection window may open over the end window.
+    if (InMeeting() || votingStarted || startvotingdelay) {
+        m_closed = true;
+        VotingEnd = true;
+        votingStarted = false;
+        startvotingdelay = false;
+        InMeeting() = false;
+        if (votingpanel) votingpanel->SetActive(false);
+    }
 }
 
 // ---- Opening ----
 
 void VotingPanel::DeadbodyRpcLocal(const std::string& reporter) {
+    if (GameManager::GameEnd()) {
+        engine::log::Info("'{}' called a meeting after the match ended; ignored", reporter);
+        return;
+    }
     // Two calls crossing on the wire open one meeting.
     if (InMeeting()) {
         engine::log::Info("'{}' called a meeting while one is running; ignored", reporter);
@@ -214,6 +230,10 @@ void VotingPanel::DeadbodyRpcLocal(const std::string& reporter) {
 }
 
 void VotingPanel::EmergencyMeetingRpcLocal(const std::string& caller) {
+    if (GameManager::GameEnd()) {
+        engine::log::Info("'{}' called a meeting after the match ended; ignored", caller);
+        return;
+    }
     // Two calls crossing on the wire open one meeting.
     if (InMeeting()) {
         engine::log::Info("'{}' called a meeting while one is running; ignored", caller);
@@ -274,6 +294,7 @@ bool VotingPanel::AllVoted() const {
 }
 
 void VotingPanel::PhaseStep(float dt) {
+    if (GameManager::GameEnd()) return;  // a decided match holds no more votes
     const bool master = MyNetwork::IsMasterClient();
     if (startvotingdelay && !votingStarted) {
         timer -= dt;
@@ -376,7 +397,7 @@ void VotingPanel::RpcVoteLocal(const TransferMsg2& m) {
         engine::log::Warn("vote from '{}', who has no roster row; ignored", v);
         return;
     }
-    if (voter->Ivoted()) return;
+    if (voter->Ivoted() || GameManager::GameEnd()) return;
     for (size_t i = 0; i < playerUIs.size() && i < voteCountAgaist.size(); ++i)
         if (playerUIs[i]->_name == t) ++voteCountAgaist[i];
     const int colour = voter->colorindex;
@@ -468,7 +489,7 @@ int VotingPanel::GetMaxCount(int max) const {
 }
 
 void VotingPanel::FinalResult() {
-    if (!pv) return;
+    if (!pv || GameManager::GameEnd()) return;
     for (PlayerController* p : app().FindObjectsOfType<PlayerController>())
         if (!p->ImAlive() && p->pv) p->pv->RPC(Msg::HideDeadBody, MessageTarget::All);
     int max = voteCountAgaist.empty() ? 0 : voteCountAgaist.front();

@@ -24,6 +24,8 @@ public:
     /// The kill the bot started has played out.
     virtual void KillFinished() {}
     virtual void RestartKillCooldown() {}
+    /// A kill the bot started was refused: the cooldown is over again, as before the kill.
+    virtual void CancelKillCooldown() {}
 };
 
 /// The kill-reach trigger of a character (who is close enough to kill or report).
@@ -54,8 +56,9 @@ struct CharacterHooks {
     /// Online: the owner's chosen colour and avatar; unset, the owner's player properties are read.
     std::function<bool(PlayerController&, int& skin, int& avatar)> ownerAppearance;
 
-    /// A meeting is in progress (intro or panel); the meeting panel keeps it.
-    bool inMeeting = false;
+    /// A meeting is in progress (intro or panel): the meeting controller's own flag.
+    std::function<bool()> meetingInProgress;
+    bool InMeeting() const { return meetingInProgress && meetingInProgress(); }
 
     static CharacterHooks& Of(engine::App& app);
 

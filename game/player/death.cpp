@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "engine/anim/animator.h"
 #include "engine/core/app.h"
@@ -45,7 +46,10 @@ float SquaredDistance(const PlayerController& a, const PlayerController& b) {
 }  // namespace
 
 void PlayerController::RegisterDeathMessages() {
-    ReceiveMessage(*this, Msg::YouKilled, &PlayerController::YouKilledLocal);
+    RegisterMessage(std::string(Msg::YouKilled) + std::string(Msg::kLocalSuffix),
+                    [this](const std::any&) { YouKilledLocal(); });
+    RegisterMessage(std::string(Msg::YouKilled), [this](const std::any&) { YouKilled(); });
+    ReceiveMessage(*this, Msg::KillRefused, &PlayerController::KillRefusedLocal);
     RegisterMessage(std::string(Msg::YouKilledAuthority) + std::string(Msg::kLocalSuffix),
                     [this](const std::any&) { YouKilledAuthorityLocal(); });
     RegisterMessage(std::string(Msg::YouKilledAuthority),
@@ -101,6 +105,13 @@ void PlayerController::ApplyLook(const std::vector<std::string>& materials) {
             for (engine::MeshRenderer* r : m->colored) SetProperties(*r, color);
 }
 
+void PlayerController::SeeThrough(bool ghost) {
+    // A ghost floats half transparent and casts no blob on the floor.
+    if (!myavatar) return;
+    for (engine::CharacterModel* m : myavatar->rend)
+        if (m) m->SetAlpha(ghost ? kGhostAlpha : 1.0f);
+}
+
 void PlayerController::PlayerTrig() {
     if (!CanInput() || m_state != State::Alive || !imImposter()) return;
     auto* reach = dynamic_cast<KillTrigger*>(_detector);
@@ -110,7 +121,7 @@ void PlayerController::PlayerTrig() {
         for (const TriggerPlayer& t : reach->triggerPlayer) {
             PlayerController* c = t.player;
             if (!c || c == this || &c->gameObject() == &gameObject()) continue;
-            if (c->imImposter() || !c->ImAlive()) continue;
+            if (!c->ValidVictim()) continue;
             const float d = SquaredDistance(*this, *c);
             if (d < bestDistance) {
                 bestDistance = d;
@@ -123,8 +134,16 @@ void PlayerController::PlayerTrig() {
 
 void PlayerController::YouKiller() {
     if (!Simulates() || !imImposter()) return;
+    if (GameManager::GameEnd()) return;  // the match is decided: nothing counts any more
     PlayerController* victim = canKillcrewmate;
     if (!victim || !victim->pv) return;
+    if (!victim->ValidVictim()) {
+        // Another kill of this victim has begun (or it died): this one never starts, so the
+        // cooldown stays as it was, and the reach chooses again.
+        PlayerTrig();
+        return;
+    }
+    victim->m_pendingKiller = this;
     std::string owner;
     if (victim->OwnerInactive(&owner)) {
         victim->MeKilledWhileDisconnected();
@@ -153,10 +172,51 @@ void PlayerController::YouKiller() {
     }
 }
 
+void PlayerController::YouKilled() {
+    const auto* view = gameObject().GetComponent<net::NetworkView>();
+    const net::RpcInfo* rpc = view ? view->CurrentRpc() : nullptr;
+    const int sender = rpc ? rpc->sender : 0;
+    const net::Player* local = GameNetwork::LocalPlayer();
+    const bool fromHere = !rpc || (local && sender == local->actorNumber);
+    if (GameManager::GameEnd()) {
+        m_pendingKiller = nullptr;
+        engine::log::Info("a kill of '{}' arrived after the match ended; ignored", _name);
+        return;
+    }
+    if (m_dying || !ImAlive()) {
+        m_pendingKiller = nullptr;
+        // Two kills of one victim crossed on the wire. The master's order decides: the kill it
+        // saw first stands, the later killer gets its cooldown back.
+        if (MyNetwork::IsMasterClient() && !fromHere && sender != m_killActor)
+            if (PlayerController* loser = HumanOfActor(sender); loser && loser->pv)
+                loser->pv->RPC(Msg::KillRefused, MessageTarget::All);
+        return;
+    }
+    m_killActor = sender;
+    if (!m_pendingKiller && !fromHere) m_pendingKiller = HumanOfActor(sender);
+    YouKilledLocal();
+}
+
+PlayerController* PlayerController::HumanOfActor(int actor) const {
+    if (actor <= 0) return nullptr;
+    for (PlayerController* pc : engine::App::Current().FindObjectsOfType<PlayerController>()) {
+        const auto* view = pc->gameObject().GetComponent<net::NetworkView>();
+        if (view && !view->IsRoomObject() && view->OwnerActor() == actor) return pc;
+    }
+    return nullptr;
+}
+
 void PlayerController::YouKilledLocal() {
-    if (!ImAlive() && m_state != State::Alive) return;  // already dead: a late duplicate
+    PlayerController* killer = std::exchange(m_pendingKiller, nullptr);
+    // Dying or dead already: a second kill of the same victim, or a late duplicate.
+    if (m_dying || (!ImAlive() && m_state != State::Alive)) return;
+    m_dying = true;
+    killedBy = killer;
     OnDeath.Invoke(false);
     StepsOn(false);
+    // From now on nobody may pick this character as a victim.
+    for (PlayerController* pc : app().FindObjectsOfType<PlayerController>())
+        if (pc != this && pc->canKillcrewmate == this) pc->PlayerTrig();
     if (!Simulates()) return;
     Invoke(kBodyDelay, [this] { PlaceDeadBody(); });
     SetCanInput(false);
@@ -239,16 +299,36 @@ void PlayerController::MadeMeGhost() {
     GameData* d = data ? data : &GameData::Asset(app());
     ShowLivingBody(true);
     ApplyLook(d->ghostskin);
+    SeeThrough(true);
     if (_anim) _anim->SetLayerWeight(kGhostLayer, 1);
     if (IsLocalHuman())
         if (InputManager* im = InputManager::manager()) im->Resetall();
     if (AI && PlayerManagerLocal::ispause()) return;
-    if (!CharacterHooks::Of(app()).inMeeting && !CanInput()) SetCanInput(true);
+    if (!CharacterHooks::Of(app()).InMeeting() && !CanInput()) SetCanInput(true);
     if (IsLocalHuman() && GameManager::CanShowAd())
         if (MonetizationManager* m = MonetizationManager::Instance()) m->ShowInterstitial();
 }
 
+void PlayerController::KillRefusedLocal() {
+    if (!Simulates()) return;
+    // The master saw another kill of the same victim first: this one did not happen.
+    if (m_state == State::Kill) {
+        m_state = State::Alive;
+        timer = 0;
+        if (ai) ai->KillFinished();
+    }
+    if (AI) {
+        if (ai) ai->CancelKillCooldown();
+    } else if (InputManager* im = InputManager::manager()) {
+        im->CancelCoolDown();
+    }
+    engine::log::Info("'{}' was not the first to kill its victim; its cooldown is kept", _name);
+    PlayerTrig();
+}
+
 void PlayerController::MeKilledWhileDisconnected() {
+    m_dying = true;
+    killedBy = std::exchange(m_pendingKiller, nullptr);
     StepsOn(false);
     Invoke(kBodyDelay, [this] {
         if (pv) pv->RPC(Msg::PlaceDeadBodyRpc, MessageTarget::All);
@@ -286,6 +366,7 @@ void PlayerController::GivemeliveLocal() {
     if (Deadbody) Deadbody->SetActive(false);
     ShowLivingBody(true);
     ApplyLook(d->skin);
+    SeeThrough(false);
     if (_anim) _anim->SetLayerWeight(kGhostLayer, 0);
     if (m_collider) m_collider->SetTrigger(false);
     if (m_rb) m_rb->SetKinematic(false);
@@ -298,18 +379,21 @@ void PlayerController::GivemeliveLocal() {
     if (pv && pv->IsMine && freelookCam)
         SetStencil(freelookCam->Cam_mode() == CamMode::TopDown ? 1 : 0);
     hidebody = false;
+    m_dying = false;
+    killedBy = nullptr;
+    m_killActor = -1;
     m_state = State::Alive;
     SetCanInput(true);
     SetImAlive(true);
 }
 
 void PlayerController::ReportBody() {
-    if (!Simulates()) return;
+    if (!Simulates() || GameManager::GameEnd()) return;
     if (MyPV* meeting = MeetingPV()) meeting->RPC(Msg::DeadbodyRpc, MessageTarget::All, _name);
 }
 
 void PlayerController::EmergencyMeeting() {
-    if (!Simulates()) return;
+    if (!Simulates() || GameManager::GameEnd()) return;
     if (MyPV* meeting = MeetingPV())
         meeting->RPC(Msg::EmergencyMeetingRpc, MessageTarget::All, _name);
 }

@@ -129,9 +129,20 @@ public:
     /// The body was removed, or never laid (an ejection).
     bool hidebody = false;
 
+    /// A kill of this character has begun (its body follows): nobody may pick it as a victim.
+    bool Dying() const { return m_dying; }
+    /// Alive, not dying and not an imposter: a character a kill may start on.
+    bool ValidVictim() const { return ImAlive() && !m_dying && !imImposter(); }
+    /// Who killed this character, as this client knows it (null: unknown, or not killed).
+    PlayerController* killedBy = nullptr;
+
     void PlayerTrig();
     void YouKiller();
+    /// The online entry of "YouKilled": the sender is known, so the master can refuse a second kill.
+    void YouKilled();
     void YouKilledLocal();
+    /// The master saw another kill of the same victim first: the kill is undone for the killer.
+    void KillRefusedLocal();
     void YouKilledAuthority();
     void YouKilledAuthorityLocal();
     void PlaceDeadBody();
@@ -178,11 +189,21 @@ private:
     void RefreshIsMine();
     void RegisterDeathMessages();
     void ShowLivingBody(bool show);
+    /// The ghost look's translucency (and no floor blob), or back to solid.
+    void SeeThrough(bool ghost);
+    static constexpr float kGhostAlpha = 0.45f;
     void ApplyLook(const std::vector<std::string>& materials);
     void StepsOn(bool on);
     /// Online: the owner of this character's networked view holds an inactive seat.
     bool OwnerInactive(std::string* nickname = nullptr) const;
     MyPV* MeetingPV() const;
+    /// Online: the character of a participant's own networked view (not a room bot).
+    PlayerController* HumanOfActor(int actor) const;
+    bool m_dying = false;
+    /// The killer named by the kill being delivered (set by YouKiller or the online entry).
+    PlayerController* m_pendingKiller = nullptr;
+    /// Online: the actor whose kill of this character was delivered first (-1: none).
+    int m_killActor = -1;
     /// Online: the owner's chosen colour and avatar from its player properties.
     bool OwnerAppearance(int& skin, int& avatar) const;
     void StateStep(float dt);

@@ -41,3 +41,18 @@ void AdaptiveManager::Check() {
     orientation = now;
     SetLandscapeMode(!IsPortrait(now));
 }
+
+void OrientationFollower::Start() {
+    if (AdaptiveManager* a = AdaptiveManager::main()) {
+        m_watch = a;
+        m_id = a->OnLandScapeModeChange.Subscribe([this](bool l) { ApplyOrientation(l); });
+        ApplyOrientation(a->LandscapeMode());
+    } else {
+        ApplyOrientation(true);
+    }
+}
+
+void OrientationFollower::OnDestroy() {
+    if (m_watch && AdaptiveManager::main() == m_watch)
+        m_watch->OnLandScapeModeChange.Unsubscribe(m_id);
+}

@@ -32,3 +32,18 @@ private:
     engine::ScreenOrientation orientation = engine::ScreenOrientation::Unknown;
     float elapsed = 0;
 };
+
+/// A view that lays itself out for the orientation: ApplyOrientation runs when it starts (with
+/// landscape when nothing watches) and on every change while it lives.
+class OrientationFollower : public engine::Component {
+public:
+    void Start() override;
+    void OnDestroy() override;
+
+protected:
+    virtual void ApplyOrientation(bool landscape) = 0;
+
+private:
+    AdaptiveManager* m_watch = nullptr;
+    engine::SubscriptionId m_id{};
+};

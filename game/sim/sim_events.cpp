@@ -68,6 +68,24 @@ std::string FormatEvent(const Event& e) {
                        e.value);
 }
 
+bool Counted(const Event& e) {
+    switch (e.kind) {
+        case EventKind::Kill:
+        case EventKind::Report:
+        case EventKind::Meeting:
+        case EventKind::Tally:
+        case EventKind::Eject:
+        case EventKind::NoEject:
+        case EventKind::TaskDone:
+        case EventKind::Task:
+            return true;
+        case EventKind::Vote:
+            return e.value != 0;
+        default:
+            return false;
+    }
+}
+
 std::vector<std::string> CheckInvariants(const std::vector<Event>& events) {
     std::vector<std::string> out;
     std::map<std::string, bool> imposter;
@@ -76,7 +94,15 @@ std::vector<std::string> CheckInvariants(const std::vector<Event>& events) {
     int gameOvers = 0;
     std::set<std::string> voters, counted;
     int meeting = 0;
+    // Who is dead, and since when (a kill's body is laid this long after it: "dying" until then).
+    constexpr double kBodyDelay = 0.4;
+    std::map<std::string, double> killedAt;
+    std::set<std::string> ejected;
+    double overAt = -1;
     for (const Event& e : events) {
+        if (gameOvers > 0 && Counted(e))
+            out.push_back(fmt::format("{:.2f}: a counted {} after \"GameOver\" at {:.2f}", e.t,
+                                      ToString(e.kind), overAt));
         switch (e.kind) {
             case EventKind::Start:
                 maxTask = e.value;
@@ -88,6 +114,22 @@ std::vector<std::string> CheckInvariants(const std::vector<Event>& events) {
                 if (auto it = imposter.find(e.who); it != imposter.end() && !it->second)
                     out.push_back(
                         fmt::format("{:.2f}: crewmate '{}' killed '{}'", e.t, e.who, e.other));
+                if (auto it = killedAt.find(e.other); it != killedAt.end())
+                    out.push_back(
+                        e.t - it->second <= kBodyDelay
+                            ? fmt::format("{:.2f}: two kills of one victim: '{}' was still dying "
+                                          "from the kill at {:.2f}",
+                                          e.t, e.other, it->second)
+                            : fmt::format("{:.2f}: a kill of '{}', who was killed at {:.2f}", e.t,
+                                          e.other, it->second));
+                else if (ejected.count(e.other))
+                    out.push_back(
+                        fmt::format("{:.2f}: a kill of '{}', who was ejected", e.t, e.other));
+                else
+                    killedAt[e.other] = e.t;
+                break;
+            case EventKind::Eject:
+                ejected.insert(e.who);
                 break;
             case EventKind::Meeting:
                 ++meeting;
@@ -118,6 +160,13 @@ std::vector<std::string> CheckInvariants(const std::vector<Event>& events) {
                 ++gameOvers;
                 if (gameOvers == 2)
                     out.push_back(fmt::format("{:.2f}: a second \"GameOver\"", e.t));
+                if (gameOvers == 1) overAt = e.t;
+                // Cause before effect: a task win follows the task that reached the goal.
+                if (gameOvers == 1 && e.other == ToString(Rule::Tasks) && maxTask > 0 &&
+                    progress < maxTask)
+                    out.push_back(fmt::format(
+                        "{:.2f}: a task win logged at task progress {} of {}", e.t, progress,
+                        maxTask));
                 break;
             default:
                 break;

@@ -67,9 +67,15 @@ struct MatchResult {
 /// One line of the log: "<t> <kind> <who> <other> <value>" with empty fields as '-'.
 std::string FormatEvent(const Event& e);
 
-/// The match invariants on one log: exactly one GameOver; no kill by a crewmate; no vote
-/// counted twice (no voter twice in one meeting, the tally no more than the voters); task
-/// progress never decreasing and never above MaxTask. One message per violation.
+/// Whether an event counts toward the results (a kill, a report, a meeting and its counted
+/// votes, tally and result, a task); none may follow the "GameOver".
+bool Counted(const Event& e);
+
+/// The match invariants on one log: exactly one GameOver; no kill by a crewmate; one kill per
+/// victim (none of a dying, dead or ejected character); no vote counted twice (no voter twice
+/// in one meeting, the tally no more than the voters); task progress never decreasing and never
+/// above MaxTask; a task win after the task that reached MaxTask; no counted event after the
+/// "GameOver". One message per violation.
 std::vector<std::string> CheckInvariants(const std::vector<Event>& events);
 
 /// Fills the counters of `r` from its events.

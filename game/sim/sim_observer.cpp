@@ -56,6 +56,8 @@ void SimObserver::Awake() {
         ++m_seen.gameOvers;
         m_seen.impostersWon = impwin;
         if (!m_everything) return;
+        PollTask();  // the task that decided the match is logged before its "GameOver"
+        m_over = true;
         GameManager* gm = GameManager::manager();
         const Rule rule =
             gm ? RuleOf(impwin, gm->Impostercount(), gm->Crewmatecount()) : Rule::None;
@@ -63,9 +65,11 @@ void SimObserver::Awake() {
                   std::string(ToString(rule)), impwin ? 1 : 0);
     });
     On<std::string>(Msg::DeadbodyRpc, [this](const std::string& who) {
+        PollTask();
         if (m_everything) m_log.Add(Now(), EventKind::Report, who, "body");
     });
     On<std::string>(Msg::EmergencyMeetingRpc, [this](const std::string& who) {
+        PollTask();
         if (m_everything) m_log.Add(Now(), EventKind::Report, who, "emergency");
     });
     OnNoArg(Msg::ActivatePanel, [this] {
@@ -92,17 +96,8 @@ void SimObserver::Awake() {
                     [result](const std::string& n) { result(Msg::inocentejected, n); });
     OnNoArg(Msg::NoEjected, [result] { result(Msg::NoEjected, {}); });
 
-    // The brain's kill goes through its hook: the victim's death inside it names the killer.
-    BotHooks& hooks = BotHooks::Of(app());
-    if (hooks.youKiller) {
-        hooks.youKiller = [this, inner = hooks.youKiller](PlayerController& killer) {
-            m_killer = &killer;
-            m_killerImposter = killer.imImposter();
-            inner(killer);
-            m_killer = nullptr;
-        };
-    }
     // Each App's own bots count their tasks here; written by the App that simulates the bot.
+    BotHooks& hooks = BotHooks::Of(app());
     if (hooks.addTaskProgress) {
         hooks.addTaskProgress = [this, inner = hooks.addTaskProgress](PlayerController& bot) {
             m_log.Add(Now(), EventKind::TaskDone, bot._name);
@@ -112,10 +107,24 @@ void SimObserver::Awake() {
 }
 
 void SimObserver::OnKilled(PlayerController& victim) {
-    if (m_killer) {
-        m_log.Add(Now(), EventKind::Kill, m_killer->_name, victim._name, m_killerImposter ? 1 : 0);
-    } else if (m_everything && GameData::mode() != NetworkMode::Online) {
+    // The kill as this App decided it (online the master's order decides which kill stands).
+    if (!m_everything) return;
+    PollTask();
+    if (const PlayerController* k = victim.killedBy)
+        m_log.Add(Now(), EventKind::Kill, k->_name, victim._name, k->imImposter() ? 1 : 0);
+    else
         m_log.Add(Now(), EventKind::Kill, "?", victim._name, -1);
+}
+
+void SimObserver::PollTask() {
+    // After the end nothing counts; a share that lands late (online) is not the match's.
+    if (!m_everything || !m_started || m_over) return;
+    if (MyNetwork* net = MyNetwork::net()) {
+        const int p = net->TaskProgress();
+        if (p != m_progress) {
+            m_progress = p;
+            m_log.Add(Now(), EventKind::Task, {}, {}, p);
+        }
     }
 }
 
@@ -139,14 +148,7 @@ void SimObserver::Update() {
         if (GameManager::GameStart()) Begin();
         return;
     }
-    if (!m_everything) return;
-    if (MyNetwork* net = MyNetwork::net()) {
-        const int p = net->TaskProgress();
-        if (p != m_progress) {
-            m_progress = p;
-            m_log.Add(Now(), EventKind::Task, {}, {}, p);
-        }
-    }
+    PollTask();
 }
 
 std::vector<std::string> DescribeCharacters(engine::App& app) {

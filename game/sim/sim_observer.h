@@ -1,8 +1,8 @@
 #pragma once
 // Watches one match scene of one App without changing it: receivers on the
 // meeting panel's object for the match messages (offline "XLocal", online the
-// view transport's "X"), the characters' death events, the bot brain's kill
-// hook (to name the killer) and the crew's task progress.
+// view transport's "X"), the characters' death events (the victim names its
+// killer) and the crew's task progress.
 
 #include <cstdint>
 #include <functional>
@@ -34,7 +34,8 @@ struct SeenOutcome {
 class SimObserver : public engine::Component {
 public:
     /// Writes into `log`. With `everything` false (an online client that is not the master)
-    /// only the kills this App saw its own bots make are written.
+    /// only the tasks this App's own bots counted are written; kills, as everything else, are
+    /// the master's.
     SimObserver(MatchLog& log, SeenOutcome& seen, bool everything)
         : m_log(log), m_seen(seen), m_everything(everything) {}
 
@@ -48,6 +49,8 @@ private:
     void Begin();
     void OnKilled(PlayerController& victim);
     int Tally() const;
+    /// Logs a change of the crew's task progress (before any event it may have caused).
+    void PollTask();
     double Now();
 
     MatchLog& m_log;
@@ -56,8 +59,7 @@ private:
     bool m_started = false;
     int m_progress = 0;
     int m_lastTally = 0;
-    PlayerController* m_killer = nullptr;  // set while the brain's kill runs
-    bool m_killerImposter = false;
+    bool m_over = false;  // this App's "GameOver" has been logged
 };
 
 /// One line per character of the current App's match: role, alive, control and where its body

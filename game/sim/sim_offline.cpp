@@ -11,6 +11,7 @@
 #include "engine/core/app.h"
 #include "engine/core/log.h"
 #include "game/actions/task_manager.h"
+#include "game/bots/bot_template.h"
 #include "game/match/game_data.h"
 #include "game/match/match_scene.h"
 #include "game/match/mode_selection.h"
@@ -37,6 +38,10 @@ OfflineMatch::OfflineMatch(const OfflineConfig& cfg, int index)
         engine::AppConfig{.name = fmt::format("sim-{}", index), .seed = m_result.seed});
     engine::App& app = *m_app;
     engine::App::Scope scope(app);
+    if (cfg.design.data) GameData::Use(app, *cfg.design.data);
+    BotTemplate::Design& bots = BotTemplate::Design::Of(app);
+    if (cfg.design.taskDurationAI >= 0) bots.TaskDurationAI = cfg.design.taskDurationAI;
+    if (cfg.design.maxNodeDistance >= 0) bots.MaxNodeDistance = cfg.design.maxNodeDistance;
     GameData& data = GameData::Asset(app);
     app.RegisterScene(SceneIndex::Menu, "menu", [](engine::App&) {});
     MatchScene::Register(app);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/sim/sim_events.h"
+#include "game/sim/sim_params.h"
 
 namespace engine {
 class App;
@@ -29,6 +30,8 @@ struct OfflineConfig {
     double limitMinutes = 60;  // a match still running then is unfinished
     float dt = 1.0f / 60.0f;   // the frame step
     float afterSeconds = 2;    // stepped after "GameOver", so a second one would be seen
+    /// Designer values to play with instead of the shipped ones.
+    Design design;
     /// Called (from any worker thread, one call at a time) after each match with the count done.
     std::function<void(int done)> progress;
 };

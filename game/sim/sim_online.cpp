@@ -343,6 +343,14 @@ private:
         r.events = std::move(m_log.events);
         std::stable_sort(r.events.begin(), r.events.end(),
                          [](const Event& a, const Event& b) { return a.t < b.t; });
+        // The master's "GameOver" ends the match: a seat's task counted on its own clock after it
+        // was on the wire before the seat heard of the end, and does not count.
+        if (auto over = std::find_if(r.events.begin(), r.events.end(),
+                                     [](const Event& e) { return e.kind == EventKind::GameOver; });
+            over != r.events.end())
+            r.events.erase(std::remove_if(over, r.events.end(),
+                                          [](const Event& e) { return e.kind == EventKind::TaskDone; }),
+                           r.events.end());
         Summarize(r);
         for (std::string& v : CheckInvariants(r.events))
             if (r.finished || v != "no \"GameOver\"")

@@ -4,6 +4,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
 #include "game/actions/meeting_calls.h"
+#include "game/meeting/voting_panel.h"
 #include "game/support/actions_fixture.h"
 
 namespace {
@@ -36,7 +37,7 @@ TEST_F(HudTest, VisibilityTableRows) {
         {"body in reach", true, true, false, false, true, false,  //
          true, false, true, false, true, false, true},
         {"crewmate", false, true, false, false, false, false,  //
-         false, false, false, false, true, false, true},
+         false, false, false, false, false, false, true},
     };
     Bind(false);
     for (const Row& r : rows) {
@@ -117,7 +118,7 @@ TEST_F(HudTest, TwoReportsWithinTheIntroMakeOneMeeting) {
     Seconds(1.0f);
     me->ReportBody();
     EXPECT_TRUE(Shown(hud->deadbody));
-    EXPECT_TRUE(CharacterHooks::Of(app).inMeeting);
+    EXPECT_TRUE(VotingPanel::InMeeting());
     Seconds(2.3f);
     EXPECT_EQ(meetings, 1);
     EXPECT_FALSE(hud->mepressed);
@@ -137,7 +138,7 @@ TEST_F(HudTest, FreePlayReportsReturnToPlayButEmergenciesOpenTheMeeting) {
     hud->DeadBodyReported();
     Seconds(3.2f);
     EXPECT_EQ(meetings, 0);
-    EXPECT_FALSE(CharacterHooks::Of(app).inMeeting);
+    EXPECT_FALSE(VotingPanel::InMeeting());
     hud->EmergencyMeeting();
     Seconds(3.2f);
     EXPECT_EQ(meetings, 1);
@@ -150,7 +151,7 @@ TEST_F(HudTest, WithoutAMeetingPanelAnIntroReturnsToPlay) {
     EXPECT_TRUE(Shown(hud->emergency));
     Seconds(3.5f);
     EXPECT_FALSE(hud->mepressed);
-    EXPECT_FALSE(CharacterHooks::Of(app).inMeeting);
+    EXPECT_FALSE(VotingPanel::InMeeting());
     EXPECT_FALSE(Shown(hud->emergency));
 }
 

@@ -37,7 +37,10 @@ struct Bots : CharacterFixture {
         };
         hooks.addTaskProgress = [this](PlayerController&) { ++progress; };
         hooks.chosenVictim = [this](PlayerController&) { return victim; };
-        hooks.youKiller = [this](PlayerController&) { ++kills; };
+        hooks.youKiller = [this](PlayerController&) {
+            ++kills;
+            return true;
+        };
         hooks.reportBody = [this](PlayerController&, PlayerController&) { ++reports; };
     }
     // The App outlives this fixture's members: its teardown must not reach them.

@@ -30,20 +30,25 @@ TEST(GameDataAsset, ShippedFileLoadsWithTheDesignersContent) {
     EXPECT_GE(d.RandomRoomsNames.size(), 8u);
     EXPECT_GE(d.RegionsList.size(), 3u);
     EXPECT_EQ(d.Max_CCU.size(), d.RegionsList.size());
-    EXPECT_EQ(d.OfflineAiSetting10.size(), 3u);
+    // One bot tuning row per imposter count up to six (a 30-player match's quick count).
+    EXPECT_EQ(d.OfflineAiSetting10.size(), 6u);
+    EXPECT_LE(d.QuickImposterCount(30), 6);
     // A 30-player offline match gives bots colours up to index 30.
     EXPECT_GE(d.skincolors.size(), 31u);
 }
 
 TEST(GameDataAsset, MissingOptionalFieldsTakeTheirDefaults) {
     nlohmann::json j = ShippedAsset();
-    for (const char* k : {"ImposterCountTest", "ImposterCountOffline", "TimeOut", "CustomAiSkin"}) j.erase(k);
+    for (const char* k : {"ImposterCountTest", "ImposterCountTest30", "ImposterCountOffline", "TimeOut",
+                          "CustomAiSkin"})
+        j.erase(k);
     j["defaultsetting10online"] = nlohmann::json::object({{"VotingTime", 44}});
     j["OfflineAiSetting10"] = nlohmann::json::array({nlohmann::json::object()});
     auto parsed = GameData::FromJson(j.dump());
     ASSERT_TRUE(parsed.ok()) << parsed.error();
     const GameData& d = parsed.value();
     EXPECT_EQ(d.ImposterCountTest, 2);
+    EXPECT_EQ(d.QuickImposterCount(30), 2) << "without its own count the 30-player match uses it";
     EXPECT_EQ(d.ImposterCountOffline, 10);
     EXPECT_EQ(d.TimeOut, 30);
     EXPECT_FALSE(d.CustomAiSkin);

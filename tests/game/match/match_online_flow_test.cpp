@@ -244,3 +244,27 @@ TEST_F(MatchOnlineFlow, ANewMasterDealsWhenThePreviousLeftBeforeDealing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The one-human rule reads the humans at the start on whichever client is master, now or later.
+TEST_F(MatchOnlineFlow, EveryClientCountsTheHumansTheMatchStartedWith) {
+    StartMatch(1);
+    ASSERT_TRUE(StepUntil([&] { return AllStarted(); }));
+    for (auto& c : clients)
+        EXPECT_EQ(c->In([] { return GameManager::PlayerCountOnStart(); }), 3) << c->client().Nickname();
+}
+
+TEST_F(MatchOnlineFlow, AHumanAloneWithoutImpostersIsNotDeclaredTheWinner) {
+    MatchClient& solo = Add("solo");
+    Join(solo, "solo-room");
+    LoadMatch(0);
+    ASSERT_TRUE(StepUntil([&] { return AllStarted(); }));
+    EXPECT_EQ(solo.In([] { return GameManager::PlayerCountOnStart(); }), 1);
+    StepUntil([&] { return solo.In([] { return GameManager::GameStart(); }); });
+    StepUntil([] { return false; }, 1500);
+    EXPECT_FALSE(solo.In([] { return GameManager::GameEnd(); }))
+        << "no imposter is left, but one human started: the match goes on";
+}
+
+}  // namespace

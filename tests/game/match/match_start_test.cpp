@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "game/actions/input_manager.h"
+#include "game/camera/camera_control.h"
+
 #include <set>
 
 #include "engine/core/transform.h"
@@ -104,6 +107,9 @@ TEST(MatchStart, RoleWindowShowsEveryoneToCrewAndOnlyImpostersToImposters) {
 TEST(MatchStart, WindowFiguresKeepTheirEyesWhileTheVisionMaskIsOn) {
     LocalMatch m(NetworkMode::Offline, 10, 2, 1);
     m.Seconds(0.6f);
+    // The mask is on seen from above.
+    InputManager::manager()->cam->SetCam_mode(CamMode::TopDown);
+    m.Seconds(0.05f);
     auto eyesUnder = [](engine::GameObject& root) {
         std::vector<engine::MaterialPtr> out;
         std::vector<engine::GameObject*> todo{&root};

@@ -319,7 +319,9 @@ TEST(Meeting, AdvertisingCadenceFollowsTheMeetingCountAndTheRoomSize) {
     for (const int players : {4, 12}) {
         Meeting m(players, players > 10 ? 2 : 1);
         CountingAds ads;
-        auto& mm = m.app.CreateObject("ads").AddComponent<MonetizationManager>();
+        // The match scene made the run's one manager.
+        ASSERT_NE(MonetizationManager::Instance(), nullptr);
+        MonetizationManager& mm = *MonetizationManager::Instance();
         mm.SetAdService(&ads);
         std::vector<int> shownAt;
         for (int called = 1; called <= 8; ++called) {
@@ -330,8 +332,7 @@ TEST(Meeting, AdvertisingCadenceFollowsTheMeetingCountAndTheRoomSize) {
         }
         EXPECT_EQ(shownAt, (players > 10 ? std::vector<int>{4, 8} : std::vector<int>{2, 4, 6, 8}))
             << players;
-        m.app.Destroy(mm.gameObject());
-        m.Seconds(0.05f);
+        mm.SetAdService(nullptr);
     }
 }
 

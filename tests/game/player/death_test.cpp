@@ -204,11 +204,13 @@ TEST_F(DeathTest, AGhostMadeDuringAMeetingWaitsAndDropOutsReachTheRoster) {
     PlayerController& bot = Character({20, 0, 0}, false, true, "Bot");
     Begin({&me, &bot});
     bot.pv->RPC(Msg::YouKilled, MessageTarget::All);
-    CharacterHooks::Of(app).inMeeting = true;
+    bool inMeeting = true;
+    CharacterHooks::Of(app).meetingInProgress = [&inMeeting] { return inMeeting; };
     Seconds(3.6f);
     EXPECT_EQ(bot.m_state, State::Ghost);
     EXPECT_FALSE(bot.CanInput()) << "it stays still until the meeting ends";
-    CharacterHooks::Of(app).inMeeting = false;
+    inMeeting = false;
+    CharacterHooks::Of(app).meetingInProgress = nullptr;
 
     me.PlayerDisconnect("Zed");
     EXPECT_EQ(roster->disconnected, std::vector<std::string>{"Zed"});

@@ -54,7 +54,7 @@ TEST(GameSim, SameSeedSameMatchesOnAnyThreadCount) {
 struct BrokenLog {
     const char* name;
     std::vector<Event> events;
-    const char* expected;  // part of the one message; null: no violation
+    std::vector<const char*> expected;  // one message each, in order; empty: a sound log
 };
 
 Event E(double t, EventKind k, std::string who = {}, std::string other = {}, int v = 0) {
@@ -63,50 +63,75 @@ Event E(double t, EventKind k, std::string who = {}, std::string other = {}, int
 
 TEST(GameSim, InvariantCheckerCatchesBrokenLogs) {
     const std::vector<Event> roles = {
-        E(0, EventKind::Start, {}, {}, 5), E(0, EventKind::Role, "Imp", {}, 1),
-        E(0, EventKind::Role, "Crew", {}, 0), E(0, EventKind::Role, "Other", {}, 0)};
+        E(0, EventKind::Start, {}, {}, 5),   E(0, EventKind::Role, "Imp", {}, 1),
+        E(0, EventKind::Role, "Imp2", {}, 1), E(0, EventKind::Role, "Crew", {}, 0),
+        E(0, EventKind::Role, "Other", {}, 0)};
     auto with = [&](std::vector<Event> more) {
         std::vector<Event> all = roles;
         all.insert(all.end(), more.begin(), more.end());
         return all;
     };
-    const Event over = E(90, EventKind::GameOver, "crew", "tasks", 0);
+    const Event over = E(90, EventKind::GameOver, "crew", "no-imposter-left", 0);
+    const Event kill = E(10, EventKind::Kill, "Imp", "Other", 1);
     const std::vector<BrokenLog> cases = {
         {"sound",
-         with({E(10, EventKind::Kill, "Imp", "Other", 1), E(20, EventKind::Meeting),
-               E(21, EventKind::Vote, "Crew", "Imp", 1),
+         with({kill, E(20, EventKind::Meeting), E(21, EventKind::Vote, "Crew", "Imp", 1),
                E(22, EventKind::Vote, "Imp", "skipvote", 1),
                E(23, EventKind::Vote, "Imp", "Crew", 0), E(30, EventKind::Tally, {}, {}, 2),
-               E(40, EventKind::Task, {}, {}, 4), E(50, EventKind::Task, {}, {}, 5), over}),
-         nullptr},
-        {"no game over", with({E(10, EventKind::Task, {}, {}, 1)}), "no \"GameOver\""},
+               E(40, EventKind::Task, {}, {}, 4), E(50, EventKind::Task, {}, {}, 5),
+               E(50, EventKind::GameOver, "crew", "tasks", 0),
+               // Uncounted after the end: a vote the panel ignored.
+               E(51, EventKind::Vote, "Crew", "Imp", 0)}),
+         {}},
+        {"no game over", with({E(10, EventKind::Task, {}, {}, 1)}), {"no \"GameOver\""}},
         {"two game overs", with({over, E(91, EventKind::GameOver, "imposters", "parity", 1)}),
-         "second \"GameOver\""},
+         {"second \"GameOver\""}},
         {"crewmate kills", with({E(10, EventKind::Kill, "Crew", "Other", 0), over}),
-         "crewmate 'Crew' killed 'Other'"},
+         {"crewmate 'Crew' killed 'Other'"}},
+        {"two kills of one dying victim",
+         with({kill, E(10.2, EventKind::Kill, "Imp2", "Other", 1), over}),
+         {"two kills of one victim: 'Other' was still dying from the kill at 10.00"}},
+        {"a kill of a dead character",
+         with({kill, E(40, EventKind::Kill, "Imp2", "Other", 1), over}),
+         {"a kill of 'Other', who was killed at 10.00"}},
+        {"a kill of an ejected character",
+         with({E(20, EventKind::Eject, "Crew", {}, 0), E(40, EventKind::Kill, "Imp", "Crew", 1),
+               over}),
+         {"a kill of 'Crew', who was ejected"}},
+        {"a kill after the end", with({over, E(91, EventKind::Kill, "Imp", "Crew", 1)}),
+         {"a counted kill after \"GameOver\" at 90.00"}},
+        {"a meeting after the end",
+         with({over, E(91, EventKind::Report, "Crew", "body"), E(94, EventKind::Meeting),
+               E(95, EventKind::Vote, "Crew", "Imp", 1)}),
+         {"counted report after", "counted meeting after", "counted vote after"}},
+        {"a task after the end",
+         with({over, E(91, EventKind::TaskDone, "Crew"), E(91, EventKind::Task, {}, {}, 1)}),
+         {"counted taskdone after", "counted task after"}},
+        {"a task win logged before its task",
+         with({E(40, EventKind::Task, {}, {}, 4), E(50, EventKind::GameOver, "crew", "tasks", 0),
+               E(50, EventKind::Task, {}, {}, 5)}),
+         {"a task win logged at task progress 4 of 5", "counted task after"}},
         {"vote counted twice",
          with({E(20, EventKind::Meeting), E(21, EventKind::Vote, "Crew", "Imp", 1),
                E(22, EventKind::Vote, "Crew", "Other", 1), over}),
-         "'Crew' voted twice in meeting 1"},
+         {"'Crew' voted twice in meeting 1"}},
         {"tally above voters",
          with({E(20, EventKind::Meeting), E(21, EventKind::Vote, "Crew", "Imp", 1),
                E(30, EventKind::Tally, {}, {}, 2), over}),
-         "counted 2 votes from 1 voters"},
+         {"counted 2 votes from 1 voters"}},
         {"progress falls",
          with({E(10, EventKind::Task, {}, {}, 3), E(11, EventKind::Task, {}, {}, 2), over}),
-         "fell from 3 to 2"},
+         {"fell from 3 to 2"}},
         {"progress above MaxTask", with({E(10, EventKind::Task, {}, {}, 6), over}),
-         "6 above MaxTask 5"},
+         {"6 above MaxTask 5"}},
     };
     for (const BrokenLog& c : cases) {
         const auto found = sim::CheckInvariants(c.events);
-        if (!c.expected) {
-            EXPECT_TRUE(found.empty()) << c.name << ": " << found.front();
-            continue;
-        }
-        ASSERT_EQ(found.size(), 1u) << c.name;
-        EXPECT_NE(found.front().find(c.expected), std::string::npos)
-            << c.name << ": " << found.front();
+        ASSERT_EQ(found.size(), c.expected.size())
+            << c.name << (found.empty() ? std::string() : ": " + found.front());
+        for (size_t i = 0; i < found.size(); ++i)
+            EXPECT_NE(found[i].find(c.expected[i]), std::string::npos)
+                << c.name << ": " << found[i];
     }
 }
 
