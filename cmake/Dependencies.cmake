@@ -1,5 +1,9 @@
 # Every third-party library comes from Debian packages (scripts/setup-deps.sh).
 # Each is exposed as a deps::<name> target so layers link what they use.
+if(EMSCRIPTEN)
+  include(WebDependencies)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(nlohmann_json 3.10 REQUIRED)

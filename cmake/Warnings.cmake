@@ -4,6 +4,10 @@ target_compile_options(game_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
   -Wcast-align -Woverloaded-virtual -Wimplicit-fallthrough
   -Wno-missing-field-initializers)
+if(EMSCRIPTEN)
+  # EM_ASM names its arguments $0, $1, ... (after -Wpedantic, which would warn).
+  target_compile_options(game_warnings INTERFACE -Wno-dollar-in-identifier-extension)
+endif()
 if(GAME_WERROR)
   target_compile_options(game_warnings INTERFACE -Werror)
 endif()
@@ -15,5 +19,13 @@ function(game_collect_sources out_var)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
     list(APPEND result ${found})
   endforeach()
+  # The platform layer differs between builds by file: `*_web.cpp` serve the
+  # browser only, and the desktop files listed here have web counterparts.
+  if(EMSCRIPTEN)
+    list(FILTER result EXCLUDE REGEX
+      "engine/platform/(desktop|offscreen_gl|sdl_audio)\\.cpp$|net/client/(transport|region_pinger)\\.cpp$|game/services/config_fetch\\.cpp$")
+  else()
+    list(FILTER result EXCLUDE REGEX "_web\\.cpp$")
+  endif()
   set(${out_var} ${result} PARENT_SCOPE)
 endfunction()

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The admin page's browser test drives Debian's chromium with npm's
+# The browser tests (the admin page, the browser build) drive Debian's chromium with npm's
 # playwright-core, pinned by tests/browser/package-lock.json. Installs it once;
 # never downloads a browser.
 set -euo pipefail

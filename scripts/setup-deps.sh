@@ -13,6 +13,8 @@ PACKAGES=(
   xvfb xauth
   gnuplot-nox
   chromium nodejs npm
+  libwebsocketpp-dev libasio-dev
+  emscripten dpkg-dev
 )
 
 missing=()

@@ -13,6 +13,7 @@
 #include "net/server/room_server.h"
 #include "net/server/sd_notify.h"
 #include "settings.h"
+#include "web_files.h"
 
 namespace {
 // The first SIGTERM or SIGINT drains, a second one stops at once.
@@ -78,6 +79,12 @@ int main(int argc, char** argv) {
         ->envname("ROOM_SERVER_HTTP_PORT")->check(CLI::Range(-1, 65535))->capture_default_str();
     app.add_option("--remote-config", remoteConfig, "file holding the JSON object served at /config (e.g. {\"max_ccu_eu\": 5000})")
         ->envname("ROOM_SERVER_REMOTE_CONFIG");
+    std::string webRoot;
+    uint16_t webPort = 8080;
+    app.add_option("--web-root", webRoot, "serve the browser build from this folder over HTTP")
+        ->envname("ROOM_SERVER_WEB_ROOT");
+    app.add_option("--web-port", webPort, "HTTP port of the browser build (0: any free port)")
+        ->envname("ROOM_SERVER_WEB_PORT")->capture_default_str();
     std::string adminToken;
     app.add_option("--admin-token", adminToken, "secret the admin page (/admin) asks for; empty: the page is off")
         ->envname("ROOM_SERVER_ADMIN_TOKEN");
@@ -148,6 +155,16 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    room_server::WebFiles web;
+    if (!webRoot.empty()) {
+        std::string err;
+        if (!web.Start(webRoot, cfg.bindAddress, webPort, &err)) {
+            engine::log::Error("room-server: {}", err);
+            return 1;
+        }
+        std::printf("web: http://%s:%u/\n", cfg.bindAddress.c_str(), unsigned(web.port()));
+        std::fflush(stdout);
+    }
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGINT, OnSignal);
     net::NotifyServiceManager("READY=1");
@@ -181,6 +198,7 @@ int main(int argc, char** argv) {
         server.Step(now, 5);
     }
     server.Shutdown();
+    web.Stop();
     http.Stop();
     return 0;
 }

@@ -177,8 +177,10 @@ bool Prefs::Save() {
     }
     json doc = json::object();
     for (const auto& [k, text] : m_unread) doc[k] = json::parse(text, nullptr, false);
-    for (const auto& [k, v] : m_values)
+    for (const auto& [key, v] : m_values) {
+        const std::string& k = key;  // older compilers cannot capture a structured binding
         std::visit([&doc, &k](const auto& x) { doc[k] = x; }, v);
+    }
     std::error_code ec;
     if (m_file.has_parent_path()) fs::create_directories(m_file.parent_path(), ec);
     fs::path tmp = m_file;

@@ -3,8 +3,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 
 namespace engine::map {
@@ -57,11 +60,19 @@ bool Tokenize(std::string_view s, std::vector<std::string>& out) {
     return true;
 }
 
+// strtof rather than from_chars: the browser build's standard library has no floating-point
+// from_chars. The same strictness: no leading space or '+', no hexadecimal, nothing after.
 bool ParseFloat(std::string_view s, float& out) {
-    const char* b = s.data();
-    const char* e = s.data() + s.size();
-    auto [p, ec] = std::from_chars(b, e, out);
-    return ec == std::errc() && p == e && std::isfinite(out);
+    if (s.empty() || s[0] == '+' || std::isspace(static_cast<unsigned char>(s[0])) ||
+        s.find_first_of("xX") != std::string_view::npos)
+        return false;
+    const std::string text(s);
+    char* end = nullptr;
+    errno = 0;
+    const float v = std::strtof(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(v)) return false;
+    out = v;
+    return true;
 }
 
 bool ParseColor(std::string_view s, glm::vec3& out) {

@@ -19,6 +19,8 @@ struct WindowConfig {
     int height = 720;
     bool fullscreen = false;
     bool vsync = true;
+    /// An OpenGL ES 3.0 context instead of 3.3 core (browsers: WebGL 2).
+    bool gles = false;
 };
 
 class Window {

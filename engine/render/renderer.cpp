@@ -561,6 +561,8 @@ void Renderer::DrawOne(const DrawBatch& b, bool shadowPass) {
         glStencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
         glUniform1i(m_uLit, 0);
         glUniform1f(m_uExtrude, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, 0);
         glUniform1i(m_uUseTex, 0);
         glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(b.count));
@@ -630,6 +632,10 @@ void Renderer::DrawOne(const DrawBatch& b, bool shadowPass) {
         glBindTexture(GL_TEXTURE_2D, TextureFor(*m.texture));
         glUniform1i(m_uUseTex, 1);
     } else {
+        // WebGL refuses a draw while the target's own colour texture sits on the sampler's
+        // unit, sampled or not (a render texture is still bound from its creation).
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, 0);
         glUniform1i(m_uUseTex, 0);
     }
     glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,

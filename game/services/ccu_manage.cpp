@@ -1,7 +1,5 @@
 #include "game/services/ccu_manage.h"
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -56,23 +54,6 @@ engine::Result<ConfigValues> ParseConfigDocument(const std::string& text) {
     return out;
 }
 
-engine::Result<std::string> FetchConfigDocument(const std::string& host, std::uint16_t port,
-                                                const std::string& environment,
-                                                const std::string& user, int timeoutMs) {
-    httplib::Client cli(host, port);
-    const auto t = std::chrono::milliseconds(timeoutMs);
-    cli.set_connection_timeout(t);
-    cli.set_read_timeout(t);
-    cli.set_write_timeout(t);
-    const httplib::Params params{{"env", environment}, {"user", user}};
-    auto res = cli.Get(CCUManage::kPath, params, httplib::Headers{});
-    if (!res)
-        return engine::Error{"no answer from " + host + ":" + std::to_string(port) + " (" +
-                             httplib::to_string(res.error()) + ")"};
-    if (res->status != 200)
-        return engine::Error{"HTTP " + std::to_string(res->status) + " from " + host};
-    return res->body;
-}
 
 CCUManage*& CCUManage::main() { return engine::App::Current().Statics<CcuStatics>().main; }
 
@@ -86,8 +67,7 @@ void CCUManage::Start() {
         Complete(engine::Error{"no configuration server set"});
         return;
     }
-    m_fetch = std::async(std::launch::async, FetchConfigDocument, configHost, configPort,
-                         EnvironmentID, CustomUserID, timeoutMs);
+    m_fetch = StartConfigFetch(configHost, configPort, EnvironmentID, CustomUserID, timeoutMs);
 }
 
 void CCUManage::Update() {

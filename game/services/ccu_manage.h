@@ -32,6 +32,12 @@ engine::Result<ConfigValues> ParseConfigDocument(const std::string& text);
 engine::Result<std::string> FetchConfigDocument(const std::string& host, std::uint16_t port,
                                                 const std::string& environment,
                                                 const std::string& user, int timeoutMs);
+/// Starts the fetch: on a worker on the desktop; at once in a browser, which runs no
+/// threads here (the answer is then ready on the first check).
+std::future<engine::Result<std::string>> StartConfigFetch(const std::string& host,
+                                                          std::uint16_t port,
+                                                          const std::string& environment,
+                                                          const std::string& user, int timeoutMs);
 
 class CCUManage : public engine::Component {
 public:

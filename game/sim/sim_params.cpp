@@ -3,7 +3,10 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/resources.h"
@@ -101,9 +104,14 @@ engine::Result<std::pair<std::string, std::vector<double>>> ParseParamList(const
         return engine::Error{fmt::format("'{}' is not NAME=V1,V2,...", text)};
     std::vector<double> values;
     for (const std::string& v : Split(text.substr(eq + 1), ',')) {
-        double d = 0;
-        const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
-        if (v.empty() || ec != std::errc() || end != v.data() + v.size() || !std::isfinite(d))
+        // strtod rather than from_chars (the browser build's library has no floating-point
+        // from_chars), with its strictness: no leading space or '+', no hexadecimal.
+        const bool plain = !v.empty() && v[0] != '+' && !std::isspace(static_cast<unsigned char>(v[0])) &&
+                           v.find_first_of("xX") == std::string::npos;
+        char* end = nullptr;
+        errno = 0;
+        const double d = plain ? std::strtod(v.c_str(), &end) : 0;
+        if (!plain || end != v.c_str() + v.size() || errno == ERANGE || !std::isfinite(d))
             return engine::Error{fmt::format("'{}' in '{}' is not a number", v, text)};
         values.push_back(d);
     }

@@ -65,7 +65,7 @@ std::string_view ToString(ClientState s);
 class Client {
 public:
     /// `transportFactory` makes the link for each connection (tests wrap it).
-    explicit Client(std::function<std::unique_ptr<Transport>()> transportFactory = MakeEnetTransport);
+    explicit Client(std::function<std::unique_ptr<Transport>()> transportFactory = MakeDefaultTransport);
     ~Client();
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;

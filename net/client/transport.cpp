@@ -2,7 +2,6 @@
 
 #include <enet/enet.h>
 
-#include <charconv>
 #include <mutex>
 
 #include "engine/core/log.h"
@@ -115,17 +114,7 @@ int EnetTransport::RoundTripMs() const { return m_peer ? int(m_peer->roundTripTi
 
 std::unique_ptr<Transport> MakeEnetTransport() { return std::make_unique<EnetTransport>(); }
 
-bool SplitHostPort(const std::string& address, std::string& host, uint16_t& port) {
-    auto colon = address.rfind(':');
-    if (colon == std::string::npos || colon == 0) return false;
-    host = address.substr(0, colon);
-    unsigned value = 0;
-    const char* b = address.data() + colon + 1;
-    const char* e = address.data() + address.size();
-    auto [p, ec] = std::from_chars(b, e, value);
-    if (ec != std::errc() || p != e || value == 0 || value > 65535) return false;
-    port = uint16_t(value);
-    return true;
-}
+std::unique_ptr<Transport> MakeDefaultTransport() { return MakeEnetTransport(); }
+
 
 }  // namespace net

@@ -74,8 +74,12 @@ private:
     bool m_connected = false;
 };
 
-/// Creates the default transport.
+/// Creates an ENet transport (desktop builds).
 std::unique_ptr<Transport> MakeEnetTransport();
+
+/// The platform's transport: ENet over UDP on the desktop, a WebSocket in the
+/// browser (which cannot send UDP).
+std::unique_ptr<Transport> MakeDefaultTransport();
 
 /// Splits "host:port"; false when malformed.
 bool SplitHostPort(const std::string& address, std::string& host, uint16_t& port);

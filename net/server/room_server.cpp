@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "engine/core/log.h"
+#include "net/protocol/websocket_framing.h"
 
 namespace net {
 namespace {
@@ -123,6 +124,7 @@ engine::Result<bool> RoomServer::Start() {
     }
     m_started = true;
     m_now = NowMs();
+    StartWebSockets();
     m_lastLobbyMs = m_lastStatsMs = m_now;
     std::string regions;
     for (const auto& r : m_regions) regions += fmt::format(" {}:{}", r.code, r.port);
@@ -154,6 +156,11 @@ void RoomServer::Shutdown() {
         nanosleep(&ts, nullptr);
     }
     m_peers.clear();
+    for (auto& [id, st] : m_wsPeers)
+        Send(*st, ws::Goodbye(uint32_t(DisconnectReason::ServerShutdown)), ws::kGoodbyeChannel);
+    if (m_ws) m_ws->CloseAll();
+    m_ws.reset();
+    m_wsPeers.clear();
     m_peersByAddress.clear();
     m_streamRooms.clear();
     for (ENetHost* h : hosts) enet_host_destroy(h);
@@ -214,6 +221,7 @@ void RoomServer::Step(int64_t nowMs, int timeoutMs) {
     }
     // The caller's clock, advanced by the time spent waiting and handling.
     m_now = nowMs + (NowMs() - entryWallMs);
+    PollWebSockets(nowMs);
     FlushStreams(m_now, false);
     // Seat and room lifetimes are counted in seconds: walking every room on
     // every round would cost more than it gains.
@@ -343,16 +351,20 @@ void RoomServer::HandleDisconnect(ENetPeer* peer) {
     auto* p = static_cast<PeerState*>(peer->data);
     peer->data = nullptr;
     if (!p) return;
-    Log(false, "disconnected", "", p);
-    if (p->room) LeaveRoom(*p, true, m_now);
-    if (p->region >= 0 && p->authenticated) {
-        Space& s = SpaceOf(*p);
-        s.lobby.erase(p);
-        s.members.erase(p);
-    }
+    ForgetPeer(*p);
     if (auto it = m_peersByAddress.find({p->region, p->address}); it != m_peersByAddress.end())
         if (--it->second == 0) m_peersByAddress.erase(it);
     m_peers.erase(peer);
+}
+
+void RoomServer::ForgetPeer(PeerState& p) {
+    Log(false, "disconnected", "", &p);
+    if (p.room) LeaveRoom(p, true, m_now);
+    if (p.region >= 0 && p.authenticated) {
+        Space& s = SpaceOf(p);
+        s.lobby.erase(&p);
+        s.members.erase(&p);
+    }
 }
 
 void RoomServer::DropIdlePeers(int64_t nowMs) {
@@ -368,6 +380,14 @@ void RoomServer::DropIdlePeers(int64_t nowMs) {
             drop.emplace_back(st.get(), DisconnectReason::Idle);
         else if (QueuedBytes(peer) > lim.maxQueuedBytesPerPeer)
             drop.emplace_back(st.get(), DisconnectReason::SendQueueFull);
+    }
+    // Browser peers: the same deadlines; a stalled socket is closed by its overdue pong.
+    for (auto& [conn, st] : m_wsPeers) {
+        if (!st->authenticated && nowMs - st->connectedMs >= lim.authenticateWithinMs)
+            drop.emplace_back(st.get(), DisconnectReason::AuthenticationTimeout);
+        else if (st->authenticated && lim.idleTimeoutMs > 0 &&
+                 nowMs - st->lastReceiveMs >= lim.idleTimeoutMs)
+            drop.emplace_back(st.get(), DisconnectReason::Idle);
     }
     for (auto [p, reason] : drop) {
         switch (reason) {
@@ -400,6 +420,14 @@ void RoomServer::Drop(PeerState& p, DisconnectReason reason, std::string_view wh
     ++m_stats.droppedPeers;
     if (size_t(reason) < kDropReasonCount) ++m_stats.drops[size_t(reason)];
     Log(true, "dropped", why, &p);
+    if (p.ws) {
+        const uint64_t conn = p.ws;
+        Send(p, ws::Goodbye(uint32_t(reason)), ws::kGoodbyeChannel);
+        m_ws->Close(conn);
+        ForgetPeer(p);
+        m_wsPeers.erase(conn);
+        return;
+    }
     ENetPeer* peer = p.peer;
     enet_peer_disconnect(peer, uint32_t(reason));
     HandleDisconnect(peer);
@@ -440,20 +468,24 @@ bool RoomServer::TakeToken(PeerState& p, size_t bytes, std::string& why) {
 void RoomServer::HandlePacket(ENetPeer* peer, ENetPacket* packet, uint8_t channel) {
     auto* p = static_cast<PeerState*>(peer->data);
     if (!p) return;
+    HandleMessage(*p, std::span<const uint8_t>(packet->data, packet->dataLength), channel);
+}
+
+void RoomServer::HandleMessage(PeerState& peer, std::span<const uint8_t> raw, uint8_t channel) {
+    PeerState* p = &peer;
     ++m_stats.received;
-    m_stats.bytesIn += packet->dataLength;
-    if (packet->dataLength > m_config.limits.maxMessageBytes) {
+    m_stats.bytesIn += raw.size();
+    if (raw.size() > m_config.limits.maxMessageBytes) {
         Drop(*p, DisconnectReason::MessageTooLarge,
-             fmt::format("message of {} bytes exceeds {}", packet->dataLength,
+             fmt::format("message of {} bytes exceeds {}", raw.size(),
                          m_config.limits.maxMessageBytes));
         return;
     }
     p->lastReceiveMs = m_now;
-    if (std::string why; !TakeToken(*p, packet->dataLength, why)) {
+    if (std::string why; !TakeToken(*p, raw.size(), why)) {
         Drop(*p, DisconnectReason::RateLimited, why);
         return;
     }
-    std::span<const uint8_t> raw(packet->data, packet->dataLength);
     auto frame = DecodeFrame(raw, m_decodeLimits);
     if (!frame || frame->kind != FrameKind::Request) {
         ++m_stats.malformed;
@@ -481,6 +513,19 @@ bool RoomServer::SendPacket(PeerState& p, ENetPacket* pk, uint8_t channel, std::
         LogDroppedSend(&p, pk->dataLength, what,
                        fmt::format("over the send limit of {}", m_config.limits.maxSendBytes));
         return false;
+    }
+    if (p.ws) {
+        // Browser peers: the same packet over their WebSocket (a goodbye is framed already).
+        const Bytes data(pk->data, pk->data + pk->dataLength);
+        const bool ok = channel == ws::kGoodbyeChannel ? m_ws->Send(p.ws, data)
+                                                        : m_ws->Send(p.ws, ws::Frame(channel, data));
+        if (!ok) {
+            LogDroppedSend(&p, pk->dataLength, what, "the WebSocket refused it");
+            return false;
+        }
+        ++m_stats.sent;
+        m_stats.bytesOut += pk->dataLength;
+        return true;
     }
     if (enet_peer_send(p.peer, channel, pk) != 0) {
         LogDroppedSend(&p, pk->dataLength, what, "the link refused it (peer not connected)");

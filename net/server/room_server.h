@@ -23,6 +23,7 @@
 #include "net/server/room.h"
 #include "net/server/server_config.h"
 #include "net/server/server_metrics.h"
+#include "net/websocket/ws_io.h"
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
@@ -50,6 +51,8 @@ enum class DisconnectReason : uint32_t {
 struct PeerState {
     uint64_t id = 0;
     ENetPeer* peer = nullptr;
+    uint64_t ws = 0;  ///< WebSocket connection of a browser peer (then `peer` is null)
+    bool helloSeen = false;  ///< WebSocket: the connect word arrived
     int region = -1;  ///< -1 on the name server
     bool authenticated = false;
     std::string appVersion, userId, nickname;
@@ -144,6 +147,14 @@ private:
     void HandleConnect(ENetPeer* peer, int region, uint32_t data);
     void HandleDisconnect(ENetPeer* peer);
     void HandlePacket(ENetPeer* peer, ENetPacket* packet, uint8_t channel);
+    /// One message of either kind of peer: limits, decoding, dispatch.
+    void HandleMessage(PeerState& p, std::span<const uint8_t> raw, uint8_t channel);
+    /// Forgets a peer that has gone: its room seat, lobby and space membership.
+    void ForgetPeer(PeerState& p);
+    // Browser peers (room_server_ws.cpp): WebSockets on the same port numbers over TCP.
+    void StartWebSockets();
+    void PollWebSockets(int64_t nowMs);
+    void OnWebSocketEvent(wsio::Event& ev);
     void Drop(PeerState& p, DisconnectReason reason, std::string_view why);
     bool TakeToken(PeerState& p, size_t bytes, std::string& why);
     /// Sends one frame; a frame over the send limit or refused by the link is
@@ -230,6 +241,9 @@ private:
     uint16_t m_nameServerPort = 0;
     std::vector<Region> m_regions;
     std::map<ENetPeer*, std::unique_ptr<PeerState>> m_peers;
+    std::unique_ptr<wsio::Server> m_ws;
+    std::map<uint64_t, std::unique_ptr<PeerState>> m_wsPeers;  ///< by connection
+    int64_t m_lastWsPingMs = 0;
     uint64_t m_nextPeerId = 1;
     uint64_t m_nextRoomSeq = 1;
     int64_t m_now = 0;

@@ -79,6 +79,8 @@ struct ServerConfig {
     /// A peer that stops acknowledging for this long is dropped; in a room it
     /// becomes inactive and keeps its seat for the room's player TTL.
     int peerTimeoutMs = 10000;
+    /// Also accept browser peers over WebSockets, on the TCP ports of the same numbers.
+    bool webSockets = true;
     /// State streams of one room are gathered for up to this long and sent to
     /// each member as one batch (clients send on ticks of the server clock,
     /// so one window holds nearly every member's update).

@@ -78,7 +78,9 @@ struct Recorder : net::ConnectionCallbacks,
 struct TestClient {
     net::Client client;
     Recorder rec;
-    explicit TestClient(const std::string& user) {
+    explicit TestClient(const std::string& user,
+                        std::function<std::unique_ptr<net::Transport>()> transport = net::MakeDefaultTransport)
+        : client(std::move(transport)) {
         client.AddCallbackTarget(&rec);
         client.SetRpcHandler(&rec);
         client.SetUserId(user);
@@ -108,8 +110,9 @@ protected:
         return m_server->Settings(version);
     }
 
-    TestClient& Add(const std::string& user) {
-        clients.push_back(std::make_unique<TestClient>(user));
+    TestClient& Add(const std::string& user,
+                    std::function<std::unique_ptr<net::Transport>()> transport = net::MakeDefaultTransport) {
+        clients.push_back(std::make_unique<TestClient>(user, std::move(transport)));
         return *clients.back();
     }
 
@@ -128,8 +131,9 @@ protected:
     }
 
     /// Connects and joins the lobby.
-    TestClient& Lobby(const std::string& user, const std::string& version = "test") {
-        TestClient& c = Add(user);
+    TestClient& Lobby(const std::string& user, const std::string& version = "test",
+                      std::function<std::unique_ptr<net::Transport>()> transport = net::MakeDefaultTransport) {
+        TestClient& c = Add(user, std::move(transport));
         c.client.ConnectUsingSettings(Settings(version));
         EXPECT_TRUE(PumpUntil([&] { return c.client.State() == net::ClientState::ConnectedToMaster; }));
         c.client.JoinLobby();
