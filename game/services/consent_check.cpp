@@ -1,11 +1,9 @@
 #include "game/services/consent_check.h"
 
-#include <httplib.h>
-
 #include <cctype>
-#include <chrono>
 
 #include "engine/core/log.h"
+#include "game/services/http_get.h"
 
 namespace ConsentCheck {
 
@@ -25,29 +23,18 @@ bool Ask(const std::string& host, std::uint16_t port, const std::string& region,
         engine::log::Warn("consent region check: no server set; consent is required");
         return true;
     }
-    try {
-        httplib::Client cli(host, port);
-        const auto t = std::chrono::milliseconds(timeoutMs);
-        cli.set_connection_timeout(t);
-        cli.set_read_timeout(t);
-        cli.set_write_timeout(t);
-        httplib::Params params;
-        if (!region.empty()) params.emplace("region", region);
-        auto res = cli.Get(std::string(kPath), params, httplib::Headers{});
-        if (!res) {
-            engine::log::Warn("consent region check: no answer from {}:{} ({}); consent is required",
-                              host, port, httplib::to_string(res.error()));
-            return true;
-        }
-        if (res->status != 200) {
-            engine::log::Warn("consent region check: HTTP {}; consent is required", res->status);
-            return true;
-        }
-        return ParseAnswer(res->body);
-    } catch (const std::exception& e) {
-        engine::log::Warn("consent region check failed: {}; consent is required", e.what());
+    std::vector<std::pair<std::string, std::string>> query;
+    if (!region.empty()) query.emplace_back("region", region);
+    auto res = HttpGet(host, port, std::string(kPath), query, timeoutMs);
+    if (!res) {
+        engine::log::Warn("consent region check: {}; consent is required", res.error());
         return true;
     }
+    if (res->status != 200) {
+        engine::log::Warn("consent region check: HTTP {}; consent is required", res->status);
+        return true;
+    }
+    return ParseAnswer(res->body);
 }
 
 }  // namespace ConsentCheck
