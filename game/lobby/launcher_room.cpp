@@ -47,6 +47,7 @@ void Launcher::OnJoinedRoom() {
     UpdateRoomprops(true);
     if (gameSettingUI* ui = gameSettingUI::ui()) ui->OnChangeServer(c->IsMasterClient());
     if (room) OpenMenu(*room);
+    EnterRoomLobby();
 }
 
 void Launcher::OnRoomPropertiesUpdate(const net::Table&) {
