@@ -47,7 +47,8 @@ void Launcher::EnterRoomLobby() {
         const glm::vec3 at = i < static_cast<int>(spawnpoints.size())
                                  ? spawnpoints[static_cast<size_t>(i)]
                                  : (spawnpoints.empty() ? glm::vec3(0) : spawnpoints.back());
-        engine::GameObject* avatar = views ? views->Instantiate(LobbyPlayer::kTemplate, at) : nullptr;
+        engine::GameObject* avatar =
+            views ? views->Instantiate(LobbyPlayer::kTemplate, at) : nullptr;
         std::string nick = c->Nickname();
         for (const std::string& n : names)
             if (n == nick) {

@@ -29,12 +29,19 @@ LobbyArea*& Current() {
 
 // Screen furniture of the hall: it shows and hides with the hall.
 // Held by id: the canvas may go first when the scene unloads.
+// The menu's preview stage stands down while the hall is shown.
 struct LobbyHud : engine::Component {
     engine::ObjectId hud = 0;
+    engine::ObjectId preview = 0;
     void OnEnable() override { Show(true); }
     void OnDisable() override { Show(false); }
     void Show(bool v) {
-        if (GameObject* o = app().ObjectById(hud)) o->SetActive(v);
+        // Over the room page, which is built later: the kick list must not hide under it.
+        if (GameObject* o = app().ObjectById(hud)) {
+            if (v) o->SetAsLastSibling();
+            o->SetActive(v);
+        }
+        if (GameObject* o = app().ObjectById(preview)) o->SetActive(!v);
     }
 };
 
@@ -105,12 +112,15 @@ GameObject& Build(MenuBuild& b) {
     GameObject& hud = ui::CreateUiObject(app, "LobbyHud", &b.canvas);
     hud.GetComponent<ui::RectTransform>()->Stretch();
     hud.SetActive(false);
-    root.AddComponent<LobbyHud>().hud = hud.id();
+    auto& shows = root.AddComponent<LobbyHud>();
+    shows.hud = hud.id();
+    if (GameObject* c = b.launcher.character) shows.preview = (c->parent() ? c->parent() : c)->id();
     GameObject& labels = ui::CreateUiObject(app, "LobbyLabels", &hud);
     labels.GetComponent<ui::RectTransform>()->Stretch();
     area.labels = &labels;
     ui::Joystick& joy = ui::MakeJoystick(hud, "LobbyJoystick", 200);
-    joy.gameObject().GetComponent<ui::RectTransform>()->Place({0, 0}, {150, 150}, {200, 200}, {0.5f, 0.5f});
+    joy.gameObject().GetComponent<ui::RectTransform>()->Place({0, 0}, {150, 150}, {200, 200},
+                                                              {0.5f, 0.5f});
     area.joystick = &joy;
     b.launcher.joystick = &joy;
 
@@ -120,14 +130,16 @@ GameObject& Build(MenuBuild& b) {
     head.bold = true;
     head.gameObject().GetComponent<ui::RectTransform>()->Place({0.5f, 1}, {0, -30}, {360, 40});
     ui::ScrollRect& scroll = ui::MakeScrollList(list.gameObject(), "Rows", {380, 490});
-    scroll.gameObject().GetComponent<ui::RectTransform>()->Place({0.5f, 0}, {0, 10}, {380, 490}, {0.5f, 0});
+    scroll.gameObject().GetComponent<ui::RectTransform>()->Place({0.5f, 0}, {0, 10}, {380, 490},
+                                                                 {0.5f, 0});
     b.launcher.playerlist = &scroll.content->gameObject();
     list.gameObject().SetActive(false);
     b.launcher.playerlistPanel = &list.gameObject();
 
     // The master's way to the kick list.
     ui::Button& ban = ui::MakeButton(hud, "BanButton", "Players", {170, 56}, ui::style::kTrack);
-    ban.gameObject().GetComponent<ui::RectTransform>()->Place({1, 1}, {-100, -40}, {170, 56}, {0.5f, 0.5f});
+    ban.gameObject().GetComponent<ui::RectTransform>()->Place({1, 1}, {-100, -40}, {170, 56},
+                                                              {0.5f, 0.5f});
     GameObject* panel = &list.gameObject();
     ban.onClick.AddListener([panel] { panel->SetActive(!panel->activeSelf()); });
     ban.gameObject().SetActive(false);

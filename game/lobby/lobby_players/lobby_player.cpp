@@ -70,14 +70,17 @@ void LobbyPlayer::StartUp() {
     m_anim = gameObject().GetComponent<engine::Animator>();
     m_body = gameObject().GetComponent<engine::Rigidbody>();
     LobbyArea* area = LobbyArea::Of(app());
-    if (area && area->camera) cam = &area->camera->transform();
-    else if (engine::Camera* c = engine::Camera::MainOf(app())) cam = &c->transform();
+    if (area && area->camera)
+        cam = &area->camera->transform();
+    else if (engine::Camera* c = engine::Camera::MainOf(app()))
+        cam = &c->transform();
     if (area && area->labels && !label) {
         label = &ui::MakeText(*area->labels, "Name", "", ui::style::kSmall,
                               ui::TextAnchor::MiddleCenter);
         label->bold = true;
         label->outline = true;
-        label->gameObject().GetComponent<ui::RectTransform>()->Place({0, 0}, {0, 0}, {240, 30}, {0.5f, 0});
+        label->gameObject().GetComponent<ui::RectTransform>()->Place({0, 0}, {0, 0}, {240, 30},
+                                                                     {0.5f, 0});
         m_labelId = label->gameObject().id();
     }
     if (_playername) {
@@ -90,8 +93,10 @@ void LobbyPlayer::StartUp() {
     if (!IsBot()) {
         // The own nickname may have been renamed on entry, before the room heard of it.
         net::Client* c = GameNetwork::Client();
-        if (ismine && c) Playername = c->Nickname();
-        else if (const net::Player* p = Owner(pv)) Playername = p->nickName;
+        if (ismine && c)
+            Playername = c->Nickname();
+        else if (const net::Player* p = Owner(pv))
+            Playername = p->nickName;
         if (label) label->text = Playername;
     }
     if (area) joy = area->joystick;
@@ -104,7 +109,8 @@ void LobbyPlayer::StartUp() {
     } else if (!IsBot()) {
         if (const net::Player* p = Owner(pv)) {
             int v = 0;
-            if (PropertyUtils::TryGetProperty(p->customProperties, PropertyKeys::color, v)) m_skin = v;
+            if (PropertyUtils::TryGetProperty(p->customProperties, PropertyKeys::color, v))
+                m_skin = v;
             if (PropertyUtils::TryGetProperty(p->customProperties, PropertyKeys::avatar, v))
                 m_avatar = v;
         }
@@ -180,11 +186,13 @@ void LobbyPlayer::FixedUpdate() {
     if (!ismine) return;
     const GameSetting* s = GameData::setting();
     const float factor = s ? s->speedmultiple : 1.0f;
-    glm::vec3 next = transform().position() +
-                     MoveDirection * Speed * factor * app().time().deltaTime();
+    glm::vec3 next =
+        transform().position() + MoveDirection * Speed * factor * app().time().deltaTime();
     if (LobbyArea* area = LobbyArea::Of(app())) next = area->layout.Clamp(next);
-    if (m_body) m_body->MovePosition(next);
-    else transform().SetPosition(next);
+    if (m_body)
+        m_body->MovePosition(next);
+    else
+        transform().SetPosition(next);
 }
 
 void LobbyPlayer::LateUpdate() {
@@ -212,9 +220,10 @@ void LobbyPlayer::PlaceLabel() {
 void LobbyPlayer::Kicked(int sender) {
     const net::Room* r = GameNetwork::CurrentRoom();
     if (!r || sender != r->masterClientId) {
-        engine::log::Warn("'Kicked' for '{}' from actor {}, who is not the master client ({}); "
-                          "ignored",
-                          Playername, sender, r ? r->masterClientId : 0);
+        engine::log::Warn(
+            "'Kicked' for '{}' from actor {}, who is not the master client ({}); "
+            "ignored",
+            Playername, sender, r ? r->masterClientId : 0);
         return;
     }
     engine::log::Info("{} were Kicked from {}", Playername, r->name);

@@ -61,10 +61,12 @@ GameObject& BuildKickRow(engine::App& app) {
     ui::Text& t = ui::MakeText(root, "Name", "", ui::style::kSmall, ui::TextAnchor::MiddleLeft);
     t.bold = true;
     t.outline = true;
-    t.gameObject().GetComponent<ui::RectTransform>()->Place({0, 0.5f}, {16, 0}, {220, 40}, {0, 0.5f});
+    t.gameObject().GetComponent<ui::RectTransform>()->Place({0, 0.5f}, {16, 0}, {220, 40},
+                                                            {0, 0.5f});
     row.text = &t;
     ui::Button& b = ui::MakeButton(root, "Kick", "Kick", {110, 44}, {0.55f, 0.12f, 0.1f, 1});
-    b.gameObject().GetComponent<ui::RectTransform>()->Place({1, 0.5f}, {-10, 0}, {110, 44}, {1, 0.5f});
+    b.gameObject().GetComponent<ui::RectTransform>()->Place({1, 0.5f}, {-10, 0}, {110, 44},
+                                                            {1, 0.5f});
     row.but = &b;
     root.SetActive(true);
     return root;
@@ -72,8 +74,9 @@ GameObject& BuildKickRow(engine::App& app) {
 
 void Register() {
     if (!engine::Templates::Has(LobbyPlayer::kTemplate))
-        engine::Templates::Register(LobbyPlayer::kTemplate,
-                                    [](engine::App& a) -> GameObject& { return BuildLobbyPlayer(a); });
+        engine::Templates::Register(LobbyPlayer::kTemplate, [](engine::App& a) -> GameObject& {
+            return BuildLobbyPlayer(a);
+        });
     if (!engine::Templates::Has(KickPlayerUI::kTemplate))
         engine::Templates::Register(KickPlayerUI::kTemplate,
                                     [](engine::App& a) -> GameObject& { return BuildKickRow(a); });

@@ -27,93 +27,38 @@
 #include "game/match/property_keys.h"
 #include "game/match/property_utils.h"
 #include "game/player/player_motion.h"
-#include "net/server/embedded_server.h"
 #include "net/view/network_view.h"
+#include "tests/game/lobby/menus_on_server.h"
 
 namespace {
 
-struct Menu {
-    std::unique_ptr<engine::App> app;
-    template <class F>
-    auto In(F&& f) {
-        engine::App::Scope s(*app);
-        return f();
-    }
-    net::Client& client() {
-        return *In([] { return GameNetwork::Client(); });
-    }
-    engine::ui::UiSystem& ui() { return *engine::ui::UiSystem::Of(*app); }
-    std::vector<LobbyPlayer*> avatars() { return app->FindObjectsOfType<LobbyPlayer>(); }
-    int Prop(int actor, std::string_view key) {
-        return In([&] {
-            const net::Room* r = client().CurrentRoom();
-            if (!r || !r->players.count(actor)) return -1;
-            int v = -1;
-            if (PropertyUtils::TryGetProperty(r->players.at(actor).customProperties, key, v))
-                return v;
-            return -1;
-        });
-    }
-    bool Flag(int actor, std::string_view key) {
-        return In([&] {
-            const net::Room* r = client().CurrentRoom();
-            bool v = false;
-            return r && r->players.count(actor) &&
-                   PropertyUtils::TryGetProperty(r->players.at(actor).customProperties, key, v) &&
-                   v;
-        });
-    }
-};
+// The room's view of a player's int and bool properties, as one menu sees them.
+int Prop(Menu& m, int actor, std::string_view key) {
+    return m.In([&] {
+        const net::Room* r = m.client().CurrentRoom();
+        int v = -1;
+        if (!r || !r->players.count(actor)) return -1;
+        if (PropertyUtils::TryGetProperty(r->players.at(actor).customProperties, key, v)) return v;
+        return -1;
+    });
+}
+bool Flag(Menu& m, int actor, std::string_view key) {
+    return m.In([&] {
+        const net::Room* r = m.client().CurrentRoom();
+        bool v = false;
+        return r && r->players.count(actor) &&
+               PropertyUtils::TryGetProperty(r->players.at(actor).customProperties, key, v) && v;
+    });
+}
+std::vector<LobbyPlayer*> Avatars(Menu& m) { return m.app->FindObjectsOfType<LobbyPlayer>(); }
 
-class LobbyPlayersTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        auto cfg = net::EmbeddedServer::LocalConfig();
-        cfg.regions = {{"eu", 0}};
-        ASSERT_TRUE(server.Start(cfg));
-    }
-    void TearDown() override {
-        menus.clear();
-        server.Stop();
-    }
-    Menu& Open(const std::string& name) {
-        auto& m = menus.emplace_back(std::make_unique<Menu>());
-        m->app =
-            std::make_unique<engine::App>(engine::AppConfig{.name = name, .seed = menus.size()});
-        engine::App& a = *m->app;
-        engine::App::Scope s(a);
-        engine::ui::AddInputAndUi(a);
-        MenuConnection::Of(a).UseServer("127.0.0.1:" + std::to_string(server.NameServerPort()), 0);
-        MenuScene::Register(a);
-        a.LoadSceneNow(0);
-        return *m;
-    }
-    bool StepUntil(const std::function<bool()>& done, int maxMs = 15000) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
-        while (std::chrono::steady_clock::now() < end) {
-            for (auto& m : menus) m->app->Step(0.02f);
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
-    }
-    void StepFor(int ms) {
-        StepUntil([] { return false; }, ms);
-    }
-
-    net::EmbeddedServer server;
-    std::vector<std::unique_ptr<Menu>> menus;
-};
+using LobbyPlayersTest = MenusOnServer;
 
 TEST_F(LobbyPlayersTest, EntrantsGetUniqueNamesDistinctColoursAndOnlyTheMasterKicks) {
     Menu& host = Open("host");
     Menu& twin = Open("twin");
     Menu& third = Open("third");
-    ASSERT_TRUE(StepUntil([&] {
-        for (auto& m : menus)
-            if (!m->client().InLobby()) return false;
-        return true;
-    }));
+    ASSERT_TRUE(StepUntil([&] { return AllInLobby(); }));
     // Everyone comes with the same stored colour; two share a nickname.
     const char* nicks[] = {"Ann", "Ann", "Cy"};
     for (size_t i = 0; i < menus.size(); ++i)
@@ -131,7 +76,8 @@ TEST_F(LobbyPlayersTest, EntrantsGetUniqueNamesDistinctColoursAndOnlyTheMasterKi
     twin.client().JoinRoom("r");
     ASSERT_TRUE(StepUntil([&] { return twin.client().InRoom(); }));
     // Colours chosen at the same moment may clash; one after the other they never do.
-    ASSERT_TRUE(StepUntil([&] { return twin.Prop(twin.client().LocalActor(), PropertyKeys::color) >= 0; }));
+    ASSERT_TRUE(StepUntil(
+        [&] { return Prop(twin, twin.client().LocalActor(), PropertyKeys::color) >= 0; }));
     StepFor(200);
     third.client().JoinRoom("r");
     ASSERT_TRUE(StepUntil([&] { return third.client().InRoom(); }));
@@ -141,32 +87,34 @@ TEST_F(LobbyPlayersTest, EntrantsGetUniqueNamesDistinctColoursAndOnlyTheMasterKi
     // Every client ends with three avatars, named, in three different colours.
     ASSERT_TRUE(StepUntil([&] {
         for (auto& m : menus) {
-            if (m->avatars().size() != 3) return false;
+            if (Avatars(*m).size() != 3) return false;
             std::set<int> colours;
-            for (int a : {a0, a1, a2}) colours.insert(m->Prop(a, PropertyKeys::color));
+            for (int a : {a0, a1, a2}) colours.insert(Prop(*m, a, PropertyKeys::color));
             if (colours.size() != 3 || colours.count(-1)) return false;
         }
         return true;
-    })) << [&] {
-        std::string s;
-        for (auto& m : menus) {
-            s += std::to_string(m->avatars().size()) + ":";
-            for (int a : {a0, a1, a2}) s += " " + std::to_string(m->Prop(a, PropertyKeys::color));
-            s += "; ";
-        }
-        return s;
-    }();
+    })) <<
+        [&] {
+            std::string s;
+            for (auto& m : menus) {
+                s += std::to_string(Avatars(*m).size()) + ":";
+                for (int a : {a0, a1, a2})
+                    s += " " + std::to_string(Prop(*m, a, PropertyKeys::color));
+                s += "; ";
+            }
+            return s;
+        }();
     StepFor(300);
     EXPECT_EQ(host.client().Nickname(), "Ann");
     EXPECT_EQ(twin.client().Nickname(), "Ann1");  // listed second: its index appended
     EXPECT_EQ(twin.In([] { return GameData::NickName(); }), "Ann1");
     EXPECT_EQ(third.client().Nickname(), "Cy");
-    EXPECT_EQ(host.Prop(a0, PropertyKeys::color), 2);  // the first keeps its stored colour
+    EXPECT_EQ(Prop(host, a0, PropertyKeys::color), 2);  // the first keeps its stored colour
     for (auto& m : menus) {
         std::set<std::string> names;
-        for (LobbyPlayer* p : m->avatars()) {
+        for (LobbyPlayer* p : Avatars(*m)) {
             names.insert(p->Playername);
-            EXPECT_EQ(p->currentskin(), m->Prop(p->pv->OwnerActor(), PropertyKeys::color))
+            EXPECT_EQ(p->currentskin(), Prop(*m, p->pv->OwnerActor(), PropertyKeys::color))
                 << p->Playername;
         }
         EXPECT_EQ(names, (std::set<std::string>{"Ann", "Ann1", "Cy"}));
@@ -183,14 +131,14 @@ TEST_F(LobbyPlayersTest, EntrantsGetUniqueNamesDistinctColoursAndOnlyTheMasterKi
     host.client().SetLocalPlayerProperties(
         net::Table{{std::string(PropertyKeys::IsReady), net::Value(true)},
                    {std::string(PropertyKeys::ImImposter), net::Value(true)}});
-    ASSERT_TRUE(StepUntil([&] { return third.Flag(a0, PropertyKeys::IsReady); }));
+    ASSERT_TRUE(StepUntil([&] { return Flag(third, a0, PropertyKeys::IsReady); }));
     host.In([] { Launcher::Instance()->SetPlayerProperty(7); });
-    ASSERT_TRUE(StepUntil([&] { return third.Prop(a0, PropertyKeys::color) == 7; }));
-    EXPECT_FALSE(third.Flag(a0, PropertyKeys::IsReady));
-    EXPECT_FALSE(third.Flag(a0, PropertyKeys::ImImposter));
-    EXPECT_TRUE(third.Flag(a0, PropertyKeys::MyStatus));
+    ASSERT_TRUE(StepUntil([&] { return Prop(third, a0, PropertyKeys::color) == 7; }));
+    EXPECT_FALSE(Flag(third, a0, PropertyKeys::IsReady));
+    EXPECT_FALSE(Flag(third, a0, PropertyKeys::ImImposter));
+    EXPECT_TRUE(Flag(third, a0, PropertyKeys::MyStatus));
     ASSERT_TRUE(StepUntil([&] {
-        for (LobbyPlayer* p : third.avatars())
+        for (LobbyPlayer* p : Avatars(third))
             if (p->pv->OwnerActor() == a0) return p->currentskin() == 7;
         return false;
     }));
@@ -202,7 +150,7 @@ TEST_F(LobbyPlayersTest, EntrantsGetUniqueNamesDistinctColoursAndOnlyTheMasterKi
     });
     StepFor(1500);
     EXPECT_TRUE(twin.client().InRoom());
-    EXPECT_EQ(twin.avatars().size(), 3u);
+    EXPECT_EQ(Avatars(twin).size(), 3u);
 
     // The master's kick: the kicked player leaves with the error panel.
     ASSERT_TRUE(host.In([&] { return host.ui().PressButton("BanButton"); }));
@@ -211,7 +159,7 @@ TEST_F(LobbyPlayersTest, EntrantsGetUniqueNamesDistinctColoursAndOnlyTheMasterKi
     ASSERT_TRUE(StepUntil([&] { return !twin.client().InRoom(); }));
     ASSERT_TRUE(StepUntil([&] { return twin.ui().IsShown("error"); }));
     EXPECT_EQ(twin.ui().ShownText("errorText"), "You were banned from r");
-    ASSERT_TRUE(StepUntil([&] { return host.avatars().size() == 2 && third.avatars().size() == 2; }));
+    ASSERT_TRUE(StepUntil([&] { return Avatars(host).size() == 2 && Avatars(third).size() == 2; }));
     EXPECT_TRUE(third.client().InRoom());
 }
 
