@@ -18,7 +18,10 @@ public:
         if (m_sent || !c || !c->InLobby()) return;
         m_sent = true;
         engine::log::Info("joining room '{}' from the menu", room);
-        c->JoinRoom(room);
+        // The first script to arrive opens the room for the others.
+        net::RoomOptions o;
+        o.maxPlayers = 10;
+        c->JoinOrCreateRoom(room, o);
     }
 
 private:

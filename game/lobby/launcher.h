@@ -4,6 +4,8 @@
 // motions, the failure panel, leaving a room, the loading screen before a
 // scene change, the preview character and the local match starts.
 
+#include <glm/glm.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@ namespace ui {
 class Button;
 class Dropdown;
 class InputField;
+class Joystick;
 class Slider;
 class Text;
 }  // namespace ui
@@ -124,6 +127,23 @@ public:
     engine::GameObject* ButtonList1 = nullptr;
     engine::GameObject* ButtonListOnline = nullptr;
     engine::GameObject* ButtonList1Online = nullptr;
+
+    // The room lobby (lobby_players/).
+    std::vector<glm::vec3> spawnpoints;  ///< index = position in the room's player list
+    engine::GameObject* playerlist = nullptr;       ///< the kick rows' container
+    engine::GameObject* playerlistPanel = nullptr;  ///< the kick list, opened by BanButton
+    engine::GameObject* BanButton = nullptr;
+    engine::ui::Joystick* joystick = nullptr;
+    /// The colours taken in the room, as the appearance panel greys them out.
+    std::vector<int> takenColors;
+    /// Room-entry sequence: own avatar and kick row, unique name, colour choice.
+    void EnterRoomLobby();
+    void SetPlayerProperty(int v);
+    void SetPlayerAvatarProperty(int v);
+    void UpdateSkinSelector();
+    static bool HaveColor(const std::vector<int>& array, int rand);
+    void YouKicked(const std::string& _name);
+    void OnPlayerPropertiesUpdate(const net::Player& target, const net::Table& changed) override;
 
     /// Six decimal digits, each drawn from 0..8 (9 never occurs): a room's match ID, and the
     /// suffix of the authentication user id.
@@ -235,6 +255,8 @@ private:
     engine::Routine LoadingBar();
     engine::Routine DelayMenu();
     engine::Routine DelayPut();
+    engine::Routine ChooseColor(std::shared_ptr<std::vector<int>> taken);
+    engine::Routine DelayError();
     void ClickFakeRoom();
 
     bool m_registered = false;

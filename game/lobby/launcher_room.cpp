@@ -53,6 +53,7 @@ void Launcher::OnJoinedRoom() {
     if (gameSettingUI* ui = gameSettingUI::ui()) ui->OnChangeServer(c->IsMasterClient());
     RefreshStartButton();
     if (room) OpenMenu(*room);
+    EnterRoomLobby();
 }
 
 void Launcher::OnRoomPropertiesUpdate(const net::Table&) {
@@ -63,6 +64,7 @@ void Launcher::OnRoomPropertiesUpdate(const net::Table&) {
 void Launcher::OnMasterClientSwitched(const net::Player&) {
     net::Client* c = GameNetwork::Client();
     if (gameSettingUI* ui = gameSettingUI::ui()) ui->OnChangeServer(c && c->IsMasterClient());
+    if (BanButton) BanButton->SetActive(c && c->IsMasterClient());
     RefreshStartButton();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
 #include "game/lobby/launcher.h"
+#include "game/lobby/lobby_players/lobby_area.h"
 #include "game/lobby/menu_layout.h"
 
 using engine::GameObject;
@@ -16,7 +17,7 @@ const std::vector<MenuPanelEntry>& MenuPanelTable() {
     using namespace MenuPanels;
     // Pages whose content belongs to the room, lobby and settings pages of the menu.
     static const std::vector<MenuPanelEntry> table = {
-        {"LobbyArea", &Launcher::Lobby, BuildLobbyArea},
+        {"LobbyArea", &Launcher::Lobby, LobbyAreaBuilder::Build},
         {"title", &Launcher::title, BuildTitle},
         {"menuExtras", &Launcher::menuExtras, BuildMenuExtras},
         {"HostGame", &Launcher::HostGame, BuildHostGame},
@@ -145,12 +146,4 @@ GameObject& BuildLoadingScreen(MenuBuild& b) {
     screen.SetActive(false);
     return screen;
 }
-
-// The lobby area's place in the scene; the lobby fills it while the player is in a room.
-GameObject& BuildLobbyArea(MenuBuild& b) {
-    GameObject& area = b.app.CreateObject("Lobby");
-    area.SetActive(false);
-    return area;
-}
-
 }  // namespace MenuPanels

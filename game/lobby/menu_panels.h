@@ -52,7 +52,6 @@ engine::GameObject& BuildError(MenuBuild& b);
 engine::GameObject& BuildMsg(MenuBuild& b);
 engine::GameObject& BuildOfflineNotice(MenuBuild& b);
 engine::GameObject& BuildLoadingScreen(MenuBuild& b);
-engine::GameObject& BuildLobbyArea(MenuBuild& b);
 /// The room browsers (rooms/room_browser_panel.cpp).
 engine::GameObject& BuildFindRoom(MenuBuild& b);
 engine::GameObject& BuildFind30Room(MenuBuild& b);
