@@ -10,6 +10,7 @@
 #include "game/match/game_data.h"
 #include "game/match/game_manager.h"
 #include "game/match/match_scene.h"
+#include "offline_match.h"
 #include "game/match/my_pv.h"
 #include "game/player/kill_trigger.h"
 #include "game/player/player_controller.h"
@@ -57,14 +58,7 @@ struct Match {
     engine::App app{engine::AppConfig{.name = "actions-match-bench", .seed = 5}};
     engine::App::Scope scope{app};
     Match() {
-        GameData& d = GameData::Asset(app);
-        GameData::data() = &d;
-        d.BotCountOffline = 29;
-        d.ImposterCountOffline = 3;
-        GameData::mode() = NetworkMode::Offline;
-        GameData::setting() = &d.defaultsetting10offline;
-        app.RegisterScene(SceneIndex::Menu, "menu", [](engine::App&) {});
-        MatchScene::Register(app);
+        benchsetup::RegisterOfflineMatch(app, 30, 3);
         app.LoadSceneNow(SceneIndex::Match);
         app.RunFor(5.0f);  // windows closed, play under way
     }

@@ -214,17 +214,11 @@ double Percentile(std::vector<double> v, double q) {
     return v[std::min(v.size() - 1, size_t(q * double(v.size())))];
 }
 
-std::string DefaultServer() {
-    std::error_code ec;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return (self.parent_path().parent_path() / "apps" / "room-server" / "room-server").string();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     double seconds = 5;
-    std::string binary = DefaultServer();
+    std::string binary = net::RoomServerInBuildTree();
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--seconds") seconds = std::stod(argv[i + 1]);

@@ -12,6 +12,7 @@ PACKAGES=(
   libimgui-dev libstb-dev fonts-dejavu-core fonts-material-design-icons-iconfont
   xvfb xauth
   gnuplot-nox
+  chromium nodejs npm
 )
 
 missing=()

@@ -70,7 +70,10 @@ bool ServerProcess::Start(const std::string& binary, bool showLog, std::string& 
                                            "local:" + std::to_string(region),
                                            // every simulated client comes from 127.0.0.1
                                            "--max-peers-per-address",
-                                           "0"};
+                                           "0",
+                                           // nor an operator's settings file
+                                           "--config",
+                                           "none"};
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) {

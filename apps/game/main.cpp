@@ -13,6 +13,7 @@
 #include "game/actions/action_hud.h"
 #include "game/match/network_mode.h"
 #include "hud_stage.h"
+#include "look_shot.h"
 #include "map_viewer_scene.h"
 #include "match_launch.h"
 #include "room_service_setup.h"
@@ -75,6 +76,10 @@ int main(int argc, char** argv) {
                    "decide the match after this many seconds (screenshots)")
         ->check(CLI::Range(0.0f, 3600.0f));
     cli.add_option("--meeting-after", MeetingShotAfter(), "call a meeting after S seconds of play (screenshots)");
+    cli.add_option("--room-view", LookShotOptions().room,
+                   "put the local character in this room of the map once play starts (screenshots)");
+    cli.add_flag("--free-look", LookShotOptions().freeLook, "switch to the free-look camera once play starts");
+    cli.add_flag("--lights-out", LookShotOptions().lightsOut, "cut the lights once play starts (screenshots)");
     cli.add_option("--show", launch.show, "play an imposter who sabotages or vents (screenshots)")
         ->check(CLI::IsMember({"sabotage", "vent"}));
     std::string winner = "crew";
@@ -122,6 +127,7 @@ int main(int argc, char** argv) {
     app.RegisterScene(kWalkScene, "walk", BuildWalkScene);
     RegisterMatchScenes(app, launch);
     InstallMeetingShot(app);
+    InstallLookShot(app);
     InstallFindBlocksShot(app, fbFinish, fbFinishAfter, fbAutopilot);
     if (scene == "menu" || scene == "match") {
         SetUpRoomService(app, server);

@@ -15,6 +15,7 @@
 #include "game/match/game_network.h"
 #include "net/server/embedded_server.h"
 #include "net/server/http_service.h"
+#include "net/server/consent_endpoint.h"
 #include "net/server/remote_config_endpoint.h"
 
 namespace {
@@ -56,6 +57,14 @@ net::RemoteConfigDocument DefaultDocument(const GameData& d) {
     return {doc.dump()};
 }
 
+// "eu" asks for consent; the other regions of the game data are known to need none.
+net::ConsentRegions ConsentRegionsOf(const GameData& d) {
+    net::ConsentRegions r;
+    for (const std::string& name : d.RegionsList)
+        if (!r.consentRegions.count(name)) r.otherRegions.insert(name);
+    return r;
+}
+
 void StartEmbedded(engine::App& app, MenuConnection& conn) {
     const GameData& d = GameData::Asset(app);
     const std::string local = "127.0.0.1:" + std::to_string(kNameServerPort);
@@ -79,6 +88,7 @@ void StartEmbedded(engine::App& app, MenuConnection& conn) {
     }
     auto http = std::make_unique<net::HttpService>();
     net::AddRemoteConfigEndpoint(*http, DefaultDocument(d));
+    net::AddConsentEndpoint(*http, ConsentRegionsOf(d));
     std::uint16_t httpPort = 0;
     if (auto ok = http->Start("127.0.0.1", kHttpPort); ok) {
         httpPort = http->Port();

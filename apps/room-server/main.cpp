@@ -1,23 +1,23 @@
 // room-server: the name server and the region master servers of the room
 // service in one process. See docs/room-service.md.
-// CLI11's headers trip -Wnull-dereference under optimisation.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnull-dereference"
-#include <CLI/CLI.hpp>
-#pragma GCC diagnostic pop
-
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 
 #include "engine/core/log.h"
+#include "net/server/admin_endpoint.h"
+#include "net/server/health_endpoints.h"
 #include "net/server/http_service.h"
+#include "net/server/consent_endpoint.h"
 #include "net/server/remote_config_endpoint.h"
 #include "net/server/room_server.h"
+#include "net/server/sd_notify.h"
+#include "settings.h"
 
 namespace {
-std::atomic<bool> g_stop{false};
-void OnSignal(int) { g_stop = true; }
+// The first SIGTERM or SIGINT drains, a second one stops at once.
+std::atomic<int> g_signals{0};
+void OnSignal(int) { g_signals.fetch_add(1); }
 
 bool ParseRegion(const std::string& text, net::RegionConfig& out) {
     auto colon = text.find(':');
@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
     app.add_option("--public-address", cfg.publicAddress, "address given to clients for the regions")
         ->envname("ROOM_SERVER_PUBLIC_ADDRESS");
     app.add_option("--region", regions, "region as code:port (repeatable)")->envname("ROOM_SERVER_REGIONS")->delimiter(',')->capture_default_str();
-    app.add_option("--max-message-bytes", lim.maxMessageBytes)->envname("ROOM_SERVER_MAX_MESSAGE_BYTES")->capture_default_str();
-    app.add_option("--max-table-entries", lim.maxTableEntries)->envname("ROOM_SERVER_MAX_TABLE_ENTRIES")->capture_default_str();
+    app.add_option("--max-message-bytes", lim.maxMessageBytes, "largest packet a peer may send; larger drops it")->envname("ROOM_SERVER_MAX_MESSAGE_BYTES")->capture_default_str();
+    app.add_option("--max-table-entries", lim.maxTableEntries, "entries of one property table")->envname("ROOM_SERVER_MAX_TABLE_ENTRIES")->capture_default_str();
     app.add_option("--rate", lim.messagesPerSecond, "messages per second per peer")->envname("ROOM_SERVER_RATE")->capture_default_str();
     app.add_option("--burst", lim.messageBurst, "message burst per peer")->envname("ROOM_SERVER_BURST")->capture_default_str();
     app.add_option("--max-peers", lim.maxPeersPerHost, "connections per host")->envname("ROOM_SERVER_MAX_PEERS")->capture_default_str();
@@ -76,9 +76,34 @@ int main(int argc, char** argv) {
     std::string remoteConfig;
     app.add_option("--http-port", httpPort, "HTTP endpoints (remote configuration) on this TCP port; -1 for none")
         ->envname("ROOM_SERVER_HTTP_PORT")->check(CLI::Range(-1, 65535))->capture_default_str();
-    app.add_option("--remote-config", remoteConfig, "JSON object served at /config (e.g. {\"max_ccu_eu\": 5000})")
+    app.add_option("--remote-config", remoteConfig, "file holding the JSON object served at /config (e.g. {\"max_ccu_eu\": 5000})")
         ->envname("ROOM_SERVER_REMOTE_CONFIG");
-    CLI11_PARSE(app, argc, argv);
+    std::string adminToken;
+    app.add_option("--admin-token", adminToken, "secret the admin page (/admin) asks for; empty: the page is off")
+        ->envname("ROOM_SERVER_ADMIN_TOKEN");
+    int drainSeconds = 600;
+    app.add_option("--drain-timeout-s", drainSeconds, "on SIGTERM, how long rooms in play may run on before the server exits")
+        ->envname("ROOM_SERVER_DRAIN_TIMEOUT_S")->check(CLI::Range(0, 24 * 3600))->capture_default_str();
+    std::string configPath;
+    app.add_option("--config", configPath, "settings file (\"none\": no file); written with every setting commented out when missing")
+        ->envname("ROOM_SERVER_CONFIG");
+
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const auto settingsFile = roomserver::SettingsFilePath(args);
+    bool help = false;
+    std::vector<roomserver::SettingsNote> notes;
+    if (auto err = roomserver::ParseSettings(app, args, settingsFile, help, notes); !err.empty()) {
+        std::fprintf(stderr, "room-server: %s\n", err.c_str());
+        return 2;
+    }
+    if (help) return 0;
+    if (logFormat == "json") engine::log::SetJsonLines(true);
+    for (const auto& n : notes) {
+        if (n.warn)
+            engine::log::Warn("{}", n.text);
+        else
+            engine::log::Info("{}", n.text);
+    }
 
     cfg.regions.clear();
     for (const auto& r : regions) {
@@ -110,6 +135,13 @@ int main(int argc, char** argv) {
             doc = loaded.value();
         }
         net::AddRemoteConfigEndpoint(http, doc);
+        // "eu" players are asked for advertising consent; the server's other regions are not.
+        net::ConsentRegions consent;
+        for (const auto& r : cfg.regions)
+            if (!consent.consentRegions.count(r.code)) consent.otherRegions.insert(r.code);
+        net::AddConsentEndpoint(http, consent);
+        net::AddHealthEndpoints(http, server);
+        net::AddAdminEndpoints(http, server, adminToken);
         auto ok = http.Start(cfg.bindAddress, static_cast<uint16_t>(httpPort));
         if (!ok) {
             engine::log::Error("room-server: {}", ok.error());
@@ -118,7 +150,37 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGINT, OnSignal);
-    server.Run(g_stop);
+    net::NotifyServiceManager("READY=1");
+
+    const int64_t drainLimitMs = int64_t(drainSeconds) * 1000;
+    int64_t drainStartMs = 0, lastDrainCheckMs = 0;
+    for (;;) {
+        const int signals = g_signals.load();
+        const int64_t now = net::RoomServer::NowMs();
+        if (signals >= 2) {
+            engine::log::Warn("room-server: second signal: stopping now");
+            break;
+        }
+        if (signals == 1 && !server.Draining()) {
+            net::NotifyServiceManager("STOPPING=1");
+            server.BeginDrain();
+            drainStartMs = now;
+        }
+        if (server.Draining() && now - lastDrainCheckMs >= 100) {
+            lastDrainCheckMs = now;
+            if (server.Drained()) {
+                engine::log::Info("room-server: drained after {} ms: no room in play", now - drainStartMs);
+                break;
+            }
+            if (now - drainStartMs >= drainLimitMs) {
+                engine::log::Warn("room-server: drain time-out of {} s: closing rooms still in play",
+                                  drainSeconds);
+                break;
+            }
+        }
+        server.Step(now, 5);
+    }
+    server.Shutdown();
     http.Stop();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,6 +11,25 @@ namespace engine::log {
 namespace {
 
 thread_local LogCapture* t_capture = nullptr;
+std::atomic<bool> g_json{false};
+
+std::string JsonString(std::string_view s) {
+    std::string out = "\"";
+    for (char c : s) {
+        auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (u < 0x20) {
+            out += fmt::format("\\u{:04x}", static_cast<int>(u));
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
 
 spdlog::level::level_enum ToSpd(Level level) {
     switch (level) {
@@ -45,13 +65,29 @@ std::shared_ptr<spdlog::logger>& Logger() {
 void Write(Level level, std::string_view message) {
     try {
         if (t_capture) t_capture->m_lines.push_back({level, std::string(message)});
-        Logger()->log(ToSpd(level), "{}", message);
+        if (!g_json.load(std::memory_order_relaxed)) {
+            Logger()->log(ToSpd(level), "{}", message);
+        } else if (message.size() >= 2 && message.front() == '{' && message.back() == '}') {
+            // The pattern opens the object with time and level.
+            Logger()->log(ToSpd(level), "{}", message.substr(1));
+        } else {
+            Logger()->log(ToSpd(level), "\"msg\":{}}}", JsonString(message));
+        }
     } catch (...) {
         // Logging must never take the caller down.
     }
 }
 
 void SetConsoleLevel(Level level) { Logger()->set_level(ToSpd(level)); }
+
+void SetJsonLines(bool on) {
+    if (on)
+        Logger()->set_pattern("{\"time\":\"%Y-%m-%dT%H:%M:%S.%eZ\",\"level\":\"%l\",%v",
+                              spdlog::pattern_time_type::utc);
+    else
+        Logger()->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
+    g_json = on;
+}
 
 LogCapture::LogCapture() : m_previous(t_capture) { t_capture = this; }
 LogCapture::~LogCapture() { t_capture = m_previous; }

@@ -35,6 +35,10 @@ void Error(fmt::format_string<A...> f, A&&... a) {
     Write(Level::Error, fmt::format(f, std::forward<A>(a)...));
 }
 
+/// Console lines as JSON objects, one per line: {"time":..,"level":..,"msg":..}.
+/// A message that is itself a JSON object has its fields merged in instead of "msg".
+void SetJsonLines(bool on);
+
 /// Records every line written on this thread while it lives (for tests).
 class LogCapture {
 public:

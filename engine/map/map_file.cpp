@@ -302,8 +302,11 @@ struct Parser {
                 room.lockable = true;
             else if (t[i] == "corridor")
                 room.corridor = true;
+            else if (t[i].rfind("look=", 0) == 0 && t[i].size() > 5 && t[i].size() <= 37)
+                room.look = t[i].substr(5);
             else {
-                Error(line, fmt::format("unknown room flag '{}' (lockable, corridor)", t[i]));
+                Error(line, fmt::format("unknown room flag '{}' (lockable, corridor, look=<name>)",
+                                        t[i]));
                 return;
             }
         }

@@ -43,6 +43,8 @@ struct RoomDef {
     glm::vec3 tint{0.8f};
     bool lockable = false;
     bool corridor = false;
+    /// The look its scene dresses it in (`look=<name>`); empty: the scene's default.
+    std::string look;
     int line = 0;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/app.h"
 #include "engine/core/log.h"
+#include "engine/platform/desktop_shell.h"
 #include "engine/platform/offscreen_gl.h"
 #include "engine/platform/sdl_audio.h"
 #include "engine/render/render_system.h"
@@ -104,6 +105,8 @@ int RunDesktop(App& app, const DesktopOptions& o, const std::function<void(App&)
     if (auto dev = SdlMixerBackend::Open()) Audio::Of(app).SetBackend(std::move(dev));
     ui.focusChanged().Subscribe(
         [&window](ui::InputField* f) { window.SetTextInput(f != nullptr); });
+
+    Shell::Install(app, std::make_unique<DesktopShell>());
 
     window.PumpEvents(app);
     start(app);

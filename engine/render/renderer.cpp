@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <string_view>
@@ -31,18 +32,25 @@ layout(location = 10) in vec4 iN1;
 layout(location = 11) in vec4 iN2;
 uniform mat4 uViewProj;
 uniform float uExtrude;
+uniform int uShadow;
+uniform vec3 uLightDir;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
+out vec3 vWorld;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec3 p = aPos;
     // Outline hull: push out from the object's centre, which keeps corners closed.
     if (uExtrude > 0.0) p += normalize(aPos + vec3(1e-5)) * uExtrude;
+    vec4 w = m * vec4(p, 1.0);
+    // Floor shadow: flatten along the light onto a plane just above the floor.
+    if (uShadow == 1) w.xyz += uLightDir * max((0.012 - w.y) / min(uLightDir.y, -0.2), 0.0);
     vNormal = mat3(iN0.xyz, iN1.xyz, iN2.xyz) * aNormal;
     vUV = aUV;
     vColor = aColor * iColor;
-    gl_Position = uViewProj * (m * vec4(p, 1.0));
+    vWorld = w.xyz;
+    gl_Position = uViewProj * w;
 }
 )";
 
@@ -50,23 +58,61 @@ const char* kFragment = R"(
 in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
+in vec3 vWorld;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform vec3 uGround;
+uniform vec3 uCamPos;
+uniform vec4 uFogColor;
+uniform float uFogDensity;
+uniform float uFogStart;
+uniform vec3 uCausticColor;
+uniform float uTime;
 uniform int uLit;
 uniform int uUseTex;
+uniform int uShadow;
+uniform vec4 uShadowColor;
+uniform float uEmission;
+uniform float uCaustics;
+uniform float uRim;
 uniform sampler2D uTex;
 out vec4 fragColor;
+// Thin bright lines that wander like light through a wavy surface.
+float Caustic(vec2 p, float t) {
+    vec2 q = p * 2.4;
+    float a = sin(q.x + 1.6 * sin(q.y * 0.7 + t * 0.9));
+    float b = sin(q.y * 1.1 + 1.4 * sin(q.x * 0.8 - t * 0.7));
+    float l = 1.0 - min(abs(a + b), 1.0);
+    l *= l;
+    return l * l * l;
+}
 void main() {
+    if (uShadow == 1) {
+        fragColor = uShadowColor;
+        return;
+    }
     vec4 c = vColor;
     if (uUseTex == 1) c *= texture(uTex, vUV);
     if (uLit == 1) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
         float d = dot(n, -uLightDir);
-        // Wrapped diffuse: soft, shadow-free, never black on the far side.
+        // Wrapped diffuse: soft, never black on the far side; ambient from sky and ground.
         float wrap = clamp(d * 0.5 + 0.5, 0.0, 1.0);
-        c.rgb *= uAmbient + uLightColor * (0.75 * wrap * wrap + 0.25 * max(d, 0.0));
+        vec3 light = mix(uGround, uAmbient, n.y * 0.5 + 0.5) +
+                     uLightColor * (0.75 * wrap * wrap + 0.25 * max(d, 0.0));
+        if (uCaustics > 0.0) light += uCausticColor * (0.6 * uCaustics * Caustic(vWorld.xz, uTime));
+        vec3 base = c.rgb;
+        c.rgb *= light;
+        vec3 v = normalize(uCamPos - vWorld);
+        if (uRim > 0.0) {
+            float r = 1.0 - clamp(dot(n, v), 0.0, 1.0);
+            c.rgb += uRim * r * r * r * vec3(0.8, 0.92, 1.0);
+        }
+        c.rgb = mix(c.rgb, base * 1.1, uEmission);
+        float f = 1.0 - exp(-uFogDensity * max(length(uCamPos - vWorld) - uFogStart, 0.0));
+        c.rgb = mix(c.rgb, uFogColor.rgb, f * (1.0 - 0.6 * uEmission));
     }
     fragColor = c;
 }
@@ -79,7 +125,8 @@ bool IsGles() {
 
 unsigned Compile(unsigned type, const char* body) {
     const char* header =
-        IsGles() ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+        IsGles() ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                  : "#version 330 core\n";
     const char* src[2] = {header, body};
     const unsigned s = glCreateShader(type);
     glShaderSource(s, 2, src, nullptr);
@@ -105,6 +152,24 @@ int EffectiveQueue(const Material& m) {
     if (m.GetInt(kStencilComp, 0) != 0 && m.renderQueue <= render_queue::kMask)
         return render_queue::kMask + 1;
     return m.renderQueue;
+}
+
+// Whether a local box lies wholly outside the view (all eight corners beyond one clip plane).
+bool OutsideView(const glm::mat4& mvp, glm::vec3 lo, glm::vec3 hi) {
+    int out[6] = {0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec4 p =
+            mvp * glm::vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1);
+        out[0] += p.x < -p.w;
+        out[1] += p.x > p.w;
+        out[2] += p.y < -p.w;
+        out[3] += p.y > p.w;
+        out[4] += p.z < -p.w;
+        out[5] += p.z > p.w;
+    }
+    for (int n : out)
+        if (n == 8) return true;
+    return false;
 }
 
 void CollectRenderers(GameObject& o, std::vector<MeshRenderer*>& out) {
@@ -168,6 +233,18 @@ bool Renderer::Init() {
     m_uUseTex = glGetUniformLocation(m_program, "uUseTex");
     m_uTex = glGetUniformLocation(m_program, "uTex");
     m_uExtrude = glGetUniformLocation(m_program, "uExtrude");
+    m_uGround = glGetUniformLocation(m_program, "uGround");
+    m_uCamPos = glGetUniformLocation(m_program, "uCamPos");
+    m_uFogColor = glGetUniformLocation(m_program, "uFogColor");
+    m_uFogDensity = glGetUniformLocation(m_program, "uFogDensity");
+    m_uFogStart = glGetUniformLocation(m_program, "uFogStart");
+    m_uCausticColor = glGetUniformLocation(m_program, "uCausticColor");
+    m_uTime = glGetUniformLocation(m_program, "uTime");
+    m_uShadow = glGetUniformLocation(m_program, "uShadow");
+    m_uShadowColor = glGetUniformLocation(m_program, "uShadowColor");
+    m_uEmission = glGetUniformLocation(m_program, "uEmission");
+    m_uCaustics = glGetUniformLocation(m_program, "uCaustics");
+    m_uRim = glGetUniformLocation(m_program, "uRim");
     glGenBuffers(1, &m_instanceVbo);
     return true;
 }
@@ -244,10 +321,14 @@ unsigned Renderer::TextureFor(const Texture& t) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  t.pixels().data());
     const GLint filter = t.pointFilter ? GL_NEAREST : GL_LINEAR;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    const GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    // Tiled patterns are seen from far and at grazing angles: mip-map them against shimmer.
+    if (t.repeat) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    t.repeat && !t.pointFilter ? GL_LINEAR_MIPMAP_LINEAR : filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     g.version = t.version();
     return g.tex;
 }
@@ -266,6 +347,7 @@ const Material* Renderer::SpriteMaterial(const TexturePtr& tex) {
 void Renderer::BuildFrame(App& app, Camera& camera, FrameData& out) {
     out.Clear();
     m_items.clear();
+    m_culled = 0;
     SceneRegistry& reg = SceneRegistry::Of(app);
     out.viewProj = camera.ViewProjection();
     const Transform& ct = camera.transform();
@@ -283,8 +365,16 @@ void Renderer::BuildFrame(App& app, Camera& camera, FrameData& out) {
         if (!camera.layerVisible(r->gameObject().layer())) continue;
         const glm::mat4 m = r->transform().LocalToWorld();
         const Material& mat = *r->sharedMaterial;
+        // Off-screen pieces are skipped; shadow casters and stencil writers are kept, as their
+        // shadow or mask may reach into view.
+        if (!r->castShadows && !mat.stencilWrite &&
+            OutsideView(out.viewProj * m, r->mesh->boundsMin(), r->mesh->boundsMax())) {
+            ++m_culled;
+            continue;
+        }
         m_items.push_back({r->sortingOrder, depthOf(m), r->mesh.get(), &mat,
-                           DrawInstance::Make(m, r->color()), mat.cull == Cull::Off});
+                           DrawInstance::Make(m, r->color()), mat.cull == Cull::Off,
+                           r->castShadows && !IsTransparentQueue(mat)});
     }
     for (SpriteRenderer* s : reg.spriteRenderers) {
         if (!s->isActiveAndEnabled() || !camera.layerVisible(s->gameObject().layer())) continue;
@@ -292,7 +382,7 @@ void Renderer::BuildFrame(App& app, Camera& camera, FrameData& out) {
         m = glm::scale(m, glm::vec3(s->size.x * (s->flipX ? -1.0f : 1.0f),
                                     s->size.y * (s->flipY ? -1.0f : 1.0f), 1));
         m_items.push_back({s->sortingOrder, depthOf(m), m_quad.get(), SpriteMaterial(s->sprite),
-                           DrawInstance::Make(m, s->color), true});
+                           DrawInstance::Make(m, s->color), true, false});
     }
     for (ParticleBurst* p : reg.particles) {
         if (!p->isActiveAndEnabled() || !camera.layerVisible(p->gameObject().layer())) continue;
@@ -302,7 +392,7 @@ void Renderer::BuildFrame(App& app, Camera& camera, FrameData& out) {
             m = m * glm::mat4(out.cameraRot);
             m = glm::scale(m, glm::vec3(q.size));
             m_items.push_back({std::int64_t{1} << 40, depthOf(m), m_quad.get(),
-                               m_particleMaterial.get(), DrawInstance::Make(m, q.color), true});
+                               m_particleMaterial.get(), DrawInstance::Make(m, q.color), true, false});
         }
     }
 
@@ -353,11 +443,12 @@ void Renderer::BuildFrame(App& app, Camera& camera, FrameData& out) {
         const auto index = static_cast<std::uint32_t>(out.instances.size());
         out.instances.push_back(it.inst);
         if (last && last->mesh == it.mesh && last->material == it.material &&
-            last->noCull == it.noCull && !last->outlineMask && !last->outlineHull &&
-            last->first + last->count == index) {
+            last->noCull == it.noCull && last->castShadows == it.castShadows &&
+            !last->outlineMask && !last->outlineHull && last->first + last->count == index) {
             ++last->count;
         } else {
-            out.batches.push_back({it.mesh, it.material, index, 1, 0, false, false, it.noCull});
+            out.batches.push_back(
+                {it.mesh, it.material, index, 1, 0, false, false, it.noCull, it.castShadows});
         }
     }
     if (!outlinesDone) addOutlines();
@@ -366,6 +457,7 @@ void Renderer::BuildFrame(App& app, Camera& camera, FrameData& out) {
 void Renderer::Submit(const FrameData& frame, App& app) {
     if (frame.batches.empty()) return;
     SceneRegistry& reg = SceneRegistry::Of(app);
+    const RenderSettings& rs = reg.settings;
     glm::vec3 lightDir = glm::normalize(glm::vec3(0.35f, -1.0f, 0.45f));
     glm::vec3 lightColor(0.9f);
     float best = -1;
@@ -387,95 +479,164 @@ void Renderer::Submit(const FrameData& frame, App& app) {
     glUniformMatrix4fv(m_uViewProj, 1, GL_FALSE, glm::value_ptr(frame.viewProj));
     glUniform3fv(m_uLightDir, 1, glm::value_ptr(lightDir));
     glUniform3fv(m_uLightColor, 1, glm::value_ptr(lightColor));
-    glUniform3fv(m_uAmbient, 1, glm::value_ptr(reg.settings.ambientColor));
+    glUniform3fv(m_uAmbient, 1, glm::value_ptr(rs.ambientColor));
+    glUniform3fv(m_uGround, 1, glm::value_ptr(rs.groundColor));
+    glUniform3fv(m_uCamPos, 1, glm::value_ptr(frame.cameraPos));
+    glUniform4fv(m_uFogColor, 1, glm::value_ptr(rs.fogColor));
+    glUniform1f(m_uFogDensity, rs.fogDensity);
+    glUniform1f(m_uFogStart, rs.fogStart);
+    glUniform3fv(m_uCausticColor, 1, glm::value_ptr(rs.causticColor));
+    glUniform4fv(m_uShadowColor, 1, glm::value_ptr(rs.shadowColor));
+    // Wrapped so the float keeps its precision in long sessions; the pattern's period divides it.
+    glUniform1f(m_uTime,
+                static_cast<float>(std::fmod(app.time().unscaledTime(), 2000.0 * 3.14159265358979)));
     glUniform1i(m_uTex, 0);
+    glUniform1i(m_uShadow, 0);
     glFrontFace(GL_CW);
     glEnable(GL_STENCIL_TEST);
 
-    for (const DrawBatch& b : frame.batches) {
-        GpuMesh* g = Upload(*b.mesh);
-        if (!g || g->indexCount == 0) continue;
-        const Material& m = *b.material;
-        glBindVertexArray(g->vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
-        const size_t base = static_cast<size_t>(b.first) * sizeof(DrawInstance);
-        for (GLuint c = 0; c < 8; ++c)
-            glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
-                                  reinterpret_cast<const void*>(base + c * sizeof(glm::vec4)));
-
-        // Blending and depth.
-        if (m.blend == Blend::Opaque) {
-            glDisable(GL_BLEND);
-        } else {
-            glEnable(GL_BLEND);
-            if (m.blend == Blend::Additive)
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-            else
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                    GL_ONE_MINUS_SRC_ALPHA);
+    // Floor shadows go down once every opaque piece (floors included) is drawn and the vision
+    // mask is in the stencil, before anything see-through.
+    bool shadowsDone = false;
+    for (size_t i = 0; i < frame.batches.size(); ++i) {
+        const DrawBatch& b = frame.batches[i];
+        if (!shadowsDone && (b.outlineMask || b.outlineHull || b.material->transparent())) {
+            DrawShadows(frame, i);
+            shadowsDone = true;
         }
-        if (m.depthTest) {
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GL_LEQUAL);
-        } else {
-            glDisable(GL_DEPTH_TEST);
-        }
-        glDepthMask(m.depthWrite && !b.outlineMask ? GL_TRUE : GL_FALSE);
-        const Cull cull = b.noCull ? Cull::Off : m.cull;
-        if (cull == Cull::Off) {
-            glDisable(GL_CULL_FACE);
-        } else {
-            glEnable(GL_CULL_FACE);
-            glCullFace(cull == Cull::Back ? GL_BACK : GL_FRONT);
-        }
-        const bool colour = m.colorWrite && !b.outlineMask;
-        glColorMask(colour, colour, colour, colour);
-
-        // Stencil: the vision mask in the low bits, the outline in the top bit.
-        const int ref = std::clamp(m.GetInt(kStencilRef, 1), 0, 127);
-        if (b.outlineMask) {
-            glStencilMask(0x80);
-            glStencilFunc(GL_ALWAYS, 0x80, 0x80);
-            glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-        } else if (b.outlineHull) {
-            glStencilMask(0x00);
-            glStencilFunc(GL_NOTEQUAL, 0x80, 0x80);
-            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-        } else if (m.stencilWrite) {
-            glStencilMask(0x7f);
-            glStencilFunc(GL_ALWAYS, ref, 0x7f);
-            glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-        } else if (const int comp = m.GetInt(kStencilComp, 0); comp != 0) {
-            glStencilMask(0x00);
-            glStencilFunc(comp == 2 ? GL_NOTEQUAL : GL_EQUAL, ref, 0x7f);
-            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-        } else {
-            glStencilMask(0x00);
-            glStencilFunc(GL_ALWAYS, 0, 0);
-            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-        }
-
-        glUniform1i(m_uLit, m.shading == Shading::Lit && !b.outlineHull ? 1 : 0);
-        glUniform1f(m_uExtrude, b.extrude);
-        if (m.texture) {
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, TextureFor(*m.texture));
-            glUniform1i(m_uUseTex, 1);
-        } else {
-            glUniform1i(m_uUseTex, 0);
-        }
-        glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(b.count));
-        ++m_stats.drawCalls;
-        m_stats.instances += static_cast<int>(b.count);
-        m_stats.triangles += g->indexCount / 3 * static_cast<int>(b.count);
+        DrawOne(b, false);
     }
+    if (!shadowsDone) DrawShadows(frame, frame.batches.size());
     glBindVertexArray(0);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glStencilMask(0xff);
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_BLEND);
+}
+
+void Renderer::DrawShadows(const FrameData& frame, size_t end) {
+    bool any = false;
+    for (size_t i = 0; i < end && !any; ++i) any = frame.batches[i].castShadows;
+    if (!any) return;
+    glUniform1i(m_uShadow, 1);
+    for (size_t i = 0; i < end; ++i)
+        if (frame.batches[i].castShadows) DrawOne(frame.batches[i], true);
+    glUniform1i(m_uShadow, 0);
+    // The pass marked each shadowed pixel in the top stencil bit so overlaps darken once; clear
+    // only that bit for the outline pass.
+    glStencilMask(0x80);
+    glClear(GL_STENCIL_BUFFER_BIT);
+}
+
+void Renderer::DrawOne(const DrawBatch& b, bool shadowPass) {
+    GpuMesh* g = Upload(*b.mesh);
+    if (!g || g->indexCount == 0) return;
+    const Material& m = *b.material;
+    const int comp = m.GetInt(kStencilComp, 0);
+    // Nothing hidden outside the vision shape may throw a shadow there either.
+    if (shadowPass && comp == 2) return;
+    glBindVertexArray(g->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
+    const size_t base = static_cast<size_t>(b.first) * sizeof(DrawInstance);
+    for (GLuint c = 0; c < 8; ++c)
+        glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
+                              reinterpret_cast<const void*>(base + c * sizeof(glm::vec4)));
+
+    const int ref = std::clamp(m.GetInt(kStencilRef, 1), 0, 127);
+    if (shadowPass) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);  // flattening flips some windings
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        // Each pixel darkens once: draw where the top bit is still clear, then flip it.
+        glStencilMask(0x80);
+        if (comp == 1)
+            glStencilFunc(GL_EQUAL, ref, 0xff);
+        else
+            glStencilFunc(GL_EQUAL, 0, 0x80);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
+        glUniform1i(m_uLit, 0);
+        glUniform1f(m_uExtrude, 0);
+        glUniform1i(m_uUseTex, 0);
+        glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b.count));
+        ++m_stats.drawCalls;
+        m_stats.triangles += g->indexCount / 3 * static_cast<int>(b.count);
+        return;
+    }
+
+    // Blending and depth.
+    if (m.blend == Blend::Opaque) {
+        glDisable(GL_BLEND);
+    } else {
+        glEnable(GL_BLEND);
+        if (m.blend == Blend::Additive)
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+    }
+    if (m.depthTest) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glDepthMask(m.depthWrite && !b.outlineMask ? GL_TRUE : GL_FALSE);
+    const Cull cull = b.noCull ? Cull::Off : m.cull;
+    if (cull == Cull::Off) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(cull == Cull::Back ? GL_BACK : GL_FRONT);
+    }
+    const bool colour = m.colorWrite && !b.outlineMask;
+    glColorMask(colour, colour, colour, colour);
+
+    // Stencil: the vision mask in the low bits, the outline in the top bit.
+    if (b.outlineMask) {
+        glStencilMask(0x80);
+        glStencilFunc(GL_ALWAYS, 0x80, 0x80);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    } else if (b.outlineHull) {
+        glStencilMask(0x00);
+        glStencilFunc(GL_NOTEQUAL, 0x80, 0x80);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    } else if (m.stencilWrite) {
+        glStencilMask(0x7f);
+        glStencilFunc(GL_ALWAYS, ref, 0x7f);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    } else if (comp != 0) {
+        glStencilMask(0x00);
+        glStencilFunc(comp == 2 ? GL_NOTEQUAL : GL_EQUAL, ref, 0x7f);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    } else {
+        glStencilMask(0x00);
+        glStencilFunc(GL_ALWAYS, 0, 0);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    }
+
+    glUniform1i(m_uLit, m.shading == Shading::Lit && !b.outlineHull ? 1 : 0);
+    glUniform1f(m_uExtrude, b.extrude);
+    glUniform1f(m_uEmission, m.emission);
+    glUniform1f(m_uCaustics, m.caustics);
+    glUniform1f(m_uRim, m.rim);
+    if (m.texture) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, TextureFor(*m.texture));
+        glUniform1i(m_uUseTex, 1);
+    } else {
+        glUniform1i(m_uUseTex, 0);
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(b.count));
+    ++m_stats.drawCalls;
+    m_stats.instances += static_cast<int>(b.count);
+    m_stats.triangles += g->indexCount / 3 * static_cast<int>(b.count);
 }
 
 unsigned Renderer::RenderTextureGl(std::uint64_t id) const {
@@ -498,6 +659,7 @@ void Renderer::DrawCamera(App& app, Camera& cam) {
         glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     BuildFrame(app, cam, m_scratch);
+    m_stats.culled += m_culled;
     Submit(m_scratch, app);
     ++m_stats.cameras;
 }

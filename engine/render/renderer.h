@@ -27,6 +27,7 @@ struct RenderStats {
     int drawCalls = 0;
     int instances = 0;
     int triangles = 0;
+    int culled = 0;  ///< mesh renderers left out as wholly off-screen
 };
 
 /// One renderer's contribution to a camera's frame.
@@ -49,6 +50,7 @@ struct DrawBatch {
     bool outlineMask;  ///< writes the outline stencil bit, no colour
     bool outlineHull;  ///< draws only outside the outline stencil bit
     bool noCull;
+    bool castShadows = false;  ///< also drawn flattened onto the floor in the shadow pass
 };
 
 /// Everything one camera draws, built without touching GL (benchmarks time it alone).
@@ -81,6 +83,8 @@ public:
     /// Collects what `camera` draws (no GL).
     void BuildFrame(App& app, Camera& camera, FrameData& out);
     const RenderStats& stats() const { return m_stats; }
+    /// Mesh renderers the last BuildFrame left out as off-screen.
+    int lastCulled() const { return m_culled; }
     /// GL texture holding what was drawn into a render texture (0 before its first frame).
     unsigned RenderTextureGl(std::uint64_t id) const;
 
@@ -99,6 +103,8 @@ private:
     GpuMesh* Upload(const Mesh& mesh);
     unsigned TextureFor(const Texture& t);
     void Submit(const FrameData& frame, App& app);
+    void DrawOne(const DrawBatch& b, bool shadowPass);
+    void DrawShadows(const FrameData& frame, size_t end);
     void Purge();
     void DrawCamera(App& app, Camera& cam);
     const Material* SpriteMaterial(const TexturePtr& tex);
@@ -107,7 +113,10 @@ private:
     unsigned m_instanceVbo = 0;
     size_t m_instanceCapacity = 0;
     int m_uViewProj = -1, m_uLightDir = -1, m_uLightColor = -1, m_uAmbient = -1, m_uLit = -1,
-        m_uUseTex = -1, m_uTex = -1, m_uExtrude = -1;
+        m_uUseTex = -1, m_uTex = -1, m_uExtrude = -1, m_uGround = -1, m_uCamPos = -1,
+        m_uFogColor = -1, m_uFogDensity = -1, m_uFogStart = -1, m_uCausticColor = -1,
+        m_uTime = -1, m_uShadow = -1, m_uShadowColor = -1, m_uEmission = -1, m_uCaustics = -1,
+        m_uRim = -1;
     std::map<std::uint64_t, GpuMesh> m_meshes;
     std::map<std::uint64_t, GpuTexture> m_textures;
     struct Target {
@@ -121,6 +130,7 @@ private:
     std::shared_ptr<Material> m_outlineMaterial;
     MeshPtr m_quad;
     std::uint64_t m_frame = 0;
+    int m_culled = 0;
     RenderStats m_stats;
     FrameData m_scratch;
     struct SortItem {
@@ -130,6 +140,7 @@ private:
         const Material* material;
         DrawInstance inst;
         bool noCull;
+        bool castShadows;
     };
     std::vector<SortItem> m_items;
 };

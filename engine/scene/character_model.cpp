@@ -63,6 +63,13 @@ struct CharacterMeshes {
         if (!m) m = meshes::Sphere(r, 18, 12);
         return m;
     }
+    // Eyes are tiny: a coarse sphere looks the same and costs a tenth.
+    MeshPtr Eye(float r) {
+        auto& m = eyes[static_cast<int>(r * 1000)];
+        if (!m) m = meshes::Sphere(r, 8, 5);
+        return m;
+    }
+    std::map<int, MeshPtr> eyes;
 };
 
 GameObject& Part(App& app, std::vector<GameObject*>& parts, const char* name, GameObject& parent,
@@ -80,6 +87,7 @@ CharacterMaterials& CharacterMaterials::Defaults(App& app) {
     auto& m = app.Statics<CharacterMaterials>();
     if (!m.skin) {
         m.skin = Material::Lit("character skin", glm::vec4(1));
+        m.skin->rim = kCharacterRim;
         m.eyes = Material::Unlit("character eyes", glm::vec4(0.05f, 0.05f, 0.08f, 1));
         m.shadow = Material::Transparent("character shadow", glm::vec4(0, 0, 0, 0.35f), false);
         m.shadow->renderQueue = render_queue::kTransparent - 10;
@@ -117,6 +125,7 @@ void CharacterModel::Build(AvatarShape shape, const CharacterMaterials& material
 
     auto render = [&](GameObject& o, MeshPtr mesh, const MaterialPtr& mat, bool wearsColor) {
         auto& r = o.AddComponent<MeshRenderer>(std::move(mesh), mat);
+        r.castShadows = false;
         renderers.push_back(&r);
         if (wearsColor) colored.push_back(&r);
         return &r;
@@ -135,7 +144,8 @@ void CharacterModel::Build(AvatarShape shape, const CharacterMaterials& material
 
     GameObject& b = Part(a, m_parts, "Body", root, {0, hip, 0});
     body = &b;
-    render(b, cache.Body(shape), materials.skin, true);
+    // Body and head throw the floor shadow; limbs and details would double its cost for little.
+    render(b, cache.Body(shape), materials.skin, true)->castShadows = true;
     const float bodyTop = 0.66f * d.bodyHeight;
 
     // Arms: pivot at the shoulder, angled slightly out.
@@ -154,13 +164,13 @@ void CharacterModel::Build(AvatarShape shape, const CharacterMaterials& material
     const float headY = bodyTop + d.headRadius * 0.72f;
     GameObject& h = Part(a, m_parts, "Head", b, {0, headY, 0});
     head = &h;
-    render(h, cache.Sphere(d.headRadius), materials.skin, true);
+    render(h, cache.Sphere(d.headRadius), materials.skin, true)->castShadows = true;
     for (int side = -1; side <= 1; side += 2) {
         const float r = d.headRadius;
         GameObject& eye =
             Part(a, m_parts, "Eye", h, {0.36f * r * static_cast<float>(side), 0.12f * r, 0.9f * r});
         eye.transform().SetLocalScale({1, 1.3f, 0.6f});
-        render(eye, cache.Sphere(0.16f * r), materials.eyes, false);
+        render(eye, cache.Eye(0.16f * r), materials.eyes, false);
     }
     m_height = hip + headY + d.headRadius;
 

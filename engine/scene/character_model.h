@@ -25,6 +25,10 @@ enum class AvatarShape {
 };
 constexpr int kAvatarShapeCount = 4;
 
+/// Strength of the light rim on character skins: keeps every colour's outline readable on any
+/// floor, from above and from behind.
+constexpr float kCharacterRim = 0.55f;
+
 /// Materials a model is built with. `skin` carries the player colour; all are
 /// shared, so one "_StencilComp" change reaches every character.
 struct CharacterMaterials {

@@ -55,6 +55,12 @@ public:
     bool stencilWrite = false;
     /// With stencilWrite: draws no colour, only the mask.
     bool colorWrite = true;
+    /// 0..1 of the base colour that glows whatever the light (screens, portholes, water).
+    float emission = 0;
+    /// Strength of the moving sea-light pattern thrown on it (floors under the water's light).
+    float caustics = 0;
+    /// Strength of the light rim at grazing view angles, which keeps a silhouette readable.
+    float rim = 0;
 
     /// A lit opaque material.
     static std::shared_ptr<Material> Lit(std::string name, glm::vec4 color);

@@ -110,7 +110,12 @@ void Mesh::Append(const Mesh& other, const glm::mat4& m, const glm::vec4& color)
         m_colors.push_back(color * (i < other.m_colors.size() ? other.m_colors[i] : glm::vec4(1)));
     }
     for (auto t : other.m_triangles) m_triangles.push_back(base + t);
-    RecalculateBounds();
+    // Grown from the appended vertices only: merging thousands of pieces stays linear.
+    if (base == 0 && !m_vertices.empty()) m_boundsMin = m_boundsMax = m_vertices[0];
+    for (size_t i = base; i < m_vertices.size(); ++i) {
+        m_boundsMin = glm::min(m_boundsMin, m_vertices[i]);
+        m_boundsMax = glm::max(m_boundsMax, m_vertices[i]);
+    }
     ++m_version;
 }
 

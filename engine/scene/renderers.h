@@ -25,6 +25,8 @@ public:
     MaterialPtr sharedMaterial;
     /// Order among renderers of the same queue (higher later).
     int sortingOrder = 0;
+    /// Throws the key light's shadow onto the floor (opaque renderers only).
+    bool castShadows = false;
 
     /// Per-renderer colour that replaces the material colour for this renderer only.
     void SetColor(const glm::vec4& c) { m_color = c; }

@@ -19,9 +19,18 @@ class Outline;
 
 /// Scene-wide lighting values.
 struct RenderSettings {
+    /// Hemisphere ambient: light from above (sky) and from below (ground bounce).
     glm::vec3 ambientColor{0.42f, 0.46f, 0.55f};
-    /// Clear colour of cameras that clear to a solid colour and set none.
+    glm::vec3 groundColor{0.42f, 0.46f, 0.55f};
+    /// Clear colour of cameras that clear to a solid colour and set none; also the fog's colour.
     glm::vec4 fogColor{0.02f, 0.07f, 0.16f, 1};
+    /// Lit surfaces fade into the fog past `fogStart` metres from the camera (0: no fog).
+    float fogDensity = 0;
+    float fogStart = 0;
+    /// Colour of the moving light pattern on materials with caustics.
+    glm::vec3 causticColor{0.35f, 0.6f, 0.7f};
+    /// Colour and opacity of the key light's floor shadows.
+    glm::vec4 shadowColor{0.0f, 0.02f, 0.06f, 0.32f};
 };
 
 class SceneRegistry {

@@ -29,6 +29,8 @@ public:
     void Apply() { ++m_version; }
     /// Nearest-pixel filtering (pixel-art boards) instead of linear.
     bool pointFilter = false;
+    /// Tiles when sampled outside 0..1 (world-space floor patterns); also mip-mapped.
+    bool repeat = false;
 
     /// White disc with a soft one-pixel edge.
     static std::shared_ptr<Texture> Circle(int size);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/anim/animator.h"
+#include "engine/audio/audio.h"
+#include "game/ui/room_sounds.h"
 #include "engine/core/app.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -78,6 +80,9 @@ bool Door::AnyoneInside() const {
 }
 
 void Door::SetOpen(bool open) {
+    if (open != m_open && m_started)
+        if (auto* src = gameObject().GetComponent<engine::AudioSource>())
+            if (auto clip = room_sounds::Cue(app(), "door")) src->PlayOneShot(clip, 0.6f);
     m_open = open;
     if (anim) anim->SetBool("Open", open);
     // The leaf stops blocking at once; its slide is only the look.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/audio.h"
+#include "game/ui/room_sounds.h"
 #include "engine/core/app.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -166,6 +167,8 @@ void Sabotage::EndCoolDownLocal() {
 }
 
 void Sabotage::LightSabotageRpcLocal() {
+    if (audio && !IsLightSabotageActive())
+        if (auto clip = room_sounds::Cue(app(), "lights-out")) audio->PlayOneShot(clip);
     m_lightsOut.Set(true);
     if (lightsabotage) lightsabotage->interactable = false;
     TweenLocalVision(true);

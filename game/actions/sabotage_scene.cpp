@@ -57,6 +57,7 @@ void BuildDoors(engine::App& app, MatchMapScene& scene, Sabotage& s) {
     for (size_t i = 0; i < scene.doors.size() && i < m.doors.size(); ++i) {
         GameObject& o = *scene.doors[i];
         o.AddComponent<engine::Animator>(Door::Controller());
+        o.AddComponent<engine::AudioSource>();
         auto& door = o.AddComponent<Door>();
         door.sabotage = &s;
         DoorLock(app, o, m.doors[i]);

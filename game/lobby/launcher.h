@@ -12,6 +12,7 @@
 #include "engine/tween/ease.h"
 #include "game/lobby/rooms/room_detail.h"
 #include "net/client/callbacks.h"
+#include "net/client/room_types.h"
 
 namespace engine {
 class AudioSource;
@@ -19,12 +20,15 @@ class GameObject;
 namespace ui {
 class Button;
 class Dropdown;
+class InputField;
 class Slider;
 class Text;
 }  // namespace ui
 }  // namespace engine
 class AvatarChanger;
 class RoomListItem;
+class ToggleUI;
+class ToggleUI30;
 class GameData;
 struct GameSetting;
 
@@ -71,6 +75,16 @@ public:
     engine::GameObject* roomList30Content = nullptr;
     float val = 1;  ///< scroll position the browsers return to
 
+    // Hosting.
+    ToggleUI* _Count = nullptr;
+    ToggleUI30* _Count30 = nullptr;
+    engine::ui::Text* roomPassText = nullptr;
+    engine::ui::Button* startGameButton = nullptr;
+    /// The creation panels' line for a room name that cannot be used.
+    engine::ui::Text* createError = nullptr;
+    engine::ui::Text* createError30 = nullptr;
+    static constexpr int kRoomNameLimit = 24;
+
     // Designer references, set by the scene builder.
     GameData* data = nullptr;
     engine::GameObject* title = nullptr;
@@ -86,6 +100,8 @@ public:
     engine::ui::Text* errorText = nullptr;
     engine::GameObject* PauseMenu = nullptr;
     engine::GameObject* tutorial = nullptr;
+    /// The main menu's small row: heart, share, rate and the tutorial's button.
+    engine::GameObject* menuExtras = nullptr;
     engine::GameObject* msg = nullptr;
     /// Shown while the room service cannot be reached: the menu then offers offline play only.
     engine::GameObject* offlineNotice = nullptr;
@@ -144,6 +160,25 @@ public:
     /// The eleven fake rooms of the browsers.
     void CreateFakeRooms();
 
+    // Hosting.
+    /// A new match ID into `randomRoom_pass`; the field shows "Room" + that ID.
+    void SetRandomRoomName(engine::ui::InputField& field);
+    void SetRoomPass(const std::string& pass);
+    void CreateRoom10();
+    void CreateRoom30();
+    /// Creates a crew room; an empty name does nothing, an unusable one shows why in the panel.
+    void CreateRoom(const std::string& name, int imp, int players, bool mode, GameSetting& record);
+    /// The properties every crew room starts with; also shows the match ID in `roomPassText`.
+    net::Table GetDefaultProperties(const GameSetting& setting, int imp, bool mode);
+    static net::RoomOptions CrewRoomOptions(int players);
+    /// Trims `name`; answers why it cannot name a room (empty when it can).
+    static std::string CheckRoomName(std::string& name);
+    /// True exactly when the local client is the master client.
+    bool StartButtonint() const;
+    void RefreshStartButton();
+    /// The master's online start: the room closes and hides, everyone loads the match scene.
+    void StartGame();
+
     // Room settings.
     /// In a room: the room's visible flag (lobby listing) = v.
     void RoomVisible(bool v);
@@ -187,6 +222,8 @@ public:
     void OnRoomListUpdate(const std::vector<net::RoomInfo>& changed) override;
     void OnRoomPropertiesUpdate(const net::Table& changed) override;
     void OnMasterClientSwitched(const net::Player& newMaster) override;
+    void OnPlayerEnteredRoom(const net::Player& player) override;
+    void OnPlayerLeftRoom(const net::Player& player) override;
 
 private:
     void ConnectWithStoredSettings();

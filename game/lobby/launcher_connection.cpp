@@ -34,6 +34,10 @@ void Launcher::_HostGame(bool _host30) {
     net::Client* c = GameNetwork::Client();
     if (c && c->InLobby()) {
         if (msg) msg->SetActive(false);
+        // Every room gets its own match ID, so it can be found by it.
+        SetRoomPass(GetRandomMatchID());
+        for (engine::ui::Text* line : {createError, createError30})
+            if (line) line->gameObject().SetActive(false);
         if (engine::GameObject* p = _host30 ? Host30Game : HostGame) OpenMenu(*p);
         return;
     }

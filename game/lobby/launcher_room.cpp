@@ -3,12 +3,14 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/ui/graphics.h"
 #include "game/lobby/launcher.h"
 #include "game/lobby/settings/game_setting_ui.h"
 #include "game/match/game_data.h"
 #include "game/match/game_network.h"
 #include "game/match/property_keys.h"
 #include "game/match/property_utils.h"
+#include "net/view/view_system.h"
 
 void Launcher::RoomVisible(bool v) {
     net::Client* c = GameNetwork::Client();
@@ -45,7 +47,11 @@ void Launcher::OnJoinedRoom() {
     if (!c) return;
     if (const net::Room* r = c->CurrentRoom()) PreviousJoinRoom() = r->name;
     UpdateRoomprops(true);
+    std::string pass;
+    PropertyUtils::TryGetRoomProperty(PropertyKeys::Passward, pass);
+    if (roomPassText) roomPassText->text = pass.empty() ? "" : "Match ID " + pass;
     if (gameSettingUI* ui = gameSettingUI::ui()) ui->OnChangeServer(c->IsMasterClient());
+    RefreshStartButton();
     if (room) OpenMenu(*room);
 }
 
@@ -57,4 +63,15 @@ void Launcher::OnRoomPropertiesUpdate(const net::Table&) {
 void Launcher::OnMasterClientSwitched(const net::Player&) {
     net::Client* c = GameNetwork::Client();
     if (gameSettingUI* ui = gameSettingUI::ui()) ui->OnChangeServer(c && c->IsMasterClient());
+    RefreshStartButton();
+}
+
+void Launcher::OnPlayerEnteredRoom(const net::Player&) { RefreshStartButton(); }
+
+void Launcher::OnPlayerLeftRoom(const net::Player& player) {
+    RefreshStartButton();
+    net::Client* c = GameNetwork::Client();
+    if (!c || !c->IsMasterClient()) return;
+    if (auto* views = net::ViewSystem::Of(app())) views->DestroyPlayerObjects(player.actorNumber);
+    c->RemoveBufferedRpcs(player.actorNumber);
 }

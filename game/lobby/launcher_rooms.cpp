@@ -8,6 +8,7 @@
 #include "engine/core/app.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/ui/graphics.h"
 #include "engine/ui/layout.h"
 #include "game/lobby/launcher.h"
 #include "game/lobby/rooms/room_list_item.h"
@@ -92,26 +93,40 @@ void Launcher::JoinRoom(const std::string& roomname) {
 }
 
 void Launcher::SearchandJoinRoomWithID(const std::string& typed) {
-    auto labels = [this](bool on) {
-        if (errorpass) errorpass->SetActive(on);
-        if (errorpass2) errorpass2->SetActive(on);
+    auto labels = [this](bool on, const char* why) {
+        for (engine::GameObject* label : {errorpass, errorpass2}) {
+            if (!label) continue;
+            label->SetActive(on);
+            if (auto* t = label->GetComponent<engine::ui::Text>()) t->text = why;
+        }
     };
-    if (typed.size() < 6) {
-        labels(false);
+    // Spaces around the ID are a typing slip, not part of it.
+    const size_t first = typed.find_first_not_of(' ');
+    const std::string id =
+        first == std::string::npos ? "" : typed.substr(first, typed.find_last_not_of(' ') - first + 1);
+    const bool plain = std::all_of(id.begin(), id.end(), [](char ch) {
+        return std::isalnum(static_cast<unsigned char>(ch)) != 0;
+    });
+    if (!plain || id.size() > 6) {
+        labels(true, "A match ID is six digits");
         return;
     }
-    std::string upper = typed;
+    if (id.size() < 6) {
+        labels(false, "");
+        return;
+    }
+    std::string upper = id;
     std::transform(upper.begin(), upper.end(), upper.begin(),
                    [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
     auto it = std::find_if(roomInfos.begin(), roomInfos.end(),
                            [&](const RoomDetail& d) { return d.password == upper; });
     if (it == roomInfos.end()) {
-        labels(true);
+        labels(true, "No room has this match ID");
         return;
     }
     const std::string name = it->name;
     JoinRoom(name);
-    labels(false);
+    labels(false, "");
 }
 
 void Launcher::OnRoomListUpdate(const std::vector<net::RoomInfo>& changed) {

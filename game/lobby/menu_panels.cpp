@@ -18,29 +18,15 @@ const std::vector<MenuPanelEntry>& MenuPanelTable() {
     static const std::vector<MenuPanelEntry> table = {
         {"LobbyArea", &Launcher::Lobby, BuildLobbyArea},
         {"title", &Launcher::title, BuildTitle},
-        {"HostGame", &Launcher::HostGame,
-         [](MenuBuild& b) -> GameObject& {
-             return BuildPendingCard(b, "HostGame", "Host a 10-player room");
-         }},
-        {"Host30Game", &Launcher::Host30Game,
-         [](MenuBuild& b) -> GameObject& {
-             return BuildPendingCard(b, "Host30Game", "Host a 30-player room");
-         }},
-        {"createroom", &Launcher::createroom,
-         [](MenuBuild& b) -> GameObject& { return BuildPendingCard(b, "createroom", "New room"); }},
-        {"create30room", &Launcher::create30room,
-         [](MenuBuild& b) -> GameObject& {
-             return BuildPendingCard(b, "create30room", "New 30-player room");
-         }},
+        {"menuExtras", &Launcher::menuExtras, BuildMenuExtras},
+        {"HostGame", &Launcher::HostGame, BuildHostGame},
+        {"Host30Game", &Launcher::Host30Game, BuildHost30Game},
         {"findroom", &Launcher::findroom, BuildFindRoom},
         {"find30room", &Launcher::find30room, BuildFind30Room},
         {"room", &Launcher::room, BuildRoomPanel},
         {"PauseMenu", &Launcher::PauseMenu,
          [](MenuBuild& b) -> GameObject& { return BuildPendingCard(b, "PauseMenu", "Settings"); }},
-        {"tutorial", &Launcher::tutorial,
-         [](MenuBuild& b) -> GameObject& {
-             return BuildPendingCard(b, "tutorial", "How to play");
-         }},
+        {"tutorial", &Launcher::tutorial, BuildTutorialCard},
         {"loading", &Launcher::loading, BuildLoading},
         {"error", &Launcher::error, BuildError},
         {"msg", &Launcher::msg, BuildMsg},
@@ -95,9 +81,10 @@ GameObject& BuildPendingCard(MenuBuild& b, std::string_view name, std::string_vi
 GameObject& BuildLoading(MenuBuild& b) {
     GameObject& card = Card(b, "loading", 520, 240);
     Heading(card, "Connecting");
-    ui::Text& t = ui::MakeText(card, "Body", "One moment...", ui::style::kMedium,
+    ui::Text& t = ui::MakeText(card, "Body", "One moment", ui::style::kMedium,
                                ui::TextAnchor::MiddleCenter);
     RT(t.gameObject()).Place({0.5f, 0.5f}, {0, -24}, {460, 60});
+    AddLoadingDots(card, {0, -64});
     return card;
 }
 

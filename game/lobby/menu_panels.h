@@ -4,6 +4,7 @@
 // canvas; the menu scene builds every row in order. A later panel (room
 // lists, the lobby, the services) replaces its row's builder or adds a row.
 
+#include <glm/glm.hpp>
 #include <string_view>
 #include <vector>
 
@@ -55,10 +56,19 @@ engine::GameObject& BuildLobbyArea(MenuBuild& b);
 /// The room browsers (rooms/room_browser_panel.cpp).
 engine::GameObject& BuildFindRoom(MenuBuild& b);
 engine::GameObject& BuildFind30Room(MenuBuild& b);
+/// The room-creation panels (rooms/room_create_panel.cpp).
+engine::GameObject& BuildHostGame(MenuBuild& b);
+engine::GameObject& BuildHost30Game(MenuBuild& b);
 /// The in-room page with the match-settings steppers (settings/room_panel.cpp).
 engine::GameObject& BuildRoomPanel(MenuBuild& b);
 /// A card for a panel whose content comes with its own menu page: heading, a line that says
 /// what it will hold, and Back.
+/// The main menu's row of heart, share, rate and "How to play" (menu_extras.cpp).
+engine::GameObject& BuildMenuExtras(MenuBuild& b);
+/// The "How to play" card: a tab bar over the tutorial pages and the controls (menu_extras.cpp).
+engine::GameObject& BuildTutorialCard(MenuBuild& b);
+/// An animated line of dots under a waiting card's text, at `pos` from its centre.
+void AddLoadingDots(engine::GameObject& card, glm::vec2 pos);
 engine::GameObject& BuildPendingCard(MenuBuild& b, std::string_view name, std::string_view heading);
 
 }  // namespace MenuPanels

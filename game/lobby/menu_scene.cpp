@@ -25,6 +25,7 @@
 #include "game/player/avatar_changer.h"
 #include "game/services/adaptive_manager.h"
 #include "game/services/ccu_manage.h"
+#include "game/services/services_scene.h"
 #include "net/view/view_system.h"
 
 using engine::GameObject;
@@ -123,6 +124,15 @@ void Build(engine::App& app) {
         if (!app.prefs().file().empty())
             ccu.cacheFile = app.prefs().file().parent_path() / "remote-config.json";
         app.DontDestroyOnLoad(o);
+    }
+
+    {
+        const MenuConnection& conn = MenuConnection::Of(app);
+        ServicesSetup setup{conn.configHost, conn.configPort, {}};
+        const int region = app.prefs().GetInt("RegionPrefs", -1);
+        if (region >= 0 && region < static_cast<int>(d.RegionsList.size()))
+            setup.region = d.RegionsList[static_cast<size_t>(region)];
+        BuildMonetizationServices(app, setup);
     }
 
     // Backdrop: the deep-blue water beyond the hall's windows.

@@ -1,8 +1,11 @@
 #pragma once
-// Meshes for a built match map: the flat-shaded look of floors, walls, props,
-// consoles, vents, doors and the table. Static pieces are merged into one mesh
-// per group and colour (a handful of draw calls for the whole base); door
-// leaves and vent hatches keep their own renderers because they move.
+// Meshes for a built match map: floors in each room's pattern and tint with
+// ambient occlusion baked into their vertices from the grid, walls darkening
+// toward their feet, props, consoles with glowing screens, vent grilles, door
+// hatches and the dressing each room's look asks for (game/map/room_looks.h).
+// Static pieces are merged into one mesh per group and material (a handful of
+// draw calls for the whole base); door leaves, vent lids and the table keep
+// their own renderers because they move. Also sets the scene's atmosphere.
 
 #include <string>
 #include <vector>

@@ -127,6 +127,7 @@ struct MatchMapBuilder {
             room.tint = def.tint;
             room.lockable = def.lockable;
             room.corridor = def.corridor;
+            room.look = def.look;
             room.floorCells =
                 f.MergeCells([&](int c, int r) { return f.RoomAt(c, r) == static_cast<int>(i); });
             int best = -1, cells = 0;
@@ -151,7 +152,7 @@ struct MatchMapBuilder {
     // Props, the table and consoles first: they block cells the others check.
     void Prop(const MapObject& o) {
         ObjectReader rd(o, errors);
-        rd.Known({"shape", "at", "y", "size", "yaw", "color", "solid", "layer"});
+        rd.Known({"shape", "at", "y", "size", "yaw", "color", "solid", "layer", "finish"});
         MapProp p;
         p.id = o.id;
         p.shape = rd.String("shape", "box");
@@ -165,6 +166,9 @@ struct MatchMapBuilder {
         p.box.yaw = rd.Float("yaw", 0, -360, 360);
         p.color = rd.Color("color", {0.55f, 0.6f, 0.65f});
         p.solid = rd.Bool("solid", true);
+        p.finish = rd.String("finish", "matte");
+        if (p.finish != "matte" && p.finish != "water" && p.finish != "glow")
+            rd.Fail("finish must be \"matte\", \"water\" or \"glow\"");
         const std::string layer = rd.String("layer", size.y >= 1.5f ? "Wall" : "Low");
         const auto li = Layers::FromName(layer);
         if (!li) rd.Fail(fmt::format("unknown layer '{}'", layer));

@@ -30,6 +30,8 @@ struct MapRoom {
     glm::vec3 tint{0.8f};
     bool lockable = false;
     bool corridor = false;
+    /// Name of the look it is dressed in (game/map/room_looks.h); empty for the default.
+    std::string look;
     /// Floor as merged blocks of cells (world boxes of zero height at y = 0).
     std::vector<engine::map::CellRect> floorCells;
     /// Centre of the room's largest floor block: where its name is shown.
@@ -121,6 +123,8 @@ struct MapProp {
     glm::vec3 color{0.6f};
     bool solid = true;
     int layer = 0;
+    /// "matte" (lit), "water" (moving light, a faint glow) or "glow" (lamps, screens).
+    std::string finish = "matte";
 };
 
 struct MatchMapLoad;

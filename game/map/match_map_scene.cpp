@@ -131,9 +131,10 @@ MatchMapScene& MatchMapScene::Build(engine::App& app, MatchMap map) {
     b.RegisterKind("prop", [&](MapBuilder& mb, const MapObject& o) {
         for (const MapProp& p : m.props)
             if (p.id == o.id)
+                // Water and lamps are drawn with the dressing in their own finish.
                 mb.AddShape(mb.Group("Props"), "Prop " + p.id, p.layer, p.box.center, p.box.yaw,
                             p.shape == "cylinder" ? MapShape::Kind::Cylinder : MapShape::Kind::Box,
-                            p.box.size, false, p.solid, p.color);
+                            p.box.size, false, p.solid, p.color, p.finish == "matte");
     });
 
     // Physics knows the layers by name, for masks built from names.

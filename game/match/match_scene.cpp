@@ -19,6 +19,7 @@
 #include "game/map/layers.h"
 #include "game/map/match_map_loader.h"
 #include "game/map/match_map_scene.h"
+#include "game/map/room_looks.h"
 #include "game/match/game_data.h"
 #include "game/match/game_manager.h"
 #include "game/match/game_network.h"
@@ -37,6 +38,7 @@
 #include "game/player/character_hooks.h"
 #include "game/player/player_controller.h"
 #include "game/services/adaptive_manager.h"
+#include "game/ui/room_sounds.h"
 #include "game/services/monetization_manager.h"
 #include "game/actions/sabotage_scene.h"
 #include "net/view/network_view.h"
@@ -130,7 +132,9 @@ void Build(engine::App& app) {
 
     GameObject& sun = app.CreateObject("Sun");
     sun.transform().SetEulerAngles({55, 30, 0});
-    sun.AddComponent<engine::Light>().intensity = 0.8f;
+    auto& light = sun.AddComponent<engine::Light>();
+    light.color = RoomLooks::Of(app).atmosphere.sun;
+    light.intensity = RoomLooks::Of(app).atmosphere.sunIntensity;
 
     // Camera rig: the rig follows the character, the camera sits on a local offset.
     GameObject& rig = app.CreateObject("Camera Rig");
@@ -197,6 +201,12 @@ void Build(engine::App& app) {
             if (PlayerController* me = PlayerController::manager())
                 me->SetStencil(m == CamMode::TopDown ? 1 : 0);
         });
+    };
+
+    // The base's sound: each room's ambience under the listener, steps by floor.
+    app.CreateObject("Ambience").AddComponent<RoomAmbience>();
+    CharacterHooks::Of(app).stepSoundAt = [&app](glm::vec3 p) {
+        return room_sounds::StepAt(app, p);
     };
 
     InputManager& hud = ActionHud::Build(app, &gm, &cc, meeting.GetComponent<MyPV>());

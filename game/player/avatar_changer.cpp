@@ -32,6 +32,7 @@ engine::MaterialPtr CharacterMaterial(engine::App& app, const std::string& name)
     } else {
         m = engine::Material::Lit(name, glm::vec4(1));
     }
+    m->rim = engine::kCharacterRim;
     lib.emplace(name, m);
     return m;
 }

@@ -4,10 +4,15 @@
 // action buttons. Each is optional; without it the character does without.
 
 #include <functional>
+#include <glm/glm.hpp>
+#include <memory>
 #include <string>
 
 #include "engine/core/component.h"
 
+namespace engine {
+class AudioClip;
+}
 class MyPV;
 class PlayerController;
 
@@ -59,6 +64,10 @@ struct CharacterHooks {
     /// A meeting is in progress (intro or panel): the meeting controller's own flag.
     std::function<bool()> meetingInProgress;
     bool InMeeting() const { return meetingInProgress && meetingInProgress(); }
+
+    /// The step sound for the floor under a world point (the room's floor kind); null: the
+    /// character's own steps.
+    std::function<std::shared_ptr<engine::AudioClip>(glm::vec3)> stepSoundAt;
 
     static CharacterHooks& Of(engine::App& app);
 

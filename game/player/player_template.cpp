@@ -16,6 +16,7 @@
 #include "game/match/game_data.h"
 #include "game/match/my_pv.h"
 #include "game/player/avatar_changer.h"
+#include "game/player/character_pose.h"
 #include "game/player/foot_step.h"
 #include "game/player/kill_trigger.h"
 #include "game/player/name_look_at.h"
@@ -121,6 +122,9 @@ GameObject& Build(engine::App& app) {
     AvatarChanger& alive = BuildAvatars(app, body, "Avatar", d, false);
     alive._anim = &anim;
     pc.myavatar = &alive;
+    auto& pose = body.AddComponent<CharacterPose>();
+    pose.anim = &anim;
+    pose.avatar = &alive;
 
     GameObject& look = app.CreateObject("mainlookat", &body);
     look.transform().SetLocalPosition({0, 1.0f, 0});

@@ -10,7 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -54,6 +57,11 @@ bool ChildServer::Start(const std::string& binary, const std::vector<std::string
     std::vector<std::string> args = {binary, "--bind", "127.0.0.1", "--name-port",
                                      std::to_string(m_namePort), "--region",
                                      "local:" + std::to_string(m_regionPort)};
+    // Its settings file (written on first run) next to the log, not in the user's config folder.
+    if (std::find(extraArgs.begin(), extraArgs.end(), "--config") == extraArgs.end()) {
+        m_configPath = m_logPath + ".conf";
+        args.insert(args.end(), {"--config", m_configPath});
+    }
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     pid_t parent = getpid();
     pid_t pid = fork();
@@ -76,7 +84,15 @@ bool ChildServer::Start(const std::string& binary, const std::vector<std::string
     }
     close(logFd);
     m_pid = pid;
-    if (!WaitForLog("room-server: started", 5000)) {
+    // Text or JSON-lines log.
+    bool started = false;
+    for (int waited = 0; waited < 5000 && !started && Running(); waited += 10) {
+        const std::string log = Log();
+        started = log.find("room-server: started") != std::string::npos ||
+                  log.find("\"event\":\"started\"") != std::string::npos;
+        if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!started) {
         error = "the server did not start: " + Log();
         Stop();
         return false;
@@ -84,10 +100,29 @@ bool ChildServer::Start(const std::string& binary, const std::vector<std::string
     return true;
 }
 
+int ChildServer::WaitExit(int maxMs) {
+    if (m_pid <= 0) return -1;
+    for (int waited = 0; waited <= maxMs; waited += 10) {
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+}
+
+void ChildServer::Signal(int sig) const {
+    if (m_pid > 0) kill(m_pid, sig);
+}
+
 bool ChildServer::Running() const {
     if (m_pid <= 0) return false;
     int status = 0;
-    return waitpid(m_pid, &status, WNOHANG) == 0;
+    if (waitpid(m_pid, &status, WNOHANG) == 0) return true;
+    m_pid = -1;  // reaped: never signal that id again
+    return false;
 }
 
 void ChildServer::Stop() {
@@ -109,6 +144,10 @@ void ChildServer::Stop() {
         unlink(m_logPath.c_str());
         m_logPath.clear();
     }
+    if (!m_configPath.empty()) {
+        unlink(m_configPath.c_str());
+        m_configPath.clear();
+    }
 }
 
 ClientSettings ChildServer::Settings(const std::string& appVersion) const {
@@ -118,6 +157,13 @@ ClientSettings ChildServer::Settings(const std::string& appVersion) const {
     s.appVersion = appVersion;
     s.fixedRegion = "local";
     return s;
+}
+
+uint16_t ChildServer::HttpPort() const {
+    const std::string key = "http endpoints on 127.0.0.1:";
+    if (!WaitForLog(key, 3000)) return 0;  // it binds right after the game hosts
+    const std::string log = Log();
+    return uint16_t(std::atoi(log.c_str() + log.find(key) + key.size()));
 }
 
 std::string ChildServer::Log() const {
@@ -160,6 +206,12 @@ double ProcessCpuSeconds(pid_t pid) {
         if (i == 15) stime = std::stoull(field);
     }
     return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+std::string RoomServerInBuildTree() {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return (self.parent_path().parent_path() / "apps" / "room-server" / "room-server").string();
 }
 
 double ChildServer::CpuSeconds() const { return ProcessCpuSeconds(m_pid); }

@@ -17,6 +17,10 @@ namespace net {
 /// User plus system CPU seconds process `pid` has used so far (from /proc; 0 when unknown).
 double ProcessCpuSeconds(pid_t pid);
 
+/// The build tree's room-server as seen from a binary one folder below the
+/// build root (build/<preset>/bench/x -> build/<preset>/apps/room-server/room-server).
+std::string RoomServerInBuildTree();
+
 class ChildServer {
 public:
     ChildServer() = default;
@@ -29,12 +33,19 @@ public:
                std::string& error);
     /// SIGTERM, then SIGKILL after three seconds; waits for the child.
     void Stop();
+    /// Not while the child has exited and been reaped (see WaitExit).
     bool Running() const;
+    void Signal(int sig) const;
+    /// Waits up to `maxMs` for the child to exit: its exit code (128 + signal
+    /// when killed), or -1 when it is still running.
+    int WaitExit(int maxMs);
 
     uint16_t NamePort() const { return m_namePort; }
     uint16_t RegionPort() const { return m_regionPort; }
     /// Client settings for its one region, "local".
     ClientSettings Settings(const std::string& appVersion) const;
+    /// The HTTP port it logged (waits up to 3 s for the line); 0 when none.
+    uint16_t HttpPort() const;
     /// Everything the server has logged so far.
     std::string Log() const;
     /// Waits (bounded) until the log holds `text`.
@@ -45,9 +56,9 @@ public:
     pid_t Pid() const { return m_pid; }
 
 private:
-    pid_t m_pid = -1;
+    mutable pid_t m_pid = -1;
     uint16_t m_namePort = 0, m_regionPort = 0;
-    std::string m_logPath;
+    std::string m_logPath, m_configPath;
 };
 
 }  // namespace net

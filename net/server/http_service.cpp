@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <cctype>
 #include <chrono>
 
 #include "engine/core/log.h"
@@ -22,22 +23,44 @@ HttpService::HttpService() : m_impl(std::make_unique<Impl>()) {
 
 HttpService::~HttpService() { Stop(); }
 
+namespace {
+
+void Serve(const std::string& path, const HttpService::Handler& handler, const httplib::Request& req,
+           httplib::Response& res) {
+    HttpRequest r;
+    r.path = req.path;
+    r.remoteAddress = req.remote_addr;
+    for (const auto& [k, v] : req.params) r.query.emplace(k, v);
+    for (const auto& [k, v] : req.headers) {
+        std::string name = k;
+        for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+        r.headers.emplace(std::move(name), v);
+    }
+    r.body = req.body;
+    HttpReply reply;
+    try {
+        reply = handler(r);
+    } catch (const std::exception& e) {
+        engine::log::Error("http {}: handler failed: {}", path, e.what());
+        reply = {500, "text/plain", "internal error\n"};
+    }
+    res.status = reply.status;
+    res.set_content(reply.body, reply.contentType.c_str());
+}
+
+}  // namespace
+
 void HttpService::Get(std::string path, Handler handler) {
     m_impl->server.Get(path, [path, handler = std::move(handler)](const httplib::Request& req,
                                                                   httplib::Response& res) {
-        HttpRequest r;
-        r.path = req.path;
-        r.remoteAddress = req.remote_addr;
-        for (const auto& [k, v] : req.params) r.query.emplace(k, v);
-        HttpReply reply;
-        try {
-            reply = handler(r);
-        } catch (const std::exception& e) {
-            engine::log::Error("http {}: handler failed: {}", path, e.what());
-            reply = {500, "text/plain", "internal error\n"};
-        }
-        res.status = reply.status;
-        res.set_content(reply.body, reply.contentType.c_str());
+        Serve(path, handler, req, res);
+    });
+}
+
+void HttpService::Post(std::string path, Handler handler) {
+    m_impl->server.Post(path, [path, handler = std::move(handler)](const httplib::Request& req,
+                                                                   httplib::Response& res) {
+        Serve(path, handler, req, res);
     });
 }
 

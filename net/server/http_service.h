@@ -19,6 +19,8 @@ struct HttpRequest {
     std::string path;
     std::map<std::string, std::string> query;  ///< first value of each parameter
     std::string remoteAddress;
+    std::map<std::string, std::string> headers;  ///< names in lower case
+    std::string body;                            ///< POST only
 };
 
 struct HttpReply {
@@ -38,6 +40,8 @@ public:
 
     /// Adds a GET endpoint at an exact path (before Start).
     void Get(std::string path, Handler handler);
+    /// Adds a POST endpoint at an exact path (before Start); bodies are capped at 16 KB.
+    void Post(std::string path, Handler handler);
     /// Binds on the calling thread (port 0 picks a free one), then serves on its own thread.
     engine::Result<bool> Start(const std::string& bindAddress, std::uint16_t port);
     void Stop();

@@ -180,6 +180,11 @@ void RoomServer::OnGetRegions(PeerState& p) {
 
 void RoomServer::OnJoinLobby(PeerState& p) {
     if (p.room) return Reply(p, OpCode::JoinLobby, ErrorCode::InvalidOperation, "leave the room first");
+    if (RefuseWhileDraining(p, OpCode::JoinLobby)) {
+        ++m_stats.drops[size_t(DisconnectReason::ServerShutdown)];
+        enet_peer_disconnect_later(p.peer, uint32_t(DisconnectReason::ServerShutdown));
+        return;
+    }
     Space& s = SpaceOf(p);
     p.inLobby = true;
     s.lobby.insert(&p);
@@ -267,12 +272,15 @@ GameRoom* RoomServer::CreateRoom(PeerState& p, OpCode op, const std::string& req
 
 void RoomServer::OnCreateRoom(PeerState& p, const Request& req) {
     if (p.room) return Reply(p, req.op, ErrorCode::AlreadyInRoom, "already in a room");
+    if (RefuseWhileDraining(p, req.op)) return;
     if (GameRoom* r = CreateRoom(p, req.op, req.params.String(Param::RoomName), req))
         EnterRoom(p, req.op, *r, nullptr);
 }
 
 void RoomServer::OnJoinRoom(PeerState& p, const Request& req) {
     if (p.room) return Reply(p, req.op, ErrorCode::AlreadyInRoom, "already in a room");
+    // A player of a room in play may still come back to its seat.
+    if (!req.params.Bool(Param::Rejoin) && RefuseWhileDraining(p, req.op)) return;
     std::string name = req.params.String(Param::RoomName);
     if (name.empty()) return Reply(p, req.op, ErrorCode::InvalidRequest, "no room name given");
     Space& s = SpaceOf(p);
@@ -317,6 +325,7 @@ void RoomServer::OnJoinRoom(PeerState& p, const Request& req) {
 
 void RoomServer::OnJoinRandom(PeerState& p, const Request& req) {
     if (p.room) return Reply(p, req.op, ErrorCode::AlreadyInRoom, "already in a room");
+    if (RefuseWhileDraining(p, req.op)) return;
     Space& s = SpaceOf(p);
     static const Table kNoExpectation;
     const Table* expected = req.params.Get<Table>(Param::Expected);

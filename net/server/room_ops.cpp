@@ -78,6 +78,19 @@ void RoomServer::EnsureMaster(GameRoom& room) {
     Broadcast(room, Encode(ev), 0);
 }
 
+void RoomServer::RemoveRoom(GameRoom& room) {
+    room.removed = true;
+    room.listDirty = true;
+    room.actors.clear();
+    room.buffer.clear();
+    room.RecountBuffer();
+    room.objects.clear();
+    room.pendingStreams.clear();
+    room.streamsSinceMs = -1;
+    m_streamRooms.erase(&room);
+    Log(false, "room closed", fmt::format("'{}'", room.name), nullptr);
+}
+
 void RoomServer::RunRoomTimers(int64_t nowMs) {
     for (auto& region : m_regions) {
         for (auto& [version, s] : region.spaces) {
@@ -93,18 +106,7 @@ void RoomServer::RunRoomTimers(int64_t nowMs) {
                 }
                 if (room.ActiveCount() > 0) continue;
                 if (room.emptySinceMs < 0) room.emptySinceMs = nowMs;
-                if (nowMs - room.emptySinceMs >= room.options.emptyRoomTtlMs) {
-                    room.removed = true;
-                    room.listDirty = true;
-                    room.actors.clear();
-                    room.buffer.clear();
-                    room.RecountBuffer();
-                    room.objects.clear();
-                    room.pendingStreams.clear();
-                    room.streamsSinceMs = -1;
-                    m_streamRooms.erase(&room);
-                    Log(false, "room closed", fmt::format("'{}'", room.name), nullptr);
-                }
+                if (nowMs - room.emptySinceMs >= room.options.emptyRoomTtlMs) RemoveRoom(room);
             }
         }
     }

@@ -129,6 +129,7 @@ engine::Result<bool> RoomServer::Start() {
     Log(false, "started", fmt::format("name server {}:{} regions{}", m_config.bindAddress,
                                       m_nameServerPort, regions),
         nullptr);
+    PublishMetrics();
     return true;
 }
 
@@ -160,6 +161,7 @@ void RoomServer::Shutdown() {
     m_regions.clear();
     if (m_started) Log(false, "stopped", "", nullptr);
     m_started = false;
+    PublishMetrics();
 }
 
 void RoomServer::Run(const std::atomic<bool>& stop) {
@@ -170,6 +172,7 @@ void RoomServer::Run(const std::atomic<bool>& stop) {
 void RoomServer::Step(int64_t nowMs, int timeoutMs) {
     if (!m_started) return;
     m_now = nowMs;
+    RunQueuedTasks();
     const int64_t entryWallMs = NowMs();
     std::vector<std::pair<ENetHost*, int>> hosts;
     hosts.emplace_back(m_nameHost, -1);
@@ -188,6 +191,7 @@ void RoomServer::Step(int64_t nowMs, int timeoutMs) {
         }
         enet_socketset_select(maxSock, &set, nullptr, uint32_t(timeoutMs));
     }
+    const auto handleStart = std::chrono::steady_clock::now();
     for (auto& [h, region] : hosts) {
         ENetEvent ev;
         // Each service call receives a batch of datagrams; check_events drains
@@ -220,6 +224,77 @@ void RoomServer::Step(int64_t nowMs, int timeoutMs) {
     DropIdlePeers(nowMs);
     SendLobbyUpdates(nowMs);
     for (auto& [h, r] : hosts) enet_host_flush(h);
+    m_stats.ticks.Add(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - handleStart).count());
+    if (NowMs() - m_lastPublishMs >= 100) PublishMetrics();
+}
+
+std::shared_ptr<const MetricsSnapshot> RoomServer::Metrics() const {
+    std::lock_guard lock(m_metricsMutex);
+    return m_metrics;
+}
+
+void RoomServer::PublishMetrics() {
+    auto m = std::make_shared<MetricsSnapshot>();
+    m->publishedMs = m_lastPublishMs = NowMs();
+    m->started = m_started;
+    m->draining = m_draining;
+    m->peers = m_peers.size();
+    for (const auto& r : m_regions) {
+        RegionMetrics rm;
+        rm.code = r.code;
+        for (const auto& [version, space] : r.spaces) {
+            for (const auto& [name, room] : space.rooms) rm.rooms += room->removed ? 0 : 1;
+            rm.players += space.members.size();
+            rm.lobby += space.lobby.size();
+            for (const PeerState* p : space.members) rm.inRooms += p->room ? 1 : 0;
+        }
+        m->regions.push_back(std::move(rm));
+    }
+    m->messagesIn = m_stats.received;
+    m->messagesOut = m_stats.sent;
+    m->bytesIn = m_stats.bytesIn;
+    m->bytesOut = m_stats.bytesOut;
+    m->malformed = m_stats.malformed;
+    m->droppedSends = m_stats.droppedSends;
+    m->drops = m_stats.drops;
+    m->ticks = m_stats.ticks;
+    std::lock_guard lock(m_metricsMutex);
+    m_metrics = std::move(m);
+}
+
+void RoomServer::BeginDrain() {
+    if (m_draining || !m_started) return;
+    m_draining = true;
+    std::vector<PeerState*> outside;
+    size_t rooms = 0;
+    for (auto& [peer, st] : m_peers)
+        if (!st->room) outside.push_back(st.get());
+    for (const auto& r : m_regions)
+        for (const auto& [v, s] : r.spaces) rooms += s.rooms.size();
+    Log(false, "draining",
+        fmt::format("no new rooms; telling {} peers outside a room; {} rooms play on", outside.size(), rooms),
+        nullptr);
+    for (PeerState* p : outside) {
+        ++m_stats.drops[size_t(DisconnectReason::ServerShutdown)];
+        enet_peer_disconnect_later(p->peer, uint32_t(DisconnectReason::ServerShutdown));
+    }
+    PublishMetrics();
+}
+
+bool RoomServer::Drained() const {
+    for (const auto& r : m_regions)
+        for (const auto& [v, s] : r.spaces)
+            for (const auto& [name, room] : s.rooms)
+                for (const auto& [nr, a] : room->actors)
+                    if (a.peer) return false;
+    return true;
+}
+
+bool RoomServer::RefuseWhileDraining(PeerState& p, OpCode op) {
+    if (!m_draining) return false;
+    Reply(p, op, ErrorCode::ServerFull, "The server is shutting down: try again to reach another one");
+    return true;
 }
 
 void RoomServer::HandleConnect(ENetPeer* peer, int region, uint32_t data) {
@@ -229,6 +304,7 @@ void RoomServer::HandleConnect(ENetPeer* peer, int region, uint32_t data) {
         Log(true, "refused", fmt::format("{}: protocol version {:#x}, expected {:#x}", ip, data,
                                          kProtocolVersion),
             nullptr);
+        ++m_stats.drops[size_t(DisconnectReason::ProtocolMismatch)];
         enet_peer_disconnect(peer, uint32_t(DisconnectReason::ProtocolMismatch));
         return;
     }
@@ -241,6 +317,7 @@ void RoomServer::HandleConnect(ENetPeer* peer, int region, uint32_t data) {
         Log(true, "refused", fmt::format("{}: already {} connections from this address", ip,
                                          fromAddress),
             nullptr);
+        ++m_stats.drops[size_t(DisconnectReason::TooManyFromAddress)];
         enet_peer_disconnect(peer, uint32_t(DisconnectReason::TooManyFromAddress));
         return;
     }
@@ -321,6 +398,7 @@ uint64_t RoomServer::QueuedBytes(const ENetPeer* peer) {
 
 void RoomServer::Drop(PeerState& p, DisconnectReason reason, std::string_view why) {
     ++m_stats.droppedPeers;
+    if (size_t(reason) < kDropReasonCount) ++m_stats.drops[size_t(reason)];
     Log(true, "dropped", why, &p);
     ENetPeer* peer = p.peer;
     enet_peer_disconnect(peer, uint32_t(reason));
@@ -363,6 +441,7 @@ void RoomServer::HandlePacket(ENetPeer* peer, ENetPacket* packet, uint8_t channe
     auto* p = static_cast<PeerState*>(peer->data);
     if (!p) return;
     ++m_stats.received;
+    m_stats.bytesIn += packet->dataLength;
     if (packet->dataLength > m_config.limits.maxMessageBytes) {
         Drop(*p, DisconnectReason::MessageTooLarge,
              fmt::format("message of {} bytes exceeds {}", packet->dataLength,
@@ -408,6 +487,7 @@ bool RoomServer::SendPacket(PeerState& p, ENetPacket* pk, uint8_t channel, std::
         return false;
     }
     ++m_stats.sent;
+    m_stats.bytesOut += pk->dataLength;
     return true;
 }
 

@@ -4,10 +4,13 @@
 // host, all serviced by one loop. Tests and the embedded server start it on
 // 127.0.0.1 with ephemeral ports; apps/room-server wraps it with flags.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <set>
 #include <string>
@@ -19,6 +22,7 @@
 #include "net/protocol/message.h"
 #include "net/server/room.h"
 #include "net/server/server_config.h"
+#include "net/server/server_metrics.h"
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
@@ -40,6 +44,7 @@ enum class DisconnectReason : uint32_t {
     SendQueueFull = 9,          ///< too far behind reading what it was sent
     Idle = 10,                  ///< authenticated but silent for too long
     TooManyFromAddress = 11,    ///< the address holds as many connections as it may
+    Kicked = 12,                ///< by the operator (admin page)
 };
 
 struct PeerState {
@@ -71,6 +76,9 @@ struct ServerStats {
     uint64_t droppedPeers = 0;
     uint64_t malformed = 0;
     uint64_t droppedSends = 0;  ///< frames never sent (too large or refused by the link), each logged
+    uint64_t bytesIn = 0, bytesOut = 0;
+    std::array<uint64_t, kDropReasonCount> drops{};  ///< by DisconnectReason, refusals included
+    TickHistogram ticks;
 };
 
 class RoomServer {
@@ -94,6 +102,27 @@ public:
     uint16_t RegionPort(size_t i) const { return m_regions[i].port; }
     const ServerConfig& Config() const { return m_config; }
     const ServerStats& Stats() const { return m_stats; }
+    /// The latest published snapshot; safe from any thread (null before Start).
+    std::shared_ptr<const MetricsSnapshot> Metrics() const;
+
+    /// Stops taking new rooms and players: peers outside a room are told the
+    /// server is shutting down and disconnected; rooms in play run on, and
+    /// their players may still rejoin their seats.
+    void BeginDrain();
+    bool Draining() const { return m_draining; }
+    /// True once no room holds a connected player.
+    bool Drained() const;
+
+    /// Queues `task` for the server thread's next round (any thread may call).
+    void Enqueue(std::function<void()> task);
+    // Operator actions (admin_ops.cpp), on the server thread only.
+    /// Regions, rooms and their players as one JSON object.
+    std::string AdminStateJson() const;
+    /// Removes every connection of `userId` in `region` from its room (no seat
+    /// is kept) and disconnects it; answers how many.
+    int Kick(const std::string& region, const std::string& userId);
+    /// Closes a room: its members are disconnected and its seats dropped.
+    bool CloseRoom(const std::string& region, const std::string& version, const std::string& name);
 
     static int64_t NowMs();
 
@@ -132,6 +161,9 @@ private:
     void Broadcast(GameRoom& room, const Bytes& frame, int except, uint8_t channel = 0,
                    bool reliable = true);
     void Log(bool warn, std::string_view event, std::string_view detail, const PeerState* p);
+    void PublishMetrics();
+    /// Refuses what a draining server no longer takes; answers true when refused.
+    bool RefuseWhileDraining(PeerState& p, OpCode op);
 
     // Name server and master (lobby.cpp).
     void Dispatch(PeerState& p, Request& req, std::span<const uint8_t> raw, uint8_t channel);
@@ -182,6 +214,9 @@ private:
     int64_t FlushStreams(int64_t nowMs, bool force);
     void FlushStreams(GameRoom& room);
     void EnsureMaster(GameRoom& room);
+    /// Forgets a room's seats, calls and objects; the lobby hears it is gone.
+    void RemoveRoom(GameRoom& room);
+    void RunQueuedTasks();
     void RunRoomTimers(int64_t nowMs);
     /// Drops connections that never authenticated or fell silent (they would
     /// hold a slot for ever) and readers too far behind.
@@ -204,6 +239,12 @@ private:
     std::mt19937_64 m_random;
     ServerStats m_stats;
     bool m_started = false;
+    bool m_draining = false;
+    int64_t m_lastPublishMs = 0;
+    mutable std::mutex m_metricsMutex;
+    std::mutex m_tasksMutex;
+    std::vector<std::function<void()>> m_tasks;
+    std::shared_ptr<const MetricsSnapshot> m_metrics;
 };
 
 }  // namespace net

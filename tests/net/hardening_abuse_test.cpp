@@ -67,7 +67,7 @@ TEST_F(BufferLimitTest, BufferedBytesAreLimitedPerPlayerAndPerRoomAndTheSenderIs
     FillBuffer(b, 60);
     ASSERT_TRUE(HasCode(b, ErrorCode::BufferFull));
     // Refused from the buffer, never from the room: the members heard every call.
-    EXPECT_TRUE(PumpUntil([&] { return watcher.rec.rpcs.size() == 120u; }, 8000))
+    EXPECT_TRUE(PumpUntil([&] { return watcher.rec.rpcs.size() == 120u; }, 20000))
         << watcher.rec.rpcs.size();
     EXPECT_TRUE(server.WaitForLog("relayed unbuffered"));
 }

@@ -18,6 +18,10 @@ protected:
         ASSERT_TRUE(server.Start(Binary(), Args(), error)) << error;
     }
     /// The build's room-server; ROOM_SERVER_TEST_BIN runs the suites against another build.
+public:
+    static std::string BinaryPath() { return Binary(); }
+
+protected:
     static std::string Binary() {
         const char* other = std::getenv("ROOM_SERVER_TEST_BIN");
         return other && *other ? other : ROOM_SERVER_BIN;

@@ -5,6 +5,7 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/character_model.h"
 #include "engine/scene/renderers.h"
+#include "engine/scene/scene_registry.h"
 #include "engine/ui/factory.h"
 #include "gl_fixture.h"
 
@@ -73,6 +74,46 @@ TEST_F(Render, StencilCompHidesMaskedGeometryOutsideTheVisionShape) {
     img = render->Capture();
     EXPECT_EQ(Px(img, 40, 60).g, 0);
     EXPECT_EQ(Px(img, 120, 60).g, 255);
+}
+
+// The key light's floor shadow: cast along the light, darkening once where casters overlap, and
+// hidden with its caster outside the vision shape. Off-screen renderers are left out.
+TEST_F(Render, FloorShadowsFollowTheLightAndTheVisionMask) {
+    TopCamera();
+    Quad({0, 0, 0}, {8, 6}, Material::Unlit("floor", {1, 1, 1, 1}));
+    GameObject& sun = app.CreateObject("Sun");
+    sun.transform().SetEulerAngles({45, 0, 0});  // falling toward +Z: shadows lie north of casters
+    sun.AddComponent<Light>();
+    SceneRegistry::Of(app).settings.shadowColor = {0, 0, 0, 0.5f};
+    auto skin = Material::Unlit("caster", {1, 0, 0, 1});
+    auto box = meshes::Box({0.4f, 0.4f, 0.4f});
+    std::vector<MeshRenderer*> casters;
+    for (float x : {-0.05f, 0.05f}) {  // two overlapping casters
+        GameObject& o = app.CreateObject("Caster");
+        o.transform().SetPosition({x, 1.0f, 0});
+        auto& r = o.AddComponent<MeshRenderer>(box, skin);
+        r.castShadows = true;
+        casters.push_back(&r);
+    }
+    // 160 x 120 shows 8 x 6 units (20 px a unit, +Z up on screen): the caster at the centre, its
+    // shadow about one unit north.
+    render::Image img = render->Capture();
+    EXPECT_EQ(Px(img, 80, 60), glm::ivec4(255, 0, 0, 255));
+    EXPECT_NEAR(Px(img, 80, 40).r, 127, 3) << "half dark, once, where the two shadows overlap";
+    EXPECT_EQ(Px(img, 80, 100).r, 255) << "no shadow against the light";
+
+    // Outside the vision shape neither the caster nor its shadow shows.
+    skin->SetInt(kStencilComp, 1);
+    img = render->Capture();
+    EXPECT_EQ(Px(img, 80, 60), glm::ivec4(255, 255, 255, 255));
+    EXPECT_EQ(Px(img, 80, 40).r, 255);
+
+    // A renderer wholly off screen is not drawn at all.
+    skin->SetInt(kStencilComp, 0);
+    for (MeshRenderer* r : casters) r->castShadows = false;
+    Quad({30, 0, 0}, {1, 1}, Material::Unlit("far", {0, 1, 0, 1}));
+    render->Capture();
+    EXPECT_EQ(render->renderer().stats().culled, 1);
 }
 
 TEST_F(Render, CamerasDrawTheirLayersIntoTheirViewportsAndTextures) {

@@ -88,10 +88,20 @@ GameObject& BuildRoomPanel(MenuBuild& b) {
     settings.toggle = &toggle;
     if (toggle.graphic) settings.on = &toggle.graphic->gameObject();
 
+    ui::Text& pass = ui::MakeText(card, "roomPassText", "", ui::style::kSmall,
+                                  ui::TextAnchor::MiddleCenter);
+    RT(pass.gameObject()).Place({0.5f, 1}, {0, -84}, {400, 30}, glm::vec2(0.5f));
+    b.launcher.roomPassText = &pass;
+
     ui::Button& leave = ui::MakeButton(card, "Leave Room", "Leave", {220, 64}, ui::style::kTrack);
-    RT(leave.gameObject()).Place({0.5f, 0}, {0, 52}, {220, 64}, glm::vec2(0.5f));
+    RT(leave.gameObject()).Place({0.5f, 0}, {-120, 52}, {220, 64}, glm::vec2(0.5f));
     Launcher* l = &b.launcher;
     leave.onClick.AddListener([l] { l->LeaveRoom(); });
+    // Shown to everyone in the room; only the master client can press it.
+    ui::Button& start = ui::MakeButton(card, "Start Game", "Start", {220, 64});
+    RT(start.gameObject()).Place({0.5f, 0}, {120, 52}, {220, 64}, glm::vec2(0.5f));
+    start.onClick.AddListener([l] { l->StartGame(); });
+    b.launcher.startGameButton = &start;
     return card;
 }
 

@@ -27,6 +27,7 @@
 #include "net/server/embedded_server.h"
 #include "net/server/http_service.h"
 #include "net/server/remote_config_endpoint.h"
+#include "game/support/menu_services.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ protected:
         MatchScene::Register(*app);
         if (before) before(*app);
         app->LoadSceneNow(0);
+        QuietMenuServices(*app);
     }
     void OpenMenuOnServer(const std::function<void(engine::App&)>& before = {}) {
         OpenMenu("127.0.0.1:" + std::to_string(server.NameServerPort()), http.Port(), before);

@@ -21,16 +21,14 @@
 #include "game/match/match_scene.h"
 #include "game/match/property_keys.h"
 #include "net/server/embedded_server.h"
+#include "tests/game/lobby/menus_on_server.h"
 
 namespace {
 
 class RoomListTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto cfg = net::EmbeddedServer::LocalConfig();
-        cfg.regions = {{"eu", 0}};
-        cfg.lobbyUpdateMs = 20;
-        ASSERT_TRUE(server.Start(cfg));
+        ASSERT_TRUE(StartLobbyServer(server));
         app = std::make_unique<engine::App>(engine::AppConfig{.name = "menu"});
         scope.emplace(*app);
         engine::ui::AddInputAndUi(*app);

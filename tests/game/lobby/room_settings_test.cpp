@@ -21,66 +21,12 @@
 #include "game/match/game_data.h"
 #include "game/match/game_network.h"
 #include "game/match/property_keys.h"
-#include "net/server/embedded_server.h"
+#include "tests/game/lobby/menus_on_server.h"
 
 namespace {
 
-struct Menu {
-    std::unique_ptr<engine::App> app;
-    template <class F>
-    auto In(F&& f) {
-        engine::App::Scope s(*app);
-        return f();
-    }
-    net::Client& client() {
-        return *In([] { return GameNetwork::Client(); });
-    }
-    engine::ui::UiSystem& ui() { return *engine::ui::UiSystem::Of(*app); }
-    bool Press(const std::string& name) {
-        return In([&] { return ui().PressButton(name); });
-    }
-    std::string Shown(const std::string& name) { return ui().ShownText(name); }
-    GameSetting& setting() {
-        return *In([] { return GameData::setting(); });
-    }
-};
-
-class RoomSettingsTest : public ::testing::Test {
+class RoomSettingsTest : public MenusOnServer {
 protected:
-    void SetUp() override {
-        auto cfg = net::EmbeddedServer::LocalConfig();
-        cfg.regions = {{"eu", 0}};
-        ASSERT_TRUE(server.Start(cfg));
-    }
-    void TearDown() override {
-        menus.clear();
-        server.Stop();
-    }
-    Menu& Open(const std::string& name) {
-        auto& m = menus.emplace_back(std::make_unique<Menu>());
-        m->app =
-            std::make_unique<engine::App>(engine::AppConfig{.name = name, .seed = menus.size()});
-        engine::App& a = *m->app;
-        engine::App::Scope s(a);
-        engine::ui::AddInputAndUi(a);
-        MenuConnection::Of(a).UseServer("127.0.0.1:" + std::to_string(server.NameServerPort()), 0);
-        MenuScene::Register(a);
-        a.LoadSceneNow(0);
-        return *m;
-    }
-    bool StepUntil(const std::function<bool()>& done, int maxMs = 15000) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
-        while (std::chrono::steady_clock::now() < end) {
-            for (auto& m : menus) m->app->Step(0.02f);
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
-    }
-    void StepFor(int ms) {
-        StepUntil([] { return false; }, ms);
-    }
-
     /// Host creates "r" publishing its six settings; the guest joins it.
     void MeetInRoom(Menu& host, Menu& guest) {
         ASSERT_TRUE(StepUntil([&] { return host.client().InLobby() && guest.client().InLobby(); }));
@@ -101,8 +47,6 @@ protected:
         StepFor(400);  // the room panel's motion
     }
 
-    net::EmbeddedServer server;
-    std::vector<std::unique_ptr<Menu>> menus;
 };
 
 TEST_F(RoomSettingsTest, TheMasterStepsAValueAndTheOtherClientFollows) {

@@ -149,21 +149,39 @@ TEST(MapVisuals, MergesStaticPiecesPerColourAndHidesTheCeiling) {
     engine::App::Scope scope(app);
     MatchMapScene& s = MatchMapScene::Build(app, LoadBase(app));
     const int renderers = AddMapVisuals(app, s);
-    // A few dozen merged meshes plus the moving pieces, not one per wall block.
-    EXPECT_LT(renderers, 120);
+    // Merged meshes (floors and dressing per 10 m tile, so off-screen tiles are skipped) plus the
+    // moving pieces, not one per wall block.
+    EXPECT_LT(renderers, 200);
     EXPECT_GE(renderers, static_cast<int>(s.doors.size() + s.connectedVents.size()));
     ASSERT_NE(s.celling, nullptr);
     EXPECT_FALSE(s.celling->activeSelf());
-    for (engine::GameObject* d : s.doors) EXPECT_NE(d->Find("Leaf/Mesh"), nullptr);
-    // Every room's tint reaches a material.
+    for (engine::GameObject* d : s.doors) {
+        EXPECT_NE(d->Find("Leaf/Mesh"), nullptr);
+        EXPECT_NE(d->Find("Leaf/Window"), nullptr) << "doors read as hatches";
+    }
+    for (engine::GameObject* v : s.connectedVents)
+        EXPECT_NE(v->Find("Lid/Grille"), nullptr) << "vents are grilles with a lid";
+    // Every room's tint reaches its floor (open cells keep the full tint; corners by walls are
+    // shaded), and floors are drawn in their look's pattern.
     std::vector<glm::vec4> colors;
-    for (auto* r : app.FindObjectsOfType<engine::MeshRenderer>())
-        colors.push_back(r->sharedMaterial->color);
-    for (const MapRoom& room : s.map().rooms)
+    int patterned = 0;
+    bool glows = false;
+    for (auto* r : app.FindObjectsOfType<engine::MeshRenderer>()) {
+        if (r->gameObject().name().rfind("Floor render", 0) == 0) {
+            colors.insert(colors.end(), r->mesh->colors().begin(), r->mesh->colors().end());
+            patterned += r->sharedMaterial->texture && r->sharedMaterial->texture->repeat ? 1 : 0;
+        }
+        glows = glows || r->sharedMaterial->emission > 0.5f;
+    }
+    EXPECT_GE(patterned, 4) << "the base's rooms use several floor patterns";
+    EXPECT_TRUE(glows) << "screens and portholes glow";
+    for (const MapRoom& room : s.map().rooms) {
+        EXPECT_FALSE(room.look.empty()) << room.name;
         EXPECT_NE(std::find_if(colors.begin(), colors.end(),
                                [&](const glm::vec4& c) {
                                    return glm::distance(glm::vec3(c), room.tint) < 0.01f;
                                }),
                   colors.end())
             << room.name;
+    }
 }

@@ -1,0 +1,31 @@
+#include "net/server/sd_notify.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+
+namespace net {
+
+bool NotifyServiceManager(std::string_view state) {
+    const char* path = std::getenv("NOTIFY_SOCKET");
+    if (!path || !*path) return false;
+    size_t len = std::strlen(path);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (len >= sizeof addr.sun_path || (path[0] != '/' && path[0] != '@')) return false;
+    std::memcpy(addr.sun_path, path, len);
+    if (path[0] == '@') addr.sun_path[0] = '\0';
+    int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    auto addrLen = socklen_t(offsetof(sockaddr_un, sun_path) + len);
+    ssize_t sent = sendto(fd, state.data(), state.size(), MSG_NOSIGNAL,
+                          reinterpret_cast<const sockaddr*>(&addr), addrLen);
+    close(fd);
+    return sent == ssize_t(state.size());
+}
+
+}  // namespace net
