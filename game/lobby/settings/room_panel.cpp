@@ -22,7 +22,7 @@ namespace {
 
 ui::RectTransform& RT(GameObject& o) { return *o.GetComponent<ui::RectTransform>(); }
 
-struct StepperSpec {
+struct StepperDef {
     const char* name;
     const char* label;
     std::string_view key;
@@ -31,7 +31,7 @@ struct StepperSpec {
 };
 
 // Designer data: steps and bounds of the six steppers.
-constexpr StepperSpec kSteppers[6] = {
+constexpr StepperDef kSteppers[6] = {
     {"speedmultiple", "Speed", PropertyKeys::speedmultiple, 0.25f, 0.5f, 3.0f, false},
     {"DisscussionTime", "Discussion", PropertyKeys::DisscussionTime, 5, 0, 120, true},
     {"VotingTime", "Voting", PropertyKeys::VotingTime, 5, 10, 180, true},
@@ -53,26 +53,26 @@ GameObject& BuildRoomPanel(MenuBuild& b) {
     RT(parent).Stretch(0, 0, 0, 0);
     settings.parent = &parent;
     for (size_t i = 0; i < 6; ++i) {
-        const StepperSpec& spec = kSteppers[i];
+        const StepperDef& def = kSteppers[i];
         const float y = 200 - 62.0f * static_cast<float>(i);
-        ui::Text& label = ui::MakeText(parent, std::string(spec.name) + " Label", spec.label,
+        ui::Text& label = ui::MakeText(parent, std::string(def.name) + " Label", def.label,
                                        ui::style::kSmall, ui::TextAnchor::MiddleLeft);
         RT(label.gameObject()).Place({0.5f, 0.5f}, {-150, y}, {260, 40}, glm::vec2(0.5f));
-        ui::Button& minus = ui::MakeButton(parent, std::string(spec.name) + " -", "-", {52, 48});
+        ui::Button& minus = ui::MakeButton(parent, std::string(def.name) + " -", "-", {52, 48});
         RT(minus.gameObject()).Place({0.5f, 0.5f}, {40, y}, {52, 48}, glm::vec2(0.5f));
-        ui::Text& value = ui::MakeText(parent, std::string(spec.name) + " Value", "",
+        ui::Text& value = ui::MakeText(parent, std::string(def.name) + " Value", "",
                                        ui::style::kMedium, ui::TextAnchor::MiddleCenter);
         RT(value.gameObject()).Place({0.5f, 0.5f}, {130, y}, {110, 40}, glm::vec2(0.5f));
-        ui::Button& plus = ui::MakeButton(parent, std::string(spec.name) + " +", "+", {52, 48});
+        ui::Button& plus = ui::MakeButton(parent, std::string(def.name) + " +", "+", {52, 48});
         RT(plus.gameObject()).Place({0.5f, 0.5f}, {220, y}, {52, 48}, glm::vec2(0.5f));
-        GameObject& holder = ui::CreateUiObject(b.app, std::string(spec.name) + " Stepper", &card);
+        GameObject& holder = ui::CreateUiObject(b.app, std::string(def.name) + " Stepper", &card);
         auto& s = holder.AddComponent<IncreDecrement>();
         s.text = &value;
-        s.increment = spec.step;
-        s.min = spec.min;
-        s.max = spec.max;
-        s.IsSecond = spec.seconds;
-        s._type = std::string(spec.key);
+        s.increment = def.step;
+        s.min = def.min;
+        s.max = def.max;
+        s.IsSecond = def.seconds;
+        s._type = std::string(def.key);
         IncreDecrement* sp = &s;
         minus.onClick.AddListener([sp] { sp->Decrement(); });
         plus.onClick.AddListener([sp] { sp->Increment(); });
