@@ -12,7 +12,7 @@ PACKAGES=(
   libimgui-dev libstb-dev fonts-dejavu-core fonts-material-design-icons-iconfont
   xvfb xauth
   gnuplot-nox
-  chromium nodejs npm
+  chromium
   libwebsocketpp-dev libasio-dev
   emscripten dpkg-dev
 )
@@ -23,6 +23,12 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
+
+# The browser tests need node and npm; a machine may already carry them from another
+# distribution of Node.js (whose nodejs conflicts with Debian's npm), so ask Debian only
+# for what is missing as a command.
+command -v node >/dev/null 2>&1 || missing+=(nodejs)
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
