@@ -36,5 +36,4 @@ protected:
 
 private:
     bool _activate = false;
-    engine::RoutineId m_turn = 0;
 };
