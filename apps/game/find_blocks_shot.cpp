@@ -10,7 +10,7 @@
 #include "game/modes/find_blocks/find_blocks_game_manager.h"
 #include "game/modes/find_blocks/game_mode_player_manager.h"
 #include "game/modes/find_blocks/player_character.h"
-#include "game/modes/find_blocks/ui_timer.h"
+#include "game/ui/ui_timer.h"
 
 namespace {
 

@@ -100,6 +100,7 @@ void Launcher::Start() {
     } else {
         // Back from an online match: the room stays; the return procedure takes it from here.
         engine::log::Info("menu after an online match; in room: {}", c && c->InRoom());
+        ReturnFromMatch();
     }
 }
 

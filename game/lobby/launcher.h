@@ -199,6 +199,15 @@ public:
     /// The master's online start: the room closes and hides, everyone loads the match scene.
     void StartGame();
 
+    // Room lifecycle (room/launcher_return.cpp).
+    /// Start-up after an online match: the master reopens and resets the room at once; the
+    /// room-entry sequence follows after a second.
+    void ReturnFromMatch();
+    /// The room-entry sequence again for the room the match was played in.
+    void PlayAgain();
+    /// Gives up a reconnection: leaves the room (the seat stays held) for the main menu.
+    void LeaveReconnection();
+
     // Room settings.
     /// In a room: the room's visible flag (lobby listing) = v.
     void RoomVisible(bool v);

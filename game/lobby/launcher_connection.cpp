@@ -13,6 +13,7 @@
 #include "engine/ui/input_field.h"
 #include "game/lobby/launcher.h"
 #include "game/lobby/menu_connection.h"
+#include "game/lobby/room/room_manager.h"
 #include "game/match/game_data.h"
 #include "game/match/game_network.h"
 #include "game/services/ccu_manage.h"
@@ -201,6 +202,8 @@ void Launcher::OnDisconnected(net::DisconnectCause cause) {
         changeregion = false;
         return;
     }
+    // The room manager is winning the connection back; its card covers the menu meanwhile.
+    if (RoomManager* rm = RoomManager::Instance(); rm && rm->in_reconnect) return;
     // Anything but our own request means the service could not be reached or dropped us:
     // the menu stays usable offline.
     if (cause != net::DisconnectCause::DisconnectByClient) {

@@ -19,6 +19,8 @@
 #include "game/lobby/menu_connection.h"
 #include "game/lobby/menu_layout.h"
 #include "game/lobby/menu_panels.h"
+#include "game/lobby/room/master_switcher.h"
+#include "game/lobby/room/room_manager.h"
 #include "game/match/bot_network_data.h"
 #include "game/match/game_data.h"
 #include "game/match/network_mode.h"
@@ -125,6 +127,12 @@ void Build(engine::App& app) {
             ccu.cacheFile = app.prefs().file().parent_path() / "remote-config.json";
         app.DontDestroyOnLoad(o);
     }
+
+    // The room's keepers, before the launcher so that they hear of a lost connection first:
+    // a fresh room manager with every menu, one master switcher for the run.
+    RoomManager::Place(app);
+    if (!MasterSwitcher::Instance())
+        app.CreateObject(MasterSwitcher::kObjectName).AddComponent<MasterSwitcher>();
 
     {
         const MenuConnection& conn = MenuConnection::Of(app);

@@ -11,7 +11,7 @@
 #include "game/modes/find_blocks/block_reciever.h"
 #include "game/modes/find_blocks/find_blocks_character.h"
 #include "game/modes/find_blocks/game_mode_player_manager.h"
-#include "game/modes/find_blocks/ui_timer.h"
+#include "game/ui/ui_timer.h"
 #include "net/client/client.h"
 #include "net/view/network_view.h"
 #include "net/view/view_system.h"

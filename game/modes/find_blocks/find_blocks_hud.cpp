@@ -15,7 +15,7 @@
 #include "game/modes/find_blocks/player_list_item.h"
 #include "game/modes/find_blocks/progress_counter.h"
 #include "game/modes/find_blocks/ui_finish_window.h"
-#include "game/modes/find_blocks/ui_timer.h"
+#include "game/ui/ui_timer.h"
 #include "game/ui/short_side_scaler.h"
 
 using engine::GameObject;

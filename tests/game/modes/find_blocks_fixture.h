@@ -19,7 +19,7 @@
 #include "game/modes/find_blocks/find_blocks_scene.h"
 #include "game/modes/find_blocks/game_mode_player_manager.h"
 #include "game/modes/find_blocks/ui_finish_window.h"
-#include "game/modes/find_blocks/ui_timer.h"
+#include "game/ui/ui_timer.h"
 
 namespace fbtest {
 

@@ -1,5 +1,6 @@
 #pragma once
-// A once-per-second countdown (or count-up) shown as mm:ss in a text widget.
+// A once-per-second countdown (or count-up) shown as mm:ss in a text widget: the
+// find-blocks match clock and the bot-room lobby countdown.
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "game/modes/find_blocks/ui_timer.h"
+#include "game/ui/ui_timer.h"
 
 #include <fmt/format.h>
 
