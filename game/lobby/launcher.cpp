@@ -1,4 +1,5 @@
 #include "game/lobby/launcher.h"
+#include "game/lobby/online_bots/online_with_bots_launcher.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -236,7 +237,10 @@ void Launcher::LeaveRoom() {
     if (Lobby) Lobby->SetActive(false);
 }
 
-void Launcher::OnLeftRoom() { StartRoutine(DelayMenu()); }
+void Launcher::OnLeftRoom() {
+    if (withBots) withBots->OnLeftRoomLauncher();
+    StartRoutine(DelayMenu());
+}
 
 engine::Routine Launcher::DelayMenu() {
     co_await engine::WaitSeconds{0.75f};

@@ -33,6 +33,7 @@ class RoomListItem;
 class ToggleUI;
 class ToggleUI30;
 class GameData;
+class OnlineWithBotsLauncher;
 struct GameSetting;
 
 /// Connection states as the launcher sees them (the client's finer states map onto these).
@@ -198,6 +199,13 @@ public:
     void RefreshStartButton();
     /// The master's online start: the room closes and hides, everyone loads the match scene.
     void StartGame();
+
+    // Bot rooms (online_bots/).
+    OnlineWithBotsLauncher* withBots = nullptr;
+    /// The bot room's countdown strip.
+    engine::GameObject* botsTimer = nullptr;
+    /// Joins a bot room, or creates one (a lobby is needed first).
+    void PlayOnlineWithBots();
 
     // Room lifecycle (room/launcher_return.cpp).
     /// Start-up after an online match: the master reopens and resets the room at once; the

@@ -13,6 +13,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/widgets.h"
 #include "game/lobby/launcher.h"
+#include "game/lobby/online_bots/online_with_bots_launcher.h"
 #include "game/lobby/rooms/toggle_ui.h"
 #include "game/match/game_data.h"
 #include "game/match/game_network.h"
@@ -148,6 +149,7 @@ void Launcher::StartGame() {
         engine::log::Info("only the master client starts the match");
         return;
     }
+    if (withBots) withBots->StartGame();
     const net::Room* r = c->CurrentRoom();
     PlayerCountOnStart() = r->PlayerCount();
     if (auto* views = net::ViewSystem::Of(app()))

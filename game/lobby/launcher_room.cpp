@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/graphics.h"
 #include "game/lobby/launcher.h"
+#include "game/lobby/online_bots/online_with_bots_launcher.h"
 #include "game/lobby/settings/game_setting_ui.h"
 #include "game/match/game_data.h"
 #include "game/match/game_network.h"
@@ -54,6 +55,7 @@ void Launcher::OnJoinedRoom() {
     RefreshStartButton();
     if (room) OpenMenu(*room);
     EnterRoomLobby();
+    if (withBots) withBots->OnJoinedRoomLauncher();
 }
 
 void Launcher::OnRoomPropertiesUpdate(const net::Table&) {
@@ -61,11 +63,12 @@ void Launcher::OnRoomPropertiesUpdate(const net::Table&) {
     UpdateRoomprops(c && !c->IsMasterClient());
 }
 
-void Launcher::OnMasterClientSwitched(const net::Player&) {
+void Launcher::OnMasterClientSwitched(const net::Player& newMaster) {
     net::Client* c = GameNetwork::Client();
     if (gameSettingUI* ui = gameSettingUI::ui()) ui->OnChangeServer(c && c->IsMasterClient());
     if (BanButton) BanButton->SetActive(c && c->IsMasterClient());
     RefreshStartButton();
+    if (withBots) withBots->OnMasterClientSwitchedLauncher(newMaster);
 }
 
 void Launcher::OnPlayerEnteredRoom(const net::Player&) { RefreshStartButton(); }

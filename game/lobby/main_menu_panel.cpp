@@ -49,6 +49,8 @@ constexpr glm::vec2 kButton{270, 66};
 constexpr float kRowStep = 80;
 
 const Entry kQuickPlay{"QuickPlay", "Quick play", [](Launcher& l) { l.QuickPlay(); }, true};
+const Entry kOnlineBots{"OnlineBots", "Online with bots",
+                        [](Launcher& l) { l.PlayOnlineWithBots(); }, true};
 const Entry kHost10{"Host10", "Host room", [](Launcher& l) { l._HostGame(false); }, true};
 const Entry kHost30{"Host30", "Host 30 room", [](Launcher& l) { l._HostGame(true); }, true};
 const Entry kFindRooms{"FindRooms", "Find rooms", [](Launcher& l) { l.OpenFindRooms(false); },
@@ -124,14 +126,16 @@ GameObject& BuildTitle(MenuBuild& b) {
 
     // Online-first set (the default group) and the offline-first set (group "ab" = 1).
     l.ButtonListOnline =
-        &ButtonColumn(b, title, "ButtonListOnline", {&kQuickPlay, &kHost10, &kHost30, &kFindRooms});
+        &ButtonColumn(b, title, "ButtonListOnline",
+                      {&kQuickPlay, &kOnlineBots, &kHost10, &kHost30, &kFindRooms});
     l.ButtonList1Online =
         &ButtonColumn(b, title, "ButtonList1Online",
                       {&kOffline10, &kOffline30, &kFreePlay, &kMissions, &kFindBlocks});
     l.ButtonList =
         &ButtonColumn(b, title, "ButtonList", {&kOffline10, &kOffline30, &kFreePlay, &kMissions});
     l.ButtonList1 =
-        &ButtonColumn(b, title, "ButtonList1", {&kQuickPlay, &kHost10, &kFindRooms, &kFindBlocks});
+        &ButtonColumn(b, title, "ButtonList1",
+                      {&kQuickPlay, &kOnlineBots, &kHost10, &kFindRooms, &kFindBlocks});
     const MenuPlacement leftP{{0.27f, 0.25f}, {0, 0}, {kButton.x, 5 * kRowStep}};
     const MenuPlacement rightP{{0.73f, 0.25f}, {0, 0}, {kButton.x, 5 * kRowStep}};
     const MenuPlacement leftL{{0.6f, 0.45f}, {0, 0}, {kButton.x, 5 * kRowStep}};
@@ -142,10 +146,10 @@ GameObject& BuildTitle(MenuBuild& b) {
         for (GameObject* child : col->children()) RT(*child).anchoredPosition.y += shift;
         layout.Add(RT(*col), p, q);
     };
-    place(l.ButtonListOnline, 4, leftP, leftL);
+    place(l.ButtonListOnline, 5, leftP, leftL);
     place(l.ButtonList1Online, 5, rightP, rightL);
     place(l.ButtonList, 4, leftP, leftL);
-    place(l.ButtonList1, 4, rightP, rightL);
+    place(l.ButtonList1, 5, rightP, rightL);
     return title;
 }
 

@@ -32,6 +32,7 @@ const std::vector<MenuPanelEntry>& MenuPanelTable() {
         {"error", &Launcher::error, BuildError},
         {"msg", &Launcher::msg, BuildMsg},
         {"offlineNotice", &Launcher::offlineNotice, BuildOfflineNotice},
+        {"botsTimer", &Launcher::botsTimer, BuildBotsCountdown},
         {"reconnect_panel", &Launcher::reconnect_panel, BuildReconnectPanel},
         {"loadingScreen", &Launcher::loadingScreen, BuildLoadingScreen},
     };

@@ -52,6 +52,9 @@ engine::GameObject& BuildError(MenuBuild& b);
 engine::GameObject& BuildMsg(MenuBuild& b);
 engine::GameObject& BuildOfflineNotice(MenuBuild& b);
 engine::GameObject& BuildLoadingScreen(MenuBuild& b);
+/// The bot room's countdown strip, with the launcher's bot-room companion
+/// (online_bots/bots_countdown_panel.cpp).
+engine::GameObject& BuildBotsCountdown(MenuBuild& b);
 /// The card over the menu while a lost connection is being won back (room/launcher_return.cpp).
 engine::GameObject& BuildReconnectPanel(MenuBuild& b);
 /// The room browsers (rooms/room_browser_panel.cpp).

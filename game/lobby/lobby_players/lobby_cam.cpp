@@ -6,6 +6,7 @@
 #include "engine/core/app.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/core/game_object.h"
 #include "engine/tween/tweens.h"
 
 namespace {
@@ -48,6 +49,11 @@ void LobbyCam::OnStateChange(bool v) {
 }
 
 void LobbyCam::FixedUpdate() {
+    if (_player != m_followed) {
+        m_followed = _player;
+        m_followedId = _player ? _player->gameObject().id() : 0;
+    }
+    if (_player && !app().ObjectById(m_followedId)) _player = m_followed = nullptr;
     if (!_activate || !_player) return;
     const glm::vec3 target = _player->position() + _topdownoffset;
     const glm::vec3 p = transform().position();

@@ -2,6 +2,7 @@
 // The lobby's camera: while active it glides after the own avatar, looking
 // down at the hall from an offset chosen by the screen's orientation.
 
+#include <cstdint>
 #include <glm/glm.hpp>
 
 #include "game/services/adaptive_manager.h"
@@ -36,4 +37,7 @@ protected:
 
 private:
     bool _activate = false;
+    // The avatar followed, by id: one removed over the network must not be read after it is gone.
+    engine::Transform* m_followed = nullptr;
+    std::uint64_t m_followedId = 0;
 };

@@ -154,7 +154,7 @@ void LobbyPlayer::OnPlayerNicknameChanged(const net::Player& player) {
 }
 
 void LobbyPlayer::Update() {
-    if (!ismine) return;
+    if (!Moves()) return;
     InputStep();
 }
 
@@ -183,7 +183,7 @@ glm::vec3 LobbyPlayer::InputDirection() const {
 }
 
 void LobbyPlayer::FixedUpdate() {
-    if (!ismine) return;
+    if (!Moves()) return;
     const GameSetting* s = GameData::setting();
     const float factor = s ? s->speedmultiple : 1.0f;
     glm::vec3 next =
@@ -196,7 +196,7 @@ void LobbyPlayer::FixedUpdate() {
 }
 
 void LobbyPlayer::LateUpdate() {
-    if (ismine) {
+    if (Moves()) {
         transform().SetRotation(engine::QuatFromEuler({0, currentYRotation, 0}));
         const float step = PlayerMotion::TurnStep(transform().forward(), {0, 1, 0}, MoveDirection,
                                                   app().time().deltaTime(), turnSpeed);

@@ -82,6 +82,9 @@ public:
     void OnPlayerNicknameChanged(const net::Player& player) override;
 
 protected:
+    /// Whether this client walks the avatar: its owner (a bot: the master client).
+    virtual bool Moves() const { return ismine; }
+    engine::Animator* animator() const { return m_anim; }
     virtual void StartUp();
     virtual void InputStep();
     virtual glm::vec3 InputDirection() const;

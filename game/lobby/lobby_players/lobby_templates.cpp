@@ -11,6 +11,7 @@
 #include "engine/ui/widgets.h"
 #include "game/lobby/lobby_players/kick_player_ui.h"
 #include "game/lobby/lobby_players/lobby_player.h"
+#include "game/lobby/online_bots/lobby_bot.h"
 #include "game/match/game_data.h"
 #include "game/player/avatar_changer.h"
 #include "game/player/name_look_at.h"
@@ -23,10 +24,13 @@ namespace ui = engine::ui;
 
 namespace LobbyTemplates {
 
-GameObject& BuildLobbyPlayer(engine::App& app) {
+namespace {
+// A walking avatar; `T` is the lobby player itself or a bot's.
+template <class T>
+GameObject& BuildAvatar(engine::App& app) {
     engine::App::Scope scope(app);
     const GameData& d = GameData::data() ? *GameData::data() : GameData::Asset(app);
-    GameObject& root = app.CreateObject(LobbyPlayer::kTemplate);
+    GameObject& root = app.CreateObject(T::kTemplate);
     root.SetActive(false);
     root.AddComponent<net::NetworkView>();
     root.AddComponent<net::TransformView>();
@@ -34,7 +38,7 @@ GameObject& BuildLobbyPlayer(engine::App& app) {
     rb.SetKinematic(true);
     rb.SetUseGravity(false);
     auto& anim = root.AddComponent<engine::Animator>();
-    auto& lp = root.AddComponent<LobbyPlayer>();
+    auto& lp = root.AddComponent<T>();
     lp.data = &d;
     AvatarChanger& models = PlayerTemplate::BuildAvatars(app, root, "Avatar", d, false);
     models._anim = &anim;
@@ -48,6 +52,10 @@ GameObject& BuildLobbyPlayer(engine::App& app) {
     root.SetActive(true);
     return root;
 }
+}  // namespace
+
+GameObject& BuildLobbyPlayer(engine::App& app) { return BuildAvatar<LobbyPlayer>(app); }
+GameObject& BuildLobbyBot(engine::App& app) { return BuildAvatar<LobbyBot>(app); }
 
 GameObject& BuildKickRow(engine::App& app) {
     engine::App::Scope scope(app);
@@ -76,6 +84,10 @@ void Register() {
     if (!engine::Templates::Has(LobbyPlayer::kTemplate))
         engine::Templates::Register(LobbyPlayer::kTemplate, [](engine::App& a) -> GameObject& {
             return BuildLobbyPlayer(a);
+        });
+    if (!engine::Templates::Has(LobbyBot::kTemplate))
+        engine::Templates::Register(LobbyBot::kTemplate, [](engine::App& a) -> GameObject& {
+            return BuildLobbyBot(a);
         });
     if (!engine::Templates::Has(KickPlayerUI::kTemplate))
         engine::Templates::Register(KickPlayerUI::kTemplate,

@@ -12,6 +12,7 @@
 #include "engine/ui/widgets.h"
 #include "game/lobby/launcher.h"
 #include "game/lobby/menu_panels.h"
+#include "game/lobby/online_bots/online_with_bots_launcher.h"
 #include "game/lobby/room/room_manager.h"
 #include "game/match/game_manager.h"
 #include "game/match/game_network.h"
@@ -25,6 +26,7 @@ constexpr float kReEntryDelay = 1.0f;
 }  // namespace
 
 void Launcher::ReturnFromMatch() {
+    if (withBots) withBots->OnPlayAgain();
     if (loading) OpenMenu(*loading);
     Invoke(kReEntryDelay, [this] { PlayAgain(); });
     net::Client* c = GameNetwork::Client();
