@@ -29,16 +29,18 @@ void Launcher::PlayOnlineWithBots() {
 namespace MenuPanels {
 
 GameObject& BuildBotsCountdown(MenuBuild& b) {
-    ui::Image& strip = ui::MakePanel(b.canvas, "botsTimer", {0.5f, 1}, {0, -44}, {360, 64});
+    // Top left, clear of the room card and the players button.
+    ui::Image& strip = ui::MakePanel(b.canvas, "botsTimer", {0, 1}, {0, 0}, {300, 60});
     strip.raycastTarget = false;
     GameObject& o = strip.gameObject();
+    o.GetComponent<ui::RectTransform>()->Place({0, 1}, {16, -16}, {300, 60}, {0, 1});
     ui::Text& caption = ui::MakeText(o, "Caption", "Match starts in", ui::style::kSmall,
                                      ui::TextAnchor::MiddleLeft);
-    caption.gameObject().GetComponent<ui::RectTransform>()->Place({0, 0.5f}, {20, 0}, {200, 40},
+    caption.gameObject().GetComponent<ui::RectTransform>()->Place({0, 0.5f}, {16, 0}, {170, 40},
                                                                   {0, 0.5f});
     // The timer takes the first text among its children: its own holder keeps the caption out.
     GameObject& clock = ui::CreateUiObject(b.app, "Countdown", &o);
-    clock.GetComponent<ui::RectTransform>()->Place({1, 0.5f}, {-20, 0}, {120, 48}, {1, 0.5f});
+    clock.GetComponent<ui::RectTransform>()->Place({1, 0.5f}, {-16, 0}, {110, 48}, {1, 0.5f});
     ui::Text& value =
         ui::MakeText(clock, "Value", "02:00", ui::style::kLarge, ui::TextAnchor::MiddleRight);
     value.bold = true;

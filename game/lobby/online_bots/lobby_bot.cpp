@@ -14,6 +14,8 @@ bool LobbyBot::Moves() const { return pv && pv->IsMine(); }
 
 void LobbyBot::StartUp() {
     LobbyPlayer::StartUp();
+    // The name may have come before the label existed.
+    if (label) label->text = Playername;
     // "BotsData" may have arrived before this avatar did: take its own entry now.
     if (!Moves())
         if (OnlineWithBotsLauncher* w = OnlineWithBotsLauncher::Instance()) w->ApplyBotsData(*this);
