@@ -204,6 +204,8 @@ struct OnlineArgs {
     std::string serverBin;
     double speed = 1;
     bool serverLog = false;
+    bool chaos = false;
+    double timeOut = 8;
 };
 
 bool ParseHostPort(const std::string& text, std::string& host, std::uint16_t& port) {
@@ -236,6 +238,8 @@ int RunOnlineCmd(const Common& c, const OnlineArgs& o) {
     cfg.seed = c.seed;
     cfg.limitMinutes = c.limitMinutes;
     cfg.speed = o.speed;
+    cfg.chaos = o.chaos;
+    cfg.chaosTimeOut = o.timeOut;
     if (c.dt != 1.0f / 60.0f) cfg.dt = c.dt;
     cfg.roomPrefix = "sim" + std::to_string(getpid());
     simapp::ServerProcess server;
@@ -289,7 +293,9 @@ int RunOnlineCmd(const Common& c, const OnlineArgs& o) {
         "online: %d rooms x %d clients, %d participants, %d imposters, speed %gx, server %s\n",
         o.rooms, net.clients, c.players, c.imposters, o.speed,
         o.server.empty() ? "child room-server" : o.server.c_str());
-    return Report(c, results, wall, &net);
+    const int code = Report(c, results, wall, &net);
+    if (o.chaos) simapp::PrintChaosTable(stdout, rooms, o.timeOut);
+    return code;
 }
 
 }  // namespace
@@ -335,6 +341,11 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.1, 20.0));
     online->add_flag("--server-log", onlineArgs.serverLog,
                      "let the child room-server's log through");
+    online->add_flag("--chaos", onlineArgs.chaos,
+                     "clients drop (socket cut, frozen process, master cut) and rejoin at random, "
+                     "within and past the reconnection time-out; 10 rooms unless --rooms is given");
+    online->add_option("--timeout", onlineArgs.timeOut, "chaos: the clients' reconnection time-out, s")
+        ->check(CLI::Range(2.0, 60.0));
 
     auto* sweep = cli.add_subcommand(
         "sweep", "play a grid of offline matches over imposter counts and designer values");
@@ -394,6 +405,7 @@ int main(int argc, char** argv) {
     if (*offline) return RunOfflineCmd(common, matches, threads);
     if (*online) {
         simapp::InstallSignalCleanup();
+        if (onlineArgs.chaos && online->count("--rooms") == 0) onlineArgs.rooms = 10;
         return RunOnlineCmd(common, onlineArgs);
     }
     return 1;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/sim/sim_events.h"
+#include "game/sim/sim_online.h"
 
 namespace simapp {
 
@@ -29,6 +30,10 @@ std::string TableJson(const sim::Table& t, const NetFigures* net,
 bool WriteText(const std::string& path, const std::string& text);
 /// One block per match: a header line, then one line per event.
 bool WriteRecord(const std::string& path, const std::vector<sim::MatchResult>& results);
+
+/// The chaos run's table: per room the drops by kind, rejoins, seats that left, master
+/// hand-overs, duplicated seats and whether the seats still in the match agree.
+void PrintChaosTable(std::FILE* out, const std::vector<sim::RoomResult>& rooms, double timeOut);
 
 /// A one-line bar on stderr, drawn only when stderr is a terminal.
 class Progress {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <map>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "game/actions/task_manager.h"
 #include "game/bots/ai_behavior.h"
 #include "game/match/bot_network_data.h"
+#include "game/lobby/room/room_manager.h"
 #include "game/match/game_data.h"
 #include "game/match/game_manager.h"
 #include "game/match/match_net.h"
@@ -34,6 +36,7 @@ namespace sim {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr int kChaosDetectMs = 3000;
 
 // Plays a human seat's own character with the bot brain: what the HUD, the
 // player's input and the character's human-only steps would do for a person.
@@ -92,6 +95,9 @@ struct Seat {
     SeatBot* bot = nullptr;
     double nextSample = 0;
     double lostAt = -1;  // simulated time this client was first seen out of its room
+    int actor = 0;       // the seat taken in the room
+    bool out = false;    // chaos: out of its room now
+    bool left = false;   // chaos: gave up and left the match
     std::uint64_t bytesAtLoad = 0;
     Clock::time_point loadedAt{};
 
@@ -147,11 +153,18 @@ private:
         app.RegisterScene(SceneIndex::Menu, "menu", [](engine::App&) {});
         MatchScene::Register(app);
         app.LoadSceneNow(SceneIndex::Menu);
+        if (m_cfg.chaos) {
+            // The game's own reconnection, as the menu places it for a real player.
+            GameData::data()->TimeOut = static_cast<int>(m_cfg.chaosTimeOut);
+            RoomManager::Place(app);
+        }
         return s;
     }
 
     void StepAll() {
-        for (auto& s : m_seats) s->app->Step(m_cfg.dt);
+        // A frozen seat is a suspended process: no frames, no network service.
+        for (size_t i = 0; i < m_seats.size(); ++i)
+            if (!m_chaos || !m_chaos->Frozen(static_cast<int>(i))) m_seats[i]->app->Step(m_cfg.dt);
     }
 
     // Steps (no pacing: nothing plays yet) until `done` or the connect time is used up.
@@ -169,6 +182,8 @@ private:
             Clock::now() + std::chrono::milliseconds(static_cast<int>(m_cfg.connectSeconds * 1000));
         net::ClientSettings settings = m_cfg.server;
         if (settings.appVersion.empty()) settings.appVersion = "game-sim";
+        // As the game's menu connects: a dead link is noticed within a few seconds.
+        if (m_cfg.chaos) settings.connectTimeoutMs = kChaosDetectMs;
         for (auto& s : m_seats) s->client().ConnectUsingSettings(settings);
         if (!Wait(
                 [&] {
@@ -184,6 +199,7 @@ private:
             fmt::format("{}-{}-{}", m_cfg.roomPrefix, m_result.match.seed, m_index);
         net::RoomOptions options;
         options.maxPlayers = static_cast<int>(m_seats.size());
+        if (m_cfg.chaos) options.playerTtlMs = options.emptyRoomTtlMs = 30000;  // as crew rooms
         // The first to join creates the room and is its master.
         m_seats.front()->client().JoinOrCreateRoom(room, options);
         if (!Wait([&] { return m_seats.front()->client().InRoom(); }, deadline)) {
@@ -290,10 +306,14 @@ private:
         auto start = Clock::now();
         long long frame = 0;
         double overAt = -1;
+        if (m_cfg.chaos) StartChaos();
         Clock::time_point agreeDeadline{};
         while (Clock::now() < wallLimit) {
             StepAll();
             ++frame;
+            if (m_chaos)
+                ChaosStep(overAt < 0 ? std::chrono::duration<double>(Clock::now() - start).count() * speed
+                                     : -1);
             for (auto& s : m_seats) {
                 Wire(*s);  // a reload (none expected) would be wired again
                 if (s->lostAt < 0 && !s->client().InRoom()) s->lostAt = s->app->time().time();
@@ -305,12 +325,16 @@ private:
             const double now = master.app->time().time();
             if (overAt < 0 && master.seen.gameOvers > 0) {
                 overAt = now;
+                // No more drops once the end is announced; the ones running end now.
+                if (m_chaos) m_chaos->EndAll(ChaosHooks());
                 agreeDeadline = Clock::now() + std::chrono::milliseconds(
                                                    static_cast<int>(m_cfg.agreeSeconds * 1000));
             }
             if (overAt >= 0) {
-                const bool all = std::all_of(m_seats.begin(), m_seats.end(),
-                                             [](auto& s) { return s->seen.gameOvers > 0; });
+                // Under chaos the seats that left the match have no end to see.
+                const bool all = std::all_of(m_seats.begin(), m_seats.end(), [](auto& s) {
+                    return s->seen.gameOvers > 0 || s->left;
+                });
                 if ((all && now >= overAt + m_cfg.afterSeconds) || Clock::now() > agreeDeadline)
                     break;
             } else if (now >= limit) {
@@ -321,6 +345,7 @@ private:
                                          static_cast<double>(frame) * m_cfg.dt / speed * 1e6));
             if (due > Clock::now()) std::this_thread::sleep_until(due);
         }
+        if (m_chaos) EndChaos();
         MatchResult& r = m_result.match;
         r.simSeconds = master.app->time().time();
         for (auto& s : m_seats) {
@@ -336,7 +361,7 @@ private:
                                                                : 0);
         }
         for (auto& s : m_seats)
-            if (s->lostAt >= 0)
+            if (s->lostAt >= 0 && !m_cfg.chaos)
                 r.failures.push_back(fmt::format("room {}: {} lost its room at {:.1f} s (state {})",
                                                  m_index, s->name, s->lostAt,
                                                  static_cast<int>(s->client().State())));
@@ -365,14 +390,18 @@ private:
                         r.notes.push_back(fmt::format("room {} at the limit, {} sees: {}", m_index,
                                                       s->name, line));
         }
-        const int first = m_result.outcomes.empty() ? -1 : m_result.outcomes.front();
+        // The seats still in the match decide (under chaos some may have left it).
+        std::vector<int> counted;
+        for (size_t i = 0; i < m_seats.size(); ++i)
+            if (!m_seats[i]->left) counted.push_back(m_result.outcomes[i]);
+        const int first = counted.empty() ? -1 : counted.front();
         m_result.agreed = r.finished && first >= 0 &&
-                          std::all_of(m_result.outcomes.begin(), m_result.outcomes.end(),
+                          std::all_of(counted.begin(), counted.end(),
                                       [first](int o) { return o == first; });
         if (r.finished && !m_result.agreed) {
             std::string list;
             for (size_t i = 0; i < m_result.outcomes.size(); ++i)
-                list += fmt::format("{}{}={}", i ? ", " : "", m_seats[i]->name,
+                if (!m_seats[i]->left) list += fmt::format("{}{}={}", i ? ", " : "", m_seats[i]->name,
                                     m_result.outcomes[i] == 1    ? "imposters"
                                     : m_result.outcomes[i] == 0  ? "crew"
                                     : m_result.outcomes[i] == -1 ? "none"
@@ -394,8 +423,100 @@ private:
         m_seats.clear();
     }
 
+    ChaosPlan::Hooks ChaosHooks() {
+        ChaosPlan::Hooks h;
+        h.cut = [this](int seat, bool cut) {
+            net::NetworkConditions c;
+            c.cut = cut;
+            m_seats[static_cast<size_t>(seat)]->client().SetNetworkConditions(c);
+        };
+        h.freeze = [](int, bool) {};  // StepAll skips the frozen seats
+        h.masterSeat = [this] {
+            for (size_t i = 0; i < m_seats.size(); ++i)
+                if (m_seats[i]->client().IsMasterClient()) return static_cast<int>(i);
+            return -1;
+        };
+        h.inMatch = [this](int seat) {
+            Seat& s = *m_seats[static_cast<size_t>(seat)];
+            return !s.left && s.client().InRoom();
+        };
+        return h;
+    }
+
+    void StartChaos() {
+        m_chaos = std::make_unique<ChaosPlan>(m_result.match.seed * 7919 + 17,
+                                              static_cast<int>(m_seats.size()), m_cfg.chaosWindow,
+                                              m_cfg.chaosTimeOut, kChaosDetectMs / 1000.0);
+        for (auto& s : m_seats) s->actor = s->client().LocalActor();
+        if (const net::Room* r = m_seats.front()->client().CurrentRoom()) m_master = r->masterClientId;
+    }
+
+    /// `t` < 0: the match is over, only watch the seats.
+    void ChaosStep(double t) {
+        if (t >= 0) m_chaos->Tick(t, ChaosHooks());
+        ChaosCounts& n = m_chaos->counts();
+        for (size_t i = 0; i < m_seats.size(); ++i) {
+            Seat& s = *m_seats[i];
+            if (s.left || m_chaos->Frozen(static_cast<int>(i))) continue;
+            if (s.app->activeScene() != SceneIndex::Match) {
+                s.left = true;  // the reconnection gave up and left the match
+                ++n.leftMatch;
+                continue;
+            }
+            const bool in = s.client().InRoom();
+            if (!in) {
+                s.out = true;
+            } else if (s.out) {
+                s.out = false;
+                if (s.client().LocalActor() == s.actor)
+                    ++n.rejoins;
+                else
+                    ++n.duplicateSeats;  // back, but on another seat
+            }
+            if (in)
+                if (const net::Room* r = s.client().CurrentRoom(); r && r->masterClientId != m_master) {
+                    if (m_master != 0 && r->masterClientId != 0) ++n.masterHandovers;
+                    m_master = r->masterClientId;
+                }
+        }
+    }
+
+    void EndChaos() {
+        m_chaos->EndAll(ChaosHooks());
+        ChaosCounts& n = m_chaos->counts();
+        for (auto& s : m_seats) {
+            if (s->left) continue;
+            engine::App::Scope scope(*s->app);
+            std::map<std::string, int> copies;
+            for (PlayerController* pc : s->app->FindObjectsOfType<PlayerController>(true))
+                if (++copies[pc->_name] == 2) {
+                    ++n.duplicateSeats;
+                    m_result.match.failures.push_back(fmt::format(
+                        "room {}: {} sees two characters named {}", m_index, s->name, pc->_name));
+                }
+        }
+        // A drop within the time-out must not cost the seat its match.
+        for (const ChaosDrop& d : m_chaos->drops()) {
+            if (d.victim < 0 || d.past) continue;
+            const bool pastToo = std::any_of(m_chaos->drops().begin(), m_chaos->drops().end(),
+                                             [&](const ChaosDrop& o) { return o.victim == d.victim && o.past; });
+            if (m_seats[static_cast<size_t>(d.victim)]->left && !pastToo)
+                m_result.match.failures.push_back(
+                    fmt::format("room {}: {} left the match after a {:.1f}-s {} drop", m_index,
+                                m_seats[static_cast<size_t>(d.victim)]->name, d.length,
+                                ToString(d.kind)));
+        }
+        if (n.duplicateSeats > 0)
+            m_result.match.failures.push_back(
+                fmt::format("room {}: {} duplicated seats", m_index, n.duplicateSeats));
+        m_result.chaos = n;
+        m_result.drops = m_chaos->drops();
+    }
+
     const OnlineConfig& m_cfg;
     int m_index;
+    std::unique_ptr<ChaosPlan> m_chaos;
+    int m_master = 0;
     std::vector<std::unique_ptr<Seat>> m_seats;
     MatchLog m_log;
     RoomResult m_result;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/sim/sim_chaos.h"
 #include "game/sim/sim_events.h"
 #include "net/client/client.h"
 
@@ -29,6 +30,10 @@ struct OnlineConfig {
     double connectSeconds = 30;  // wall time allowed to connect, join and load
     double agreeSeconds = 10;    // wall time allowed for every client to see "GameOver"
     float afterSeconds = 2;
+    /// Seats drop and come back at random (sim_chaos.h); each seat runs the game's reconnection.
+    bool chaos = false;
+    double chaosTimeOut = 8;   // the seats' reconnection time-out, seconds
+    double chaosWindow = 60;   // drops fall within this many seconds of play
     std::function<void(int done)> progress;
 };
 
@@ -40,6 +45,8 @@ struct RoomResult {
     std::vector<double> rttMs;  // round trips, sampled once a simulated second per client
     double bytes = 0;           // sent and received by all clients while the match ran
     double netSeconds = 0;      // wall seconds those bytes were counted over
+    ChaosCounts chaos;          // chaos runs: what happened to the seats
+    std::vector<ChaosDrop> drops;
 };
 
 std::vector<RoomResult> RunOnline(const OnlineConfig& cfg);
