@@ -1,6 +1,7 @@
 #include "game/lobby/online_bots/online_with_bots_launcher.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/app.h"
 #include "engine/core/game_object.h"
@@ -190,6 +191,23 @@ int OnlineWithBotsLauncher::GetRandomAvaliableColor() const {
         const_cast<OnlineWithBotsLauncher*>(this)->app().random().Range(0, static_cast<int>(free.size())))];
 }
 
+int OnlineWithBotsLauncher::FreeNameIndex(const std::vector<LobbyBot*>& bots) {
+    // Names identify participants in the match's rosters: two bots must not share one.
+    const GameData* d = GameData::data();
+    const int n = d ? static_cast<int>(d->AiNames.size()) : 0;
+    if (n == 0) return 0;
+    std::vector<std::string> used;
+    for (LobbyBot* b : bots) used.push_back(b->Playername);
+    if (const net::Room* r = GameNetwork::CurrentRoom())
+        for (const auto& [actor, p] : r->players) used.push_back(p.nickName);
+    std::vector<int> free;
+    for (int i = 0; i < n; ++i)
+        if (std::find(used.begin(), used.end(), d->AiNames[static_cast<size_t>(i)]) == used.end())
+            free.push_back(i);
+    if (free.empty()) return app().random().Range(0, n);
+    return free[static_cast<size_t>(app().random().Range(0, static_cast<int>(free.size())))];
+}
+
 void OnlineWithBotsLauncher::UpdateBots() {
     net::Client* c = GameNetwork::Client();
     const net::Room* room = c ? c->CurrentRoom() : nullptr;
@@ -220,10 +238,8 @@ void OnlineWithBotsLauncher::UpdateBots() {
             engine::log::Error("lobby bot could not be created");
             break;
         }
-        const int names = static_cast<int>(d->AiNames.size());
         const int avatars = std::max(1, d->AvatarCount() - 1);
-        bot->UpdateBotValues(names > 0 ? app().random().Range(0, names) : 0, color,
-                             app().random().Range(0, avatars));
+        bot->UpdateBotValues(FreeNameIndex(present), color, app().random().Range(0, avatars));
         present.push_back(bot);
     }
     Publish(present);

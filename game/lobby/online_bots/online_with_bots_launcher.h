@@ -68,6 +68,8 @@ public:
     void OnRoomPropertiesUpdate(const net::Table& changed) override;
 
 private:
+    /// A name from AiNames that no bot and no player in the room has (any when all are taken).
+    int FreeNameIndex(const std::vector<LobbyBot*>& bots);
     void Publish(const std::vector<LobbyBot*>& bots);
 
     engine::SubscriptionId m_valueSub = 0, m_endSub = 0;

@@ -68,6 +68,8 @@ namespace MenuPanels {
 
 GameObject& BuildReconnectPanel(MenuBuild& b) {
     GameObject& card = Card(b, "reconnect_panel", 560, 330);
+    // Opaque: it sits over the room page, whose steppers must not show through.
+    card.GetComponent<ui::Image>()->color = {0.03f, 0.07f, 0.13f, 0.97f};
     Heading(card, "Connection lost");
     ui::Text& line = ui::MakeText(card, "Body", "Trying to get back into the room",
                                   ui::style::kMedium, ui::TextAnchor::MiddleCenter);

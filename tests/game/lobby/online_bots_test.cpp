@@ -60,8 +60,10 @@ TEST_F(OnlineBotsTest, BotsFillTheRoomTheCountdownRunsForAllAndTheMasterStartsAt
     StepFor(300);
     const GameData& d = *ann.In([] { return GameData::data(); });
     std::set<int> colours{ann.In([] { return GameData::currentSkin(); })};
+    std::set<std::string> names;
     for (LobbyBot* b : Bots(ann)) {
         EXPECT_TRUE(colours.insert(b->currentskin()).second) << "colour " << b->currentskin();
+        EXPECT_TRUE(names.insert(b->Playername).second) << "name " << b->Playername;
         EXPECT_EQ(b->Playername, d.AiNames[static_cast<size_t>(b->NicknameId)]);
         EXPECT_LT(b->currentavatar(), d.AvatarCount() - 1) << "the last model is never drawn";
     }
