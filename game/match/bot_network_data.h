@@ -31,3 +31,7 @@ struct BotNetworkData {
 /// Registers the record with the room service under CustomTypeCodes::BotNetworkData.
 /// Once per process, before any bot record is sent or received; repeating it is harmless.
 void RegisterBotNetworkDataType();
+
+/// The room's "BotsData" (empty out of a room, or when absent); a malformed list or entry is
+/// logged and left out.
+std::vector<BotNetworkData> RoomBotsData();

@@ -58,30 +58,7 @@ PlayerController* Spawn(engine::App& app, int index, bool roomObject) {
     return pc;
 }
 
-std::vector<BotNetworkData> RoomBots() {
-    std::vector<BotNetworkData> out;
-    const net::Room* room = GameNetwork::CurrentRoom();
-    if (!room) return out;
-    const net::Value* v =
-        room->customProperties.Find(net::TableKey(std::string(PropertyKeys::BotsData)));
-    if (!v || v->IsNull()) return out;
-    const auto* list = v->Get<std::vector<net::Value>>();
-    if (!list) {
-        engine::log::Error("room property 'BotsData' is not a list; no bots created");
-        return out;
-    }
-    for (const net::Value& e : *list) {
-        const auto* c = e.Get<net::CustomValue>();
-        std::optional<BotNetworkData> d;
-        if (c && c->code == CustomTypeCodes::BotNetworkData)
-            d = BotNetworkData::Deserialize(c->bytes);
-        if (d)
-            out.push_back(*d);
-        else
-            engine::log::Error("a 'BotsData' entry is no bot record; skipped");
-    }
-    return out;
-}
+std::vector<BotNetworkData> RoomBots() { return RoomBotsData(); }
 }  // namespace
 
 int PlayerManager::DrawImposter(engine::Random& random, int n, const std::vector<int>& taken) {

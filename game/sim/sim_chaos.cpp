@@ -76,29 +76,23 @@ void ChaosPlan::Tick(double t, const Hooks& hooks) {
                     break;
             }
         }
-        if (d.started && !d.ended && t >= d.at + d.length) {
-            d.ended = true;
-            if (d.kind == DropKind::Silent) {
-                std::erase(m_frozen, d.victim);
-                hooks.freeze(d.victim, false);
-            } else {
-                hooks.cut(d.victim, false);
-            }
-        }
+        if (d.started && !d.ended && t >= d.at + d.length) End(d, hooks);
+    }
+}
+
+void ChaosPlan::End(ChaosDrop& d, const Hooks& hooks) {
+    d.ended = true;
+    if (d.kind == DropKind::Silent) {
+        std::erase(m_frozen, d.victim);
+        hooks.freeze(d.victim, false);
+    } else {
+        hooks.cut(d.victim, false);
     }
 }
 
 void ChaosPlan::EndAll(const Hooks& hooks) {
-    for (ChaosDrop& d : m_drops) {
-        if (!d.started || d.ended) continue;
-        d.ended = true;
-        if (d.kind == DropKind::Silent) {
-            std::erase(m_frozen, d.victim);
-            hooks.freeze(d.victim, false);
-        } else {
-            hooks.cut(d.victim, false);
-        }
-    }
+    for (ChaosDrop& d : m_drops)
+        if (d.started && !d.ended) End(d, hooks);
 }
 
 }  // namespace sim

@@ -59,6 +59,7 @@ public:
     bool Frozen(int seat) const;
 
 private:
+    void End(ChaosDrop& d, const Hooks& hooks);
     std::vector<ChaosDrop> m_drops;
     ChaosCounts m_counts;
     std::vector<int> m_frozen;

@@ -28,28 +28,7 @@ struct BotsStatics {
 };
 constexpr int kMatchTtlMs = 30000;
 
-std::vector<BotNetworkData> PublishedBots() {
-    std::vector<BotNetworkData> out;
-    const net::Room* room = GameNetwork::CurrentRoom();
-    const net::Value* v =
-        room ? room->customProperties.Find(std::string(PropertyKeys::BotsData)) : nullptr;
-    if (!v || v->IsNull()) return out;
-    const auto* list = v->Get<std::vector<net::Value>>();
-    if (!list) {
-        engine::log::Error("room property 'BotsData' is not a list; lobby bots left as they are");
-        return out;
-    }
-    for (const net::Value& e : *list) {
-        const auto* c = e.Get<net::CustomValue>();
-        std::optional<BotNetworkData> d;
-        if (c && c->code == CustomTypeCodes::BotNetworkData) d = BotNetworkData::Deserialize(c->bytes);
-        if (d)
-            out.push_back(*d);
-        else
-            engine::log::Error("a 'BotsData' entry is no bot record; skipped");
-    }
-    return out;
-}
+std::vector<BotNetworkData> PublishedBots() { return RoomBotsData(); }
 
 void Report(std::string_view event) {
     if (MonetizationManager* m = MonetizationManager::Instance()) m->ReportEvent(std::string(event));
