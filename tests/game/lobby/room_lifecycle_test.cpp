@@ -289,3 +289,34 @@ TEST_F(RoomLifecycleTest, AfterAMatchEveryoneIsBackInTheOpenRoomsLobbyWithProgre
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RoomLifecycleTest, ACutInTheLobbyShowsTheCardAndReturnsToTheSameSeatWithOneAvatar) {
+    Gather();
+    Menu& ben = *menus[1];
+    const int seat = ben.client().LocalActor();
+    const std::string room = ben.client().CurrentRoom()->name;
+    ben.client().SetNetworkConditions({.cut = true});
+    ASSERT_TRUE(StepUntil([&] { return ben.In([] { return RoomManager::Instance()->in_reconnect; }); }, 8000));
+    StepFor(600);
+    EXPECT_TRUE(ben.launcher().reconnect_panel->activeSelf());
+    EXPECT_FALSE(ben.launcher().reconnect_timer->text.empty());
+    ben.client().SetNetworkConditions({});
+    ASSERT_TRUE(StepUntil([&] { return ben.client().InRoom(); }, 20000));
+    EXPECT_EQ(ben.client().LocalActor(), seat);
+    EXPECT_EQ(ben.client().CurrentRoom()->name, room);
+    StepFor(1500);
+    EXPECT_FALSE(ben.launcher().reconnect_panel->activeSelf());
+    for (auto& m : menus) {
+        const int avatars = m->In([&] {
+            int n = 0;
+            for (LobbyPlayer* lp : m->app->FindObjectsOfType<LobbyPlayer>())
+                n += lp->pv && lp->pv->OwnerActor() == seat;
+            return n;
+        });
+        EXPECT_EQ(avatars, 1) << m->app->name();
+    }
+}
+
+}  // namespace
