@@ -323,7 +323,12 @@ private:
                 }
             }
             const double now = master.app->time().time();
-            if (overAt < 0 && master.seen.gameOvers > 0) {
+            // Under chaos the first master may be away or gone: any seat in the match may hear it.
+            const bool heard =
+                m_chaos ? std::any_of(m_seats.begin(), m_seats.end(),
+                                      [](auto& s) { return !s->left && s->seen.gameOvers > 0; })
+                        : master.seen.gameOvers > 0;
+            if (overAt < 0 && heard) {
                 overAt = now;
                 // No more drops once the end is announced; the ones running end now.
                 if (m_chaos) m_chaos->EndAll(ChaosHooks());
@@ -377,9 +382,16 @@ private:
                                           [](const Event& e) { return e.kind == EventKind::TaskDone; }),
                            r.events.end());
         Summarize(r);
-        for (std::string& v : CheckInvariants(r.events))
-            if (r.finished || v != "no \"GameOver\"")
-                r.failures.push_back(fmt::format("room {}: {}", m_index, v));
+        if (m_chaos) {
+            // The log is the first master's view, which misses what happened while it was away:
+            // the seats' own outcomes decide, and the invariants of one log are not checked.
+            r.finished = std::any_of(m_seats.begin(), m_seats.end(),
+                                     [](auto& s) { return !s->left && s->seen.gameOvers > 0; });
+        } else {
+            for (std::string& v : CheckInvariants(r.events))
+                if (r.finished || v != "no \"GameOver\"")
+                    r.failures.push_back(fmt::format("room {}: {}", m_index, v));
+        }
         if (!r.finished) {
             r.failures.push_back(fmt::format("room {} did not end within {:g} simulated minutes",
                                              m_index, m_cfg.limitMinutes));
@@ -412,12 +424,19 @@ private:
     }
 
     void Close() {
-        for (auto& s : m_seats) s->client().Disconnect();
+        // The clients' callbacks (the seats' room managers) run with their own App current.
+        for (auto& s : m_seats) {
+            engine::App::Scope scope(*s->app);
+            s->client().Disconnect();
+        }
         const auto deadline = Clock::now() + std::chrono::seconds(2);
         while (Clock::now() < deadline && std::any_of(m_seats.begin(), m_seats.end(), [](auto& s) {
                    return s->client().IsConnected();
                })) {
-            for (auto& s : m_seats) s->client().Service();
+            for (auto& s : m_seats) {
+                engine::App::Scope scope(*s->app);
+                s->client().Service();
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         m_seats.clear();
