@@ -261,7 +261,8 @@ int main(int argc, char** argv) {
         const double t = std::chrono::duration<double>(Clock::now() - t0).count();
         while (changes < static_cast<int>(t * rate)) {
             net::Client& h = *hot[static_cast<size_t>(changes % kHot)];
-            h.SetRoomProperties(Props(1 + (changes / kHot) % 3, false, Pass(changes % kHot)));
+            // Every change really changes the listed count (the rooms start with 1 imposter).
+            h.SetRoomProperties(Props(1 + (changes / kHot + 1) % 3, false, Pass(changes % kHot)));
             ++changes;
         }
         for (net::Client* c : all) c->Service();
