@@ -296,8 +296,15 @@ void Build(engine::App& app, GameManager& gm) {
     GameObject& reconnect = FullScreen(app, "Reconnecting", root);
     auto& recBg = reconnect.AddComponent<ui::Image>();
     recBg.color = ui::style::kPanel;
+    Label(reconnect, "Heading", "Connection lost", ui::style::kLarge, {0.5f, 0.5f}, {0, 70}).bold =
+        true;
+    Label(reconnect, "Line", "Getting back into the match", ui::style::kMedium, {0.5f, 0.5f},
+          {0, 25});
+    // The seconds left, written by the room manager's countdown.
     gm.reconect_text =
-        &Label(reconnect, "Text", "Reconnecting...", ui::style::kMedium, {0.5f, 0.5f}, {0, 0});
+        &Label(reconnect, "Text", "Reconnecting...", ui::style::kLarge, {0.5f, 0.5f}, {0, -35});
+    gm.reconect_text->bold = true;
+    gm.reconect_text->color = {1.0f, 0.86f, 0.45f, 1};
     gm.reconnecting_panel = &reconnect;
     reconnect.SetActive(false);
 
@@ -307,6 +314,8 @@ void Build(engine::App& app, GameManager& gm) {
     black.color = {0, 0, 0, 1};
     black.raycastTarget = false;
     gm.darkimg = &black;
+    // A connection lost while the scene is still dark must show its countdown.
+    reconnect.SetAsLastSibling();
     window.SetActive(false);
 }
 

@@ -98,6 +98,8 @@ struct Seat {
     int actor = 0;       // the seat taken in the room
     bool out = false;    // chaos: out of its room now
     bool left = false;   // chaos: gave up and left the match
+    int master = 0;      // chaos: the master as this seat last saw it
+    int handovers = 0;   // chaos: master changes this seat saw
     std::uint64_t bytesAtLoad = 0;
     Clock::time_point loadedAt{};
 
@@ -466,8 +468,10 @@ private:
         m_chaos = std::make_unique<ChaosPlan>(m_result.match.seed * 7919 + 17,
                                               static_cast<int>(m_seats.size()), m_cfg.chaosWindow,
                                               m_cfg.chaosTimeOut, kChaosDetectMs / 1000.0);
-        for (auto& s : m_seats) s->actor = s->client().LocalActor();
-        if (const net::Room* r = m_seats.front()->client().CurrentRoom()) m_master = r->masterClientId;
+        for (auto& s : m_seats) {
+            s->actor = s->client().LocalActor();
+            if (const net::Room* r = s->client().CurrentRoom()) s->master = r->masterClientId;
+        }
     }
 
     /// `t` < 0: the match is over, only watch the seats.
@@ -492,10 +496,13 @@ private:
                 else
                     ++n.duplicateSeats;  // back, but on another seat
             }
+            // Each seat counts the changes it saw; the room's figure is the most any seat saw
+            // (a seat that was away misses some).
             if (in)
-                if (const net::Room* r = s.client().CurrentRoom(); r && r->masterClientId != m_master) {
-                    if (m_master != 0 && r->masterClientId != 0) ++n.masterHandovers;
-                    m_master = r->masterClientId;
+                if (const net::Room* r = s.client().CurrentRoom(); r && r->masterClientId != s.master) {
+                    if (s.master != 0 && r->masterClientId != 0) ++s.handovers;
+                    s.master = r->masterClientId;
+                    n.masterHandovers = std::max(n.masterHandovers, s.handovers);
                 }
         }
     }
@@ -535,7 +542,6 @@ private:
     const OnlineConfig& m_cfg;
     int m_index;
     std::unique_ptr<ChaosPlan> m_chaos;
-    int m_master = 0;
     std::vector<std::unique_ptr<Seat>> m_seats;
     MatchLog m_log;
     RoomResult m_result;
