@@ -133,6 +133,9 @@ public:
     engine::GameObject* playerlist = nullptr;       ///< the kick rows' container
     engine::GameObject* playerlistPanel = nullptr;  ///< the kick list, opened by BanButton
     engine::GameObject* BanButton = nullptr;
+    /// The lobby chat on the hall's screen layer, and the strip of notices about players.
+    engine::GameObject* lobbyChat = nullptr;
+    engine::GameObject* notifications = nullptr;
     engine::ui::Joystick* joystick = nullptr;
     /// The colours taken in the room, as the appearance panel greys them out.
     std::vector<int> takenColors;

@@ -7,6 +7,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
 #include "game/lobby/launcher.h"
+#include "game/lobby/lobby_chat/lobby_chat_panel.h"
 #include "game/lobby/lobby_players/lobby_area.h"
 #include "game/lobby/menu_layout.h"
 
@@ -32,6 +33,8 @@ const std::vector<MenuPanelEntry>& MenuPanelTable() {
         {"error", &Launcher::error, BuildError},
         {"msg", &Launcher::msg, BuildMsg},
         {"offlineNotice", &Launcher::offlineNotice, BuildOfflineNotice},
+        {"LobbyChat", &Launcher::lobbyChat, LobbyChatPanel::Build},
+        {"NetworkNotification", &Launcher::notifications, LobbyChatPanel::BuildNotifications},
         {"loadingScreen", &Launcher::loadingScreen, BuildLoadingScreen},
     };
     return table;

@@ -112,6 +112,7 @@ GameObject& Build(MenuBuild& b) {
     GameObject& hud = ui::CreateUiObject(app, "LobbyHud", &b.canvas);
     hud.GetComponent<ui::RectTransform>()->Stretch();
     hud.SetActive(false);
+    area.hud = &hud;
     auto& shows = root.AddComponent<LobbyHud>();
     shows.hud = hud.id();
     if (GameObject* c = b.launcher.character) shows.preview = (c->parent() ? c->parent() : c)->id();
