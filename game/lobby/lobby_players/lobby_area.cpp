@@ -15,6 +15,8 @@
 #include "game/lobby/launcher.h"
 #include "game/lobby/lobby_players/lobby_cam.h"
 #include "game/lobby/lobby_players/lobby_templates.h"
+#include "game/lobby/lobby_players/lobby_screen.h"
+#include "game/lobby/menu_layout.h"
 #include "game/lobby/menu_panels.h"
 #include "game/match/game_network.h"
 
@@ -120,19 +122,24 @@ GameObject& Build(MenuBuild& b) {
     labels.GetComponent<ui::RectTransform>()->Stretch();
     area.labels = &labels;
     ui::Joystick& joy = ui::MakeJoystick(hud, "LobbyJoystick", 200);
-    joy.gameObject().GetComponent<ui::RectTransform>()->Place({0, 0}, {150, 150}, {200, 200},
-                                                              {0.5f, 0.5f});
+    MenuLayout* layout = app.FindObjectOfType<MenuLayout>(true);
+    if (layout)
+        layout->Add(*joy.gameObject().GetComponent<ui::RectTransform>(),
+                    LobbyScreen::kStickPortrait, LobbyScreen::kStickLandscape);
     area.joystick = &joy;
     b.launcher.joystick = &joy;
 
-    ui::Image& list = ui::MakePanel(hud, "playerlist", {1, 0.5f}, {-210, 0}, {400, 560});
+    // In the room page's place while open.
+    ui::Image& list = ui::MakePanel(hud, "playerlist", {1, 0.5f}, {-236, -36}, {452, 632});
+    if (layout)
+        layout->Add(*list.gameObject().GetComponent<ui::RectTransform>(),
+                    LobbyScreen::kSidePortrait, LobbyScreen::kSideLandscape);
     ui::Text& head = ui::MakeText(list.gameObject(), "Heading", "Players", ui::style::kMedium,
                                   ui::TextAnchor::MiddleCenter);
     head.bold = true;
     head.gameObject().GetComponent<ui::RectTransform>()->Place({0.5f, 1}, {0, -30}, {360, 40});
-    ui::ScrollRect& scroll = ui::MakeScrollList(list.gameObject(), "Rows", {380, 490});
-    scroll.gameObject().GetComponent<ui::RectTransform>()->Place({0.5f, 0}, {0, 10}, {380, 490},
-                                                                 {0.5f, 0});
+    ui::ScrollRect& scroll = ui::MakeScrollList(list.gameObject(), "Rows", {10, 10});
+    scroll.gameObject().GetComponent<ui::RectTransform>()->Stretch(10, 10, 10, 64);
     b.launcher.playerlist = &scroll.content->gameObject();
     list.gameObject().SetActive(false);
     b.launcher.playerlistPanel = &list.gameObject();
