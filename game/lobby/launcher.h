@@ -136,6 +136,8 @@ public:
     /// The lobby chat on the hall's screen layer, and the strip of notices about players.
     engine::GameObject* lobbyChat = nullptr;
     engine::GameObject* notifications = nullptr;
+    /// The name panel (first start, or the name on the main menu).
+    engine::GameObject* namePanel = nullptr;
     engine::ui::Joystick* joystick = nullptr;
     /// The colours taken in the room, as the appearance panel greys them out.
     std::vector<int> takenColors;

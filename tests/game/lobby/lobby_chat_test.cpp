@@ -27,10 +27,7 @@ protected:
         MenusOnServer::SetUp();
         for (const char* n : {"Ann", "Bo", "Cy"}) {
             Menu& m = Open(n);
-            m.In([&] {
-                GameData::NickName() = n;
-                GameNetwork::Client()->SetNickname(n);
-            });
+            m.app->prefs().SetString("PlayerName", n);
         }
         ASSERT_TRUE(StepUntil([&] { return AllInLobby(); }));
         net::RoomOptions o;
