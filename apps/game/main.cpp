@@ -11,6 +11,7 @@
 #include "engine/platform/desktop.h"
 #include "find_blocks_shot.h"
 #include "game/actions/action_hud.h"
+#include "game/match/color_symbols.h"
 #include "game/match/network_mode.h"
 #include "hud_stage.h"
 #include "look_shot.h"
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
 
     if (modeOpt->count() > 0 && scene == "menu") scene = "match";
     ActionHud::RegisterIcons();
+    ColorSymbols::RegisterIcons();
     engine::AppConfig config;
     config.name = "game";
     // Stored preferences (identity, campaign progress, the held seat) outlive the run.

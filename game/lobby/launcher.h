@@ -33,6 +33,7 @@ class RoomListItem;
 class ToggleUI;
 class ToggleUI30;
 class GameData;
+class PlayerSkinSelector;
 struct GameSetting;
 
 /// Connection states as the launcher sees them (the client's finer states map onto these).
@@ -138,9 +139,12 @@ public:
     engine::GameObject* notifications = nullptr;
     /// The name panel (first start, or the name on the main menu).
     engine::GameObject* namePanel = nullptr;
+    engine::GameObject* appearancePanel = nullptr;
     engine::ui::Joystick* joystick = nullptr;
     /// The colours taken in the room, as the appearance panel greys them out.
     std::vector<int> takenColors;
+    /// The appearance panel, refreshed with the taken colours.
+    PlayerSkinSelector* selector = nullptr;
     /// Room-entry sequence: own avatar and kick row, unique name, colour choice.
     void EnterRoomLobby();
     void SetPlayerProperty(int v);

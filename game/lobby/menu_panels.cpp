@@ -6,6 +6,7 @@
 #include "engine/ui/graphics.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
+#include "game/lobby/identity/appearance_panel.h"
 #include "game/lobby/identity/identity_panels.h"
 #include "game/lobby/launcher.h"
 #include "game/lobby/lobby_chat/lobby_chat_panel.h"
@@ -35,6 +36,7 @@ const std::vector<MenuPanelEntry>& MenuPanelTable() {
         {"offlineNotice", &Launcher::offlineNotice, BuildOfflineNotice},
         {"LobbyChat", &Launcher::lobbyChat, LobbyChatPanel::Build},
         {"NamePanel", &Launcher::namePanel, IdentityPanels::BuildNamePanel},
+        {"AppearancePanel", &Launcher::appearancePanel, AppearancePanel::Build},
         {"NetworkNotification", &Launcher::notifications, LobbyChatPanel::BuildNotifications},
         {"loadingScreen", &Launcher::loadingScreen, BuildLoadingScreen},
     };

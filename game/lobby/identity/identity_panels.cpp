@@ -53,15 +53,15 @@ GameObject& BuildNamePanel(MenuBuild& b) {
     // The name on the main menu, under the preview character: a tap opens the panel.
     if (GameObject* title = b.launcher.title) {
         ui::Button& open =
-            ui::MakeButton(*title, "NameButton", "Name", {340, 52}, {0.1f, 0.3f, 0.42f, 1});
+            ui::MakeButton(*title, "NameButton", "Name", {260, 52}, {0.1f, 0.3f, 0.42f, 1});
         if (auto* label = open.gameObject().GetComponentInChildren<ui::Text>()) {
             label->fontSize = ui::style::kMedium;
             input.MainNameText = label;
         }
         input.Openbutton = &open;
         if (MenuLayout* layout = b.app.FindObjectOfType<MenuLayout>(true))
-            layout->Add(RT(open.gameObject()), {{0.5f, 0.5f}, {0, 0}, {340, 52}},
-                        {{0.24f, 0.17f}, {0, 0}, {340, 52}});
+            layout->Add(RT(open.gameObject()), {{0.5f, 0.5f}, {-40, 0}, {260, 52}},
+                        {{0.24f, 0.17f}, {-40, 0}, {260, 52}});
     }
     return card;
 }

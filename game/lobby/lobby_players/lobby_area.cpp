@@ -1,5 +1,7 @@
 #include "game/lobby/lobby_players/lobby_area.h"
 
+#include <unordered_map>
+
 #include "engine/core/app.h"
 #include "engine/core/game_object.h"
 #include "engine/scene/camera.h"
@@ -24,9 +26,10 @@ using engine::GameObject;
 namespace ui = engine::ui;
 
 namespace {
-LobbyArea*& Current() {
-    static LobbyArea* a = nullptr;
-    return a;
+// One hall per App: tests run several menus in one process.
+std::unordered_map<const engine::App*, LobbyArea*>& Areas() {
+    static std::unordered_map<const engine::App*, LobbyArea*> areas;
+    return areas;
 }
 
 // Screen furniture of the hall: it shows and hides with the hall.
@@ -56,13 +59,14 @@ void Box(engine::App& app, GameObject& parent, const char* name, glm::vec3 pos, 
 }  // namespace
 
 LobbyArea* LobbyArea::Of(engine::App& app) {
-    LobbyArea* a = Current();
-    return a && &a->app() == &app ? a : nullptr;
+    auto it = Areas().find(&app);
+    return it == Areas().end() ? nullptr : it->second;
 }
 
-void LobbyArea::Awake() { Current() = this; }
+void LobbyArea::Awake() { Areas()[&app()] = this; }
 void LobbyArea::OnDestroy() {
-    if (Current() == this) Current() = nullptr;
+    auto it = Areas().find(&app());
+    if (it != Areas().end() && it->second == this) Areas().erase(it);
 }
 
 namespace LobbyAreaBuilder {

@@ -11,40 +11,14 @@
 #include "engine/ui/rect_transform.h"
 #include "game/lobby/lobby_chat/in_lobby_chat.h"
 #include "game/lobby/lobby_chat/network_notification.h"
-#include "game/lobby/lobby_players/lobby_player.h"
-#include "game/match/property_keys.h"
-#include "game/match/property_utils.h"
 #include "game/meeting/chat_ui.h"
 #include "net/view/network_view.h"
-#include "tests/game/lobby/menus_on_server.h"
+#include "tests/game/lobby/room_of_three.h"
 
 namespace {
 
-class LobbyChatTest : public MenusOnServer {
+class LobbyChatTest : public RoomOfThree {
 protected:
-    // Three menus named Ann, Bo and Cy in room "r", each with three avatars in place.
-    void SetUp() override {
-        MenusOnServer::SetUp();
-        for (const char* n : {"Ann", "Bo", "Cy"}) {
-            Menu& m = Open(n);
-            m.app->prefs().SetString("PlayerName", n);
-        }
-        ASSERT_TRUE(StepUntil([&] { return AllInLobby(); }));
-        net::RoomOptions o;
-        o.maxPlayers = 10;
-        menus[0]->client().CreateRoom("r", o);
-        ASSERT_TRUE(StepUntil([&] { return menus[0]->client().InRoom(); }));
-        for (size_t i = 1; i < menus.size(); ++i) {
-            menus[i]->client().JoinRoom("r");
-            ASSERT_TRUE(StepUntil([&] { return menus[i]->client().InRoom(); }));
-        }
-        ASSERT_TRUE(StepUntil([&] {
-            for (auto& m : menus)
-                if (m->app->FindObjectsOfType<LobbyPlayer>().size() != 3) return false;
-            return true;
-        }));
-        StepFor(300);
-    }
     static InLobbyChat& Chat(Menu& m) { return *m.app->FindObjectOfType<InLobbyChat>(true); }
     static NetworkNotification& Notices(Menu& m) {
         return *m.app->FindObjectOfType<NetworkNotification>(true);
@@ -69,13 +43,7 @@ TEST_F(LobbyChatTest, ALineReachesEveryHumanOnceFilteredAndColoured) {
         return true;
     }));
     StepFor(500);
-    const int boColour = bo.In([&] {
-        int v = -1;
-        PropertyUtils::TryGetProperty(
-            bo.client().CurrentRoom()->players.at(bo.client().LocalActor()).customProperties,
-            PropertyKeys::color, v);
-        return v;
-    });
+    const int boColour = ColourOf(bo, bo.client().LocalActor());
     ASSERT_GE(boColour, 0);
     for (auto& m : menus) {
         InLobbyChat& chat = Chat(*m);
@@ -120,31 +88,37 @@ TEST_F(LobbyChatTest, ALineReachesEveryHumanOnceFilteredAndColoured) {
     for (auto& m : menus) EXPECT_EQ(Chat(*m).bubbles().back()->NickName->text, "Cy");
 }
 
+// Notices live 5.3 s of game time, which the steps below cover in a fraction of a second: every
+// check waits for its moment and looks at once.
 TEST_F(LobbyChatTest, AKickedPlayerWhoLeavesIsAnnouncedOnce) {
     Menu& ann = *menus[0];
     Menu& cy = *menus[2];
+    auto texts = [](Menu& m) {
+        std::vector<std::string> out;
+        for (engine::GameObject* o : Notices(m).rect->children())
+            if (auto* t = o->GetComponentInChildren<engine::ui::Text>()) out.push_back(t->text);
+        return out;
+    };
     ASSERT_TRUE(ann.Press("BanButton"));
     ann.app->Step(0.02f);
     ASSERT_TRUE(ann.Press("Kick Bo"));
-    ASSERT_TRUE(StepUntil([&] { return !menus[1]->client().InRoom(); }));
-    ASSERT_TRUE(StepUntil(
-        [&] { return cy.app->FindObjectsOfType<LobbyPlayer>().size() == 2; }));
-    StepFor(300);
-    for (Menu* m : {&ann, &cy}) {
-        NetworkNotification& n = Notices(*m);
-        ASSERT_EQ(n.rect->children().size(), 1u) << m->app->name();
-        auto* t = n.rect->children().front()->GetComponentInChildren<engine::ui::Text>();
-        ASSERT_NE(t, nullptr);
-        EXPECT_EQ(t->text, "Bo were Kicked from r");
-    }
+    // Once Bo's avatar has gone (the kick, then the leave), each client shows the kick only.
+    ASSERT_TRUE(StepUntil([&] {
+        return ann.app->FindObjectsOfType<LobbyPlayer>().size() == 2 &&
+               cy.app->FindObjectsOfType<LobbyPlayer>().size() == 2;
+    }));
+    EXPECT_FALSE(menus[1]->client().InRoom());
+    for (Menu* m : {&ann, &cy})
+        EXPECT_EQ(texts(*m), std::vector<std::string>{"Bo were Kicked from r"}) << m->app->name();
+
     // Cy leaves: a notice about someone else.
-    cy.client().LeaveRoom();
-    ASSERT_TRUE(StepUntil([&] { return Notices(ann).rect->children().size() == 2; }));
-    auto* t = Notices(ann).rect->children().back()->GetComponentInChildren<engine::ui::Text>();
-    EXPECT_EQ(t->text, "Cy left the Game");
+    ASSERT_TRUE(cy.Press("Leave Room"));
+    ASSERT_TRUE(StepUntil([&] {
+        const auto t = texts(ann);
+        return !t.empty() && t.back() == "Cy left the Game";
+    }));
     // The notices fade out and go.
-    StepFor(6500);
-    EXPECT_TRUE(Notices(ann).rect->children().empty());
+    ASSERT_TRUE(StepUntil([&] { return Notices(ann).rect->children().empty(); }));
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+#include "game/lobby/identity/skin_panel_trigger.h"
+
+#include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
+#include "engine/scene/renderers.h"
+#include "net/view/network_view.h"
+
+bool SkinPanelTrigger::IsOwnAvatar(engine::Collider& other) {
+    if (other.gameObject().tag() != "Player") return false;
+    const net::NetworkView* pv = other.gameObject().GetComponentInParent<net::NetworkView>();
+    return pv && pv->IsMine() && !pv->IsRoomObject();
+}
+
+void SkinPanelTrigger::Start() { Show(false); }
+
+void SkinPanelTrigger::OnTriggerEnter(engine::Collider& other) {
+    if (IsOwnAvatar(other)) Show(true);
+}
+
+void SkinPanelTrigger::OnTriggerExit(engine::Collider& other) {
+    if (IsOwnAvatar(other)) Show(false);
+}
+
+// The hall hides when the room is left: the button must not stay behind.
+void SkinPanelTrigger::OnDisable() { Show(false); }
+
+void SkinPanelTrigger::Show(bool inside) {
+    if (openbut) openbut->SetActive(inside);
+    if (outline) outline->SetColor(inside ? yellowcolor : whitecolor);
+}
