@@ -7,6 +7,7 @@
 #include "engine/ui/graphics.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
+#include "game/match/color_symbols.h"
 #include "game/match/game_data.h"
 #include "game/match/my_network.h"
 #include "game/meeting/player_ui.h"
@@ -64,8 +65,8 @@ std::string ChatView::ShowLine(const std::string& _name, const std::string& msg,
         d && colorindex >= 0 && static_cast<size_t>(colorindex) < d->skincolors.size();
     const glm::vec4 colour = coloured ? d->skincolors[static_cast<size_t>(colorindex)].rgba
                                       : glm::vec4(1);
-    const std::string mark = coloured && nameMark ? nameMark(colorindex) : std::string();
-    const std::string shownName = mark.empty() ? _name : mark + " " + _name;
+    // The colour's symbol leads the name while the colour-blind aid is on.
+    const std::string shownName = coloured ? ColorSymbols::Mark(app(), colorindex, _name) : _name;
     if (bubble->NickName) bubble->NickName->text = shownName;
     if (bubble->Msg) bubble->Msg->text = clean;
     if (coloured && bubble->img) bubble->img->color = colour;

@@ -63,9 +63,6 @@ public:
     engine::GameObject* newmsg = nullptr;
     engine::GameObject* _panel = nullptr;
     GameData* data = nullptr;
-    /// Turns a sender's colour index into the mark shown before the name (the
-    /// colour-blind aid); empty when the aid is off or no mark applies.
-    std::function<std::string(int colorindex)> nameMark;
 
     /// Lines of the compact bubble for a text of `length` characters (1 to 4).
     static int LinesFor(size_t length, int perLine);

@@ -7,10 +7,12 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
 #include "game/lobby/identity/name_input.h"
+#include "game/lobby/identity/player_skin_selector.h"
 #include "game/lobby/identity/nickname_input.h"
 #include "game/lobby/launcher.h"
 #include "game/lobby/menu_layout.h"
 #include "game/lobby/menu_panels.h"
+#include "game/match/color_symbols.h"
 
 using engine::GameObject;
 namespace ui = engine::ui;
@@ -75,6 +77,22 @@ GameObject& BuildSettings(MenuBuild& b) {
     ui::InputField& field = ui::MakeInputField(card, "SettingsName", "Nickname", kNameLimit);
     RT(field.gameObject()).Place({0.5f, 1}, {60, -120}, {340, 56});
     card.AddComponent<NicknameInput>().inputField = &field;
+
+    // The colour-blind aid: a symbol per colour beside names, in chat and on the colour buttons.
+    ui::Toggle& symbols = ui::MakeToggle(card, "ColourSymbolsToggle", "Colour symbols",
+                                         ColorSymbols::Enabled(b.app));
+    RT(symbols.gameObject()).Place({0.5f, 1}, {-40, -200}, {420, 48});
+    ui::Text& hint = ui::MakeText(card, "ColourSymbolsHint",
+                                  "A symbol for each colour, beside names and in chat",
+                                  ui::style::kSmall, ui::TextAnchor::MiddleLeft);
+    hint.color = {0.7f, 0.8f, 0.9f, 1};
+    RT(hint.gameObject()).Place({0.5f, 1}, {10, -244}, {500, 30});
+    Launcher* lp = &b.launcher;
+    engine::App* app = &b.app;
+    symbols.onValueChanged.AddListener([lp, app](bool on) {
+        ColorSymbols::SetEnabled(*app, on);
+        if (lp->selector) lp->selector->ShowSymbols(on);
+    });
     MenuPanels::BackButton(b, card);
 
     // The main menu's way here.

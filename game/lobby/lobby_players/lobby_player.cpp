@@ -20,6 +20,7 @@
 #include "game/lobby/lobby_chat/network_notification.h"
 #include "game/lobby/lobby_players/lobby_area.h"
 #include "game/lobby/lobby_players/lobby_cam.h"
+#include "game/match/color_symbols.h"
 #include "game/match/game_data.h"
 #include "game/match/game_network.h"
 #include "game/match/property_keys.h"
@@ -214,6 +215,9 @@ void LobbyPlayer::LateUpdate() {
 
 void LobbyPlayer::PlaceLabel() {
     if (!label) return;
+    // The colour's symbol leads the name while the colour-blind aid is on.
+    std::string shown = ColorSymbols::Mark(app(), m_skin, Playername);
+    if (label->text != shown) label->text = std::move(shown);
     LobbyArea* area = LobbyArea::Of(app());
     if (!area || !area->camera) return;
     const glm::vec3 head = transform().position() + glm::vec3(0, 2.1f, 0);

@@ -11,11 +11,15 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/scene/renderers.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/widgets.h"
 #include "game/lobby/identity/player_skin_selector.h"
 #include "game/lobby/identity/skin_panel_trigger.h"
 #include "game/lobby/identity/skin_ui.h"
+#include "game/lobby/lobby_chat/in_lobby_chat.h"
 #include "game/lobby/lobby_players/lobby_area.h"
+#include "game/match/color_symbols.h"
 #include "net/view/network_view.h"
 #include "net/view/view_system.h"
 #include "tests/game/lobby/room_of_three.h"
@@ -131,6 +135,55 @@ TEST_F(AppearanceOutsideARoom, OnlyTheOwnColourIsGreyedOutAndAChoiceIsStored) {
     m.app->Step(0.02f);
     EXPECT_EQ(m.app->prefs().GetInt("currentAvatar", -1), 2);
     EXPECT_FALSE(m.launcher().selector->avatars_but[2]->interactable);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AppearanceOutsideARoom, TheColourSymbolSettingIsStoredAndShownOnTheColourButtons) {
+    Menu& m = Open("alone");
+    ASSERT_TRUE(StepUntil([&] { return m.client().InLobby(); }));
+    StepFor(300);
+    ASSERT_TRUE(m.Press("SettingsButton"));
+    StepFor(400);
+    ASSERT_TRUE(m.In([&] { return m.ui().PressWidget("ColourSymbolsToggle"); }));
+    m.app->Step(0.02f);
+    EXPECT_EQ(m.app->prefs().GetInt(ColorSymbols::kPrefKey, 0), 1);
+    for (SkinUI* b : m.launcher().selector->buttons) {
+        EXPECT_TRUE(b->symbol->gameObject().activeSelf());
+        EXPECT_EQ(b->symbol->text, ColorSymbols::Symbol(b->index));
+    }
+    ASSERT_TRUE(m.In([&] { return m.ui().PressWidget("ColourSymbolsToggle"); }));
+    m.app->Step(0.02f);
+    EXPECT_EQ(m.app->prefs().GetInt(ColorSymbols::kPrefKey, 1), 0);
+    EXPECT_FALSE(m.launcher().selector->buttons[0]->symbol->gameObject().activeSelf());
+}
+
+TEST_F(AppearanceTest, WithTheSymbolsOnNameLabelsAndChatLinesLeadWithTheColoursSymbol) {
+    Menu& ann = *menus[0];
+    Menu& bo = *menus[1];
+    ann.app->prefs().SetInt(ColorSymbols::kPrefKey, 1);
+    const int boColour = ColourOf(ann, bo.client().LocalActor());
+    const std::string mark = ColorSymbols::Symbol(boColour) + " Bo";
+    StepFor(200);
+    for (LobbyPlayer* p : ann.app->FindObjectsOfType<LobbyPlayer>())
+        if (p->Playername == "Bo") {
+            EXPECT_EQ(p->label->text, mark);
+        }
+    for (LobbyPlayer* p : bo.app->FindObjectsOfType<LobbyPlayer>())
+        if (p->Playername == "Bo") {
+            EXPECT_EQ(p->label->text, "Bo");  // Bo's setting is off
+        }
+    bo.In([&] {
+        auto* f = bo.ui().FindWidget("LobbyChatField2")->GetComponent<engine::ui::InputField>();
+        f->SetText("hello");
+    });
+    ASSERT_TRUE(bo.Press("LobbyChatSend2"));
+    InLobbyChat* chat = ann.app->FindObjectOfType<InLobbyChat>(true);
+    ASSERT_TRUE(StepUntil([&] { return !chat->bubbles().empty(); }));
+    EXPECT_EQ(chat->bubbles().front()->NickName->text, mark);
+    EXPECT_EQ(chat->compactBubbles().front()->NickName->text, mark);
 }
 
 }  // namespace
