@@ -1,5 +1,6 @@
 #include "game/lobby/identity/skin_panel_trigger.h"
 
+#include "engine/core/app.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/renderers.h"
@@ -9,6 +10,11 @@ bool SkinPanelTrigger::IsOwnAvatar(engine::Collider& other) {
     if (other.gameObject().tag() != "Player") return false;
     const net::NetworkView* pv = other.gameObject().GetComponentInParent<net::NetworkView>();
     return pv && pv->IsMine() && !pv->IsRoomObject();
+}
+
+void SkinPanelTrigger::OnEnable() {
+    if (openbut) m_buttonId = openbut->id();
+    if (outline) m_ringId = outline->gameObject().id();
 }
 
 void SkinPanelTrigger::Start() { Show(false); }
@@ -25,6 +31,7 @@ void SkinPanelTrigger::OnTriggerExit(engine::Collider& other) {
 void SkinPanelTrigger::OnDisable() { Show(false); }
 
 void SkinPanelTrigger::Show(bool inside) {
-    if (openbut) openbut->SetActive(inside);
-    if (outline) outline->SetColor(inside ? yellowcolor : whitecolor);
+    if (openbut && app().ObjectById(m_buttonId)) openbut->SetActive(inside);
+    if (outline && app().ObjectById(m_ringId))
+        outline->SetColor(inside ? yellowcolor : whitecolor);
 }

@@ -4,6 +4,7 @@
 // the corner's ring turns yellow. Other players' avatars and room-owned
 // avatars (lobby bots) do not trigger it.
 
+#include <cstdint>
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
@@ -26,6 +27,7 @@ public:
     /// room object).
     static bool IsOwnAvatar(engine::Collider& other);
 
+    void OnEnable() override;
     void Start() override;
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
@@ -33,4 +35,7 @@ public:
 
 private:
     void Show(bool inside);
+    // Held by id as well: when the scene unloads, the button and the ring may go first.
+    std::uint64_t m_buttonId = 0;
+    std::uint64_t m_ringId = 0;
 };

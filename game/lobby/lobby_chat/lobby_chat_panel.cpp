@@ -79,6 +79,7 @@ GameObject& Build(MenuBuild& b) {
     // The chat panel.
     ui::Image& card = ui::MakePanel(root, "LobbyChatPanel", {1, 0.5f}, {0, 0}, {452, 632});
     GameObject& panel = card.gameObject();
+    card.color.a = 0.97f;  // in the room page's place: the page must not show through
     ui::Text& head =
         ui::MakeText(panel, "Heading", "Chat", ui::style::kMedium, ui::TextAnchor::MiddleLeft);
     head.bold = true;

@@ -135,6 +135,7 @@ GameObject& Build(MenuBuild& b) {
 
     // In the room page's place while open.
     ui::Image& list = ui::MakePanel(hud, "playerlist", {1, 0.5f}, {-236, -36}, {452, 632});
+    list.color.a = 0.97f;
     if (layout)
         layout->Add(*list.gameObject().GetComponent<ui::RectTransform>(),
                     LobbyScreen::kSidePortrait, LobbyScreen::kSideLandscape);
