@@ -29,6 +29,8 @@ namespace IdentityPanels {
 GameObject& BuildNamePanel(MenuBuild& b) {
     GameObject& card = MenuPanels::Card(b, "NamePanel", 560, 380);
     MenuPanels::Heading(card, "Your name");
+    // Over the main menu, which stays in place: nearly opaque.
+    card.GetComponent<ui::Image>()->color.a = 0.97f;
     // On an object that is always active: it must start with the menu, the card opens later.
     GameObject& holder = ui::CreateUiObject(b.app, "NameInput", &b.canvas);
     auto& input = holder.AddComponent<NameInput>();
