@@ -22,7 +22,6 @@
 namespace {
 struct RoomManagerStatics {
     RoomManager* Instance = nullptr;
-    std::function<void(const std::string&, const std::string&)> notify;
 };
 RoomManagerStatics& S() { return engine::App::Current().Statics<RoomManagerStatics>(); }
 
@@ -32,9 +31,6 @@ bool InMatchScene() { return engine::App::Current().activeScene() == SceneIndex:
 }  // namespace
 
 RoomManager*& RoomManager::Instance() { return S().Instance; }
-std::function<void(const std::string&, const std::string&)>& RoomManager::NotificationSink() {
-    return S().notify;
-}
 
 RoomManager& RoomManager::Place(engine::App& app) {
     return app.CreateObject(kObjectName).AddComponent<RoomManager>();
@@ -73,7 +69,7 @@ void RoomManager::OnPlayerLeftRoom(const net::Player& player) {
     if (InMatchScene())
         if (PlayerController* me = PlayerController::manager())
             me->PlayerDisconnect(player.nickName);
-    if (auto& sink = NotificationSink()) sink(player.nickName + " left the Game", player.nickName);
+    // The menu's notice of it is the launcher's (its notification list lives on the menu canvas).
 }
 
 void RoomManager::OnPlayerEnteredRoom(const net::Player& player) {

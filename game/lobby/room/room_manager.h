@@ -8,7 +8,6 @@
 // player properties. The menu scene places a fresh one; the match manager
 // removes it when a match ends or is left.
 
-#include <functional>
 #include <string>
 
 #include "engine/core/component.h"
@@ -33,9 +32,6 @@ public:
     static RoomManager*& Instance();
     /// A fresh keeper for the room (the one before it goes).
     static RoomManager& Place(engine::App& app);
-    /// Where "nickname left the Game" goes (the lobby's notification list, when one is wired);
-    /// the text and the key the list replaces by.
-    static std::function<void(const std::string& text, const std::string& key)>& NotificationSink();
 
     engine::RoutineId co = 0;
     bool in_reconnect = false;
