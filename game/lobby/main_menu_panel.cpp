@@ -134,8 +134,7 @@ GameObject& BuildTitle(MenuBuild& b) {
     l.ButtonList =
         &ButtonColumn(b, title, "ButtonList", {&kOffline10, &kOffline30, &kFreePlay, &kMissions});
     l.ButtonList1 =
-        &ButtonColumn(b, title, "ButtonList1",
-                      {&kQuickPlay, &kOnlineBots, &kHost10, &kFindRooms, &kFindBlocks});
+        &ButtonColumn(b, title, "ButtonList1", {&kQuickPlay, &kHost10, &kFindRooms, &kFindBlocks});
     const MenuPlacement leftP{{0.27f, 0.25f}, {0, 0}, {kButton.x, 5 * kRowStep}};
     const MenuPlacement rightP{{0.73f, 0.25f}, {0, 0}, {kButton.x, 5 * kRowStep}};
     const MenuPlacement leftL{{0.6f, 0.45f}, {0, 0}, {kButton.x, 5 * kRowStep}};
@@ -149,7 +148,7 @@ GameObject& BuildTitle(MenuBuild& b) {
     place(l.ButtonListOnline, 5, leftP, leftL);
     place(l.ButtonList1Online, 5, rightP, rightL);
     place(l.ButtonList, 4, leftP, leftL);
-    place(l.ButtonList1, 5, rightP, rightL);
+    place(l.ButtonList1, 4, rightP, rightL);
     return title;
 }
 
