@@ -241,8 +241,11 @@ TEST_F(RoomLifecycleTest, AnUnfocusedMasterHandsTheRoleOnAndAnUnfocusedHeirPasse
     const double heldFrom = ben.app->time().time();
     ASSERT_TRUE(StepUntil([&] { return cid.client().IsMasterClient(); }, 5000));
     EXPECT_GE(ben.app->time().time() - heldFrom, 0.9) << "after the retry delay";
-    EXPECT_FALSE(ann.client().IsMasterClient());
-    EXPECT_FALSE(ben.client().IsMasterClient());
+    // Every client hears of the change (each in its own time).
+    EXPECT_TRUE(StepUntil([&] {
+        return !ann.client().IsMasterClient() && !ben.client().IsMasterClient();
+    }, 3000));
+    EXPECT_TRUE(cid.client().IsMasterClient()) << "cid is focused: it keeps the role";
 }
 
 TEST_F(RoomLifecycleTest, AfterAMatchEveryoneIsBackInTheOpenRoomsLobbyWithProgressZero) {
