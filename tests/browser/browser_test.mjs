@@ -4,7 +4,7 @@
 // character walks while a finger holds the on-screen stick.
 // With a desktop game binary, a mixed room too: the desktop client (under
 // xvfb-run) creates a room on the same server, the browser joins it over a
-// WebSocket, and both load the online match.
+// WebSocket, both load the online match, and each sees the other's character move.
 //   node browser_test.mjs <room-server> <page-dir> <out-dir> [<desktop-game>]
 // Exit 77 (skipped) when the web build was not made.
 import { spawn } from 'node:child_process';
@@ -98,39 +98,111 @@ async function holdStick(cdp, x, y, ms) {
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
 
-// A desktop client and a browser client in one room of the real server.
+// The trace lines a client logged for the characters of one kind ("local", "remote"):
+// name -> positions in order.
+function traced(lines, kind) {
+  const out = new Map();
+  for (const l of lines) {
+    const m = /trace: character '([^']*)' (\w+) at \((-?[\d.]+), (-?[\d.]+)\)/.exec(l);
+    if (!m || m[2] !== kind) continue;
+    if (!out.has(m[1])) out.set(m[1], []);
+    out.get(m[1]).push([Number(m[3]), Number(m[4])]);
+  }
+  return out;
+}
+// How far the positions of one character spread (metres, the largest distance from the first).
+function spread(points) {
+  if (!points || points.length < 2) return 0;
+  const [x0, z0] = points[0];
+  return Math.max(...points.map(([x, z]) => Math.hypot(x - x0, z - z0)));
+}
+// The one remote character a client traced, and how far it was seen to move.
+function remoteMove(lines) {
+  const remote = traced(lines, 'remote');
+  const [name, pts] = [...remote.entries()][0] || ['', []];
+  return { name, count: remote.size, moved: spread(pts) };
+}
+
+// One short tap of a finger.
+async function tap(cdp, x, y) {
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 2 }] });
+  await new Promise((r) => setTimeout(r, 80));
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+// A desktop client and a browser client in one room of the real server; each walks its
+// character (the desktop strolls under injected keys, the page under a finger on the
+// stick) and each must see the other's character move. Both log every character's
+// position twice a second (--trace-characters, the page's trace=).
 async function mixedRoom() {
   const room = '246810';
   let deskOut = '';
   const desk = spawn('xvfb-run', ['-a', desktopBin, '--width', '540', '--height', '960', '--mode', 'online',
     '--room', room, '--server', `127.0.0.1:${server.namePort}`, '--players', '2',
-    '--screenshot', join(outDir, 'mixed-desktop.png'), '--after', '20'],
-    { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, SDL_AUDIODRIVER: 'dummy' } });
+    '--trace-characters', '0.5', '--stroll',
+    '--screenshot', join(outDir, 'mixed-desktop.png'), '--after', '60'],
+    { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, SDL_AUDIODRIVER: 'dummy' }, detached: true });
   desk.stdout.on('data', (d) => { deskOut += d; });
   desk.stderr.on('data', (d) => { deskOut += d; });
-  const deadline = Date.now() + 30000;
-  while (!/in test room/.test(deskOut) && Date.now() < deadline) await new Promise((r) => setTimeout(r, 100));
-  check(/created room '246810' as actor 1/.test(deskOut), 'desktop client created the room over ENet');
-  const context = await browser.newContext({ viewport: { width: 540, height: 960 }, hasTouch: true, isMobile: true });
-  const page = await context.newPage();
-  const log = [];
-  page.on('console', (m) => log.push(m.text()));
-  await page.goto(`${server.url}?match=${room}&port=${server.namePort}&players=2`);
-  const until = async (re, ms) => {
-    const end = Date.now() + ms;
-    while (!log.some((l) => re.test(l)) && Date.now() < end) await new Promise((r) => setTimeout(r, 100));
-    return log.some((l) => re.test(l));
-  };
-  check(await until(/joined room '246810' as actor 2/, 30000), 'browser client joined the room over a WebSocket');
-  check(await until(/match scene built: mode Online/, 30000), 'browser client loaded the online match');
-  const deskEnd = Date.now() + 30000;
-  while (!/match scene built: mode Online/.test(deskOut) && Date.now() < deskEnd) await new Promise((r) => setTimeout(r, 100));
-  check(/match scene built: mode Online/.test(deskOut), 'desktop client loaded the online match');
-  await page.waitForTimeout(2000);
-  await page.screenshot({ path: join(outDir, 'mixed-browser.png') });
-  await context.close();
-  await new Promise((r) => { desk.on('exit', r); setTimeout(() => { desk.kill('SIGTERM'); r(); }, 30000); });
-  writeFileSync(join(outDir, 'mixed-log.txt'), log.join('\n') + '\n--- desktop ---\n' + deskOut);
+  const deskExited = new Promise((r) => desk.on('exit', r));
+  const wait = (ms) => new Promise((r) => setTimeout(r, ms));
+  try {
+    const deadline = Date.now() + 30000;
+    while (!/in test room/.test(deskOut) && Date.now() < deadline) await wait(100);
+    check(/created room '246810' as actor 1/.test(deskOut), 'desktop client created the room over ENet');
+    const context = await browser.newContext({ viewport: { width: 540, height: 960 }, hasTouch: true, isMobile: true });
+    const page = await context.newPage();
+    const log = [];
+    page.on('console', (m) => log.push(m.text()));
+    await page.goto(`${server.url}?match=${room}&port=${server.namePort}&trace=0.5`);
+    const until = async (re, ms) => {
+      const end = Date.now() + ms;
+      while (!log.some((l) => re.test(l)) && Date.now() < end) await wait(100);
+      return log.some((l) => re.test(l));
+    };
+    check(await until(/joined room '246810' as actor 2/, 30000), 'browser client joined the room over a WebSocket');
+    check(await until(/match scene built: mode Online/, 30000), 'browser client loaded the online match');
+    const deskEnd = Date.now() + 30000;
+    while (!/match scene built: mode Online/.test(deskOut) && Date.now() < deskEnd) await wait(100);
+    check(/match scene built: mode Online/.test(deskOut), 'desktop client loaded the online match');
+    const refused = (t) => t.split('\n').filter((l) => /refused object/.test(l));
+    check(refused(log.join('\n')).length === 0 && refused(deskOut).length === 0,
+      'the room took both clients\' characters' +
+      [...refused(log.join('\n')), ...refused(deskOut)].slice(0, 2).map((l) => ' | ' + l).join(''));
+    // Play begins once the role window has passed: the page traces its own character then.
+    check(await until(/trace: character '[^']*' local/, 40000), 'the browser\'s match is under way');
+    // A fresh page asks for advertising consent (the consent check has no answer here): the
+    // player declines, as a finger on the dialog's button.
+    const cdp = await context.newCDPSession(page);
+    await tap(cdp, 370, 536);
+    // With consent answered the ads start, and the match's interstitial follows: closed by its X.
+    if (await until(/\] Showing$/, 8000)) {
+      await wait(600);
+      await tap(cdp, 467, 72);
+    }
+    await wait(800);
+    await page.screenshot({ path: join(outDir, 'mixed-browser.png') });
+    const mark = deskOut.length;
+    for (let i = 0; i < 3; i++) await holdStick(cdp, 195, 757, 1200);
+    await wait(1500);
+    const seenByDesk = remoteMove(deskOut.slice(mark).split('\n'));
+    const seenByPage = remoteMove(log);
+    check(seenByDesk.count === 1 && seenByDesk.moved > 1,
+      `the desktop sees the browser player's character '${seenByDesk.name}' move ` +
+      `${seenByDesk.moved.toFixed(2)} m (${seenByDesk.count} remote)`);
+    check(seenByPage.count === 1 && seenByPage.moved > 1,
+      `the browser sees the desktop player's character '${seenByPage.name}' move ` +
+      `${seenByPage.moved.toFixed(2)} m (${seenByPage.count} remote)`);
+    const ownPage = [...traced(log, 'local').values()][0];
+    check(spread(ownPage) > 1, `the browser's own character walked ${spread(ownPage).toFixed(2)} m under the stick`);
+    await page.screenshot({ path: join(outDir, 'mixed-browser-walked.png') });
+    writeFileSync(join(outDir, 'mixed-log.txt'), log.join('\n') + '\n--- desktop ---\n' + deskOut);
+    await context.close();
+  } finally {
+    // xvfb-run, its X server and the game are one process group of ours.
+    try { process.kill(-desk.pid, 'SIGTERM'); } catch { /* already gone */ }
+    await Promise.race([deskExited, wait(10000)]);
+  }
 }
 
 const server = await startServer();
@@ -162,27 +234,35 @@ try {
 
   // The menu's offline entry, pressed through the page address.
   log.length = 0;
-  await page.goto(server.url + '?mode=offline');
+  await page.goto(server.url + '?mode=offline&trace=0.5');
   const built = Date.now() + 30000;
   while (!log.some((l) => /match scene built: mode Offline/.test(l)) && Date.now() < built)
     await page.waitForTimeout(100);
   check(log.some((l) => /match scene built: mode Offline/.test(l)), 'offline match scene built');
 
-  // The role window passes; then the stick moves the character and the camera follows.
-  await page.waitForTimeout(7000);
+  // The role window passes (the page traces its own character from then on); then the
+  // stick moves the character and the camera follows.
+  const playEnd = Date.now() + 40000;
+  while (!log.some((l) => /trace: character '[^']*' local/.test(l)) && Date.now() < playEnd)
+    await page.waitForTimeout(100);
+  check(log.some((l) => /trace: character '[^']*' local/.test(l)), 'the offline match is under way');
   const cdp = await context.newCDPSession(page);
   const still0 = await page.screenshot();
   await page.waitForTimeout(1200);
   const still1 = await page.screenshot();
   const idle = (await pngStats(page, still0, still1)).changed;
+  const before = log.length;
   await holdStick(cdp, 195, 757, 1200);
+  await page.waitForTimeout(600);
   const walked = await page.screenshot({ path: join(outDir, 'browser-walked.png') });
   const moved = (await pngStats(page, still1, walked)).changed;
   results.idleChange = idle;
   results.walkChange = moved;
-  check(moved > 0.05 && moved > 3 * idle,
+  const own = [...traced(log.slice(before - 2), 'local').values()][0];
+  check(spread(own) > 1, `the local character walked ${spread(own).toFixed(2)} m under the finger`);
+  check(moved > 0.05,
     `the view follows the walking character (${(moved * 100).toFixed(1)}% of pixels changed, ` +
-    `${(idle * 100).toFixed(1)}% while idle)`);
+    `${(idle * 100).toFixed(1)}% while idle, where bots walk)`);
   // Frame cost of the 10-player offline match: time inside the game's frames, per frame.
   const frameAt = () => page.evaluate(() => [Module.deepstationFrameWorkMs, Module.deepstationFrames]);
   const [w0, f0] = await frameAt();
