@@ -57,7 +57,6 @@ add_library(deps::stb ALIAS deps_stb)
 
 if(GAME_BUILD_RENDER)
   find_package(SDL2 REQUIRED)
-  find_package(SDL2_mixer REQUIRED)
   find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
   find_package(GLEW REQUIRED)
   pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
@@ -77,7 +76,7 @@ if(GAME_BUILD_RENDER)
   add_library(deps::imgui ALIAS deps_imgui)
 
   add_library(deps_sdl INTERFACE)
-  target_link_libraries(deps_sdl INTERFACE SDL2::SDL2 SDL2_mixer::SDL2_mixer OpenGL::GL OpenGL::EGL GLEW::GLEW)
+  target_link_libraries(deps_sdl INTERFACE SDL2::SDL2 OpenGL::GL OpenGL::EGL GLEW::GLEW)
   add_library(deps::sdl ALIAS deps_sdl)
 endif()
 

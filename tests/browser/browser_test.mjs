@@ -232,6 +232,36 @@ try {
   const s1 = await pngStats(page, first);
   check(s1.colours >= 8, `the menu has content (${s1.colours} colours)`);
 
+  // Sound: the page opened a Web Audio device and the game's mixer feeds it. A phone's
+  // browser holds it suspended until the player's first gesture (headless Chromium may
+  // not: the device is suspended here as a phone would hold it); the first tap
+  // (declining the consent dialog) starts it, and the mixer fills it with sound (the
+  // menu music and the button's click).
+  const audioNow = () => page.evaluate(() => ({
+    state: Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none',
+    frames: Module.deepstationAudioFrames || 0,
+    peak: Module.deepstationAudioPeak || 0,
+  }));
+  const a0 = await audioNow();
+  check(a0.state !== 'none', `the page opened a Web Audio device (${a0.state} at the first frame)`);
+  await page.evaluate(() => Module.SDL2.audioContext.suspend());
+  await page.waitForTimeout(300);
+  const held = await audioNow();
+  await page.waitForTimeout(500);
+  const still = await audioNow();
+  check(still.state === 'suspended' && still.frames === held.frames,
+    `a suspended device takes nothing from the mixer (${still.frames - held.frames} frames)`);
+  await page.evaluate(() => { Module.deepstationAudioPeak = 0; });
+  await tap(await context.newCDPSession(page), 370, 536);
+  let a1 = await audioNow();
+  for (const end = Date.now() + 8000; Date.now() < end && !(a1.state === 'running' && a1.peak > 0.01);) {
+    await page.waitForTimeout(100);
+    a1 = await audioNow();
+  }
+  results.audio = { atFirstFrame: a0.state, afterTap: a1.state, framesMixed: a1.frames, peak: a1.peak };
+  check(a1.state === 'running' && a1.frames > 0 && a1.peak > 0.01,
+    `sound runs after the first tap (Web Audio ${a1.state}, ${a1.frames} frames mixed, peak ${a1.peak.toFixed(3)})`);
+
   // The menu's offline entry, pressed through the page address.
   log.length = 0;
   await page.goto(server.url + '?mode=offline&trace=0.5');
