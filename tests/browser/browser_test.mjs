@@ -123,6 +123,56 @@ function remoteMove(lines) {
   return { name, count: remote.size, moved: spread(pts) };
 }
 
+// A phone-sized window turned from portrait to landscape and back during an offline
+// match: the canvas follows the window, the orientation watch reports each turn once
+// within about a second (it looks once a second), and the view is laid out afresh.
+async function orientation() {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  const log = [];
+  page.on('console', (m) => log.push(m.text()));
+  page.on('pageerror', (e) => log.push('pageerror: ' + e.message));
+  await page.goto(server.url + '?mode=offline&trace=1');
+  const until = async (re, ms, from = 0) => {
+    const end = Date.now() + ms;
+    while (!log.slice(from).some((l) => re.test(l)) && Date.now() < end) await page.waitForTimeout(50);
+    return log.slice(from).some((l) => re.test(l));
+  };
+  const turns = (from) => log.slice(from).filter((l) => /screen orientation: /.test(l))
+    .map((l) => /screen orientation: (\w+)/.exec(l)[1]);
+  check(await until(/trace: character '[^']*' local/, 60000), 'phone window: the offline match is under way');
+  const canvas = () => page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  check(turns(0).length === 0, `portrait at the start raises nothing (${turns(0).join(', ') || 'none'})`);
+  const cp = await canvas();
+  const portrait = await page.screenshot({ path: join(outDir, 'phone-portrait.png') });
+  const steps = [
+    { to: 'landscape', size: { width: 844, height: 390 } },
+    { to: 'portrait', size: { width: 390, height: 844 } },
+  ];
+  const shots = {};
+  for (const st of steps) {
+    const from = log.length;
+    const t0 = Date.now();
+    await page.setViewportSize(st.size);
+    const seen = await until(new RegExp('screen orientation: ' + st.to), 5000, from);
+    const ms = Date.now() - t0;
+    await page.waitForTimeout(1500);
+    const [w, h] = await canvas();
+    check(seen && turns(from).join() === st.to,
+      `turned to ${st.to}: the watch reported it once after ${ms} ms (${turns(from).join(', ') || 'nothing'})`);
+    check(st.to === 'landscape' ? w > h : h > w, `the canvas follows the ${st.to} window (${w}x${h})`);
+    shots[st.to] = await page.screenshot({ path: join(outDir, `phone-${st.to}${st.to === 'portrait' ? '-again' : ''}.png`) });
+  }
+  check(cp[1] > cp[0], `the canvas starts portrait (${cp[0]}x${cp[1]})`);
+  const again = await pngStats(page, portrait, shots.portrait);
+  const land = await pngStats(page, shots.landscape);
+  check(land.colours >= 8, `the landscape view has content (${land.colours} colours)`);
+  results.orientation = { landscapeColours: land.colours, portraitAgainChanged: again.changed };
+  const errors = log.filter((l) => /pageerror|\[error\]|GL_INVALID/.test(l));
+  check(errors.length === 0, `no errors while turning${errors.length ? ': ' + errors.slice(0, 3).join(' | ') : ''}`);
+  await context.close();
+}
+
 // One short tap of a finger.
 async function tap(cdp, x, y) {
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 2 }] });
@@ -306,6 +356,7 @@ try {
   check(errors.length === 0, `no errors in the page's log${errors.length ? ': ' + errors.slice(0, 3).join(' | ') : ''}`);
   writeFileSync(join(outDir, 'browser-log.txt'), log.join('\n') + '\n');
   await context.close();
+  await orientation();
   if (desktopBin) await mixedRoom();
 } catch (e) {
   check(false, String(e && e.stack || e));
