@@ -5,9 +5,11 @@
 // With a desktop game binary, a mixed room too: the desktop client (under
 // xvfb-run) creates a room on the same server, the browser joins it over a
 // WebSocket, both load the online match, and each sees the other's character move.
+// Also: a phone-sized window turned between portrait and landscape, and the page and
+// its WebSockets over TLS with a certificate made at test time.
 //   node browser_test.mjs <room-server> <page-dir> <out-dir> [<desktop-game>]
 // Exit 77 (skipped) when the web build was not made.
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
@@ -38,16 +40,16 @@ function check(ok, what) {
 }
 
 // The room server on ephemeral loopback ports; it names its page and name server port.
-function startServer() {
+function startServer(extra = []) {
   return new Promise((resolve, reject) => {
-    const p = spawn(serverBin, ['--bind', '127.0.0.1', '--name-port', '0', '--region', 'local:0',
-      '--web-root', pageDir, '--web-port', '0', '--http-port', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
+    const p = spawn(serverBin, ['--config', 'none', '--bind', '127.0.0.1', '--name-port', '0', '--region', 'local:0',
+      '--web-root', pageDir, '--web-port', '0', '--http-port', '0', ...extra], { stdio: ['ignore', 'pipe', 'pipe'] });
     let out = '';
     let done = false;
     const timer = setTimeout(() => reject(new Error('room server did not start: ' + out)), 20000);
     const onData = (d) => {
       out += d;
-      const m = /web: (http:\/\/[^\s]+)/.exec(out);
+      const m = /web: (https?:\/\/[^\s]+)/.exec(out);
       const n = /name server 127\.0\.0\.1:(\d+)/.exec(out);
       if (!done && m && n) {
         done = true;
@@ -171,6 +173,45 @@ async function orientation() {
   const errors = log.filter((l) => /pageerror|\[error\]|GL_INVALID/.test(l));
   check(errors.length === 0, `no errors while turning${errors.length ? ': ' + errors.slice(0, 3).join(' | ') : ''}`);
   await context.close();
+}
+
+// HTTPS: a second room server with a throwaway self-signed certificate (made now by
+// Debian's openssl) serves the page over TLS, and the page's menu reaches the room
+// service over secure WebSockets (wss://, as a page served over https must).
+async function secure() {
+  const dir = join(outDir, 'tls');
+  mkdirSync(dir, { recursive: true });
+  const cert = join(dir, 'cert.pem'), key = join(dir, 'key.pem');
+  const made = spawnSync('openssl', ['req', '-x509', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:P-256',
+    '-nodes', '-days', '1', '-subj', '/CN=127.0.0.1', '-addext', 'subjectAltName=IP:127.0.0.1',
+    '-keyout', key, '-out', cert], { stdio: 'ignore', timeout: 20000 });
+  if (made.status !== 0) {
+    check(false, 'openssl made a test certificate');
+    return;
+  }
+  const tls = await startServer(['--tls-cert', cert, '--tls-key', key]);
+  try {
+    check(tls.url.startsWith('https://'), `the page is served over TLS (${tls.url})`);
+    // The certificate is our own: this browser context accepts it, as a player would
+    // accept a real one.
+    const context = await browser.newContext({ viewport: { width: 540, height: 960 }, hasTouch: true,
+      isMobile: true, ignoreHTTPSErrors: true });
+    const page = await context.newPage();
+    const log = [];
+    page.on('console', (m) => log.push(m.text()));
+    page.on('pageerror', (e) => log.push('pageerror: ' + e.message));
+    const res = await page.goto(`${tls.url}?port=${tls.namePort}`);
+    check(res && res.ok() && page.url().startsWith('https://'), 'the page loads over https');
+    const end = Date.now() + 40000;
+    while (!log.some((l) => /Joined Lobby/.test(l)) && Date.now() < end) await page.waitForTimeout(100);
+    check(log.some((l) => /Joined Lobby/.test(l)),
+      'the page reached the room service\'s lobby over secure WebSockets');
+    check(/browser peers on tcp \d+ \(TLS\)/.test(tls.log()), 'the room server\'s WebSockets speak TLS');
+    writeFileSync(join(outDir, 'secure-log.txt'), log.join('\n') + '\n--- server ---\n' + tls.log());
+    await context.close();
+  } finally {
+    tls.proc.kill('SIGTERM');
+  }
 }
 
 // One short tap of a finger.
@@ -357,6 +398,7 @@ try {
   writeFileSync(join(outDir, 'browser-log.txt'), log.join('\n') + '\n');
   await context.close();
   await orientation();
+  await secure();
   if (desktopBin) await mixedRoom();
 } catch (e) {
   check(false, String(e && e.stack || e));
