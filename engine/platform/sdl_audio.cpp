@@ -36,8 +36,7 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(int frames) {
                                                       SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (dev == 0) {
         log::Warn("cannot open the audio device ({}); sound is off", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
+        return nullptr;  // the backend's destructor leaves the subsystem
     }
     // A device opens paused, so the callback cannot run before the mixer exists.
     b->m_device = dev;
@@ -50,7 +49,7 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(int frames) {
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
-    SDL_CloseAudioDevice(m_device);  // waits for a running callback
+    if (m_device) SDL_CloseAudioDevice(m_device);  // waits for a running callback
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
