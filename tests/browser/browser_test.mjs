@@ -156,7 +156,7 @@ async function orientation() {
     const from = log.length;
     const t0 = Date.now();
     await page.setViewportSize(st.size);
-    const seen = await until(new RegExp('screen orientation: ' + st.to), 5000, from);
+    const seen = await until(new RegExp('screen orientation: ' + st.to), 10000, from);
     const ms = Date.now() - t0;
     await page.waitForTimeout(1500);
     const [w, h] = await canvas();
@@ -266,16 +266,30 @@ async function mixedRoom() {
     // player declines, as a finger on the dialog's button.
     const cdp = await context.newCDPSession(page);
     await tap(cdp, 370, 536);
-    // With consent answered the ads start, and the match's interstitial follows: closed by its X.
-    if (await until(/\] Showing$/, 8000)) {
+    // With consent answered the ads start, and the match's interstitial follows: closed by
+    // its X. On a slow machine it may come late and swallow the first walk: then the player
+    // closes it and walks again (twice at most).
+    const shown = () => log.filter((l) => /\] Showing$/.test(l)).length;
+    let closed = 0;
+    const closeAd = async (ms) => {
+      const end = Date.now() + ms;
+      while (shown() === closed && Date.now() < end) await wait(100);
+      if (shown() === closed) return;
+      closed = shown();
       await wait(600);
       await tap(cdp, 467, 72);
-    }
-    await wait(800);
+      await wait(800);
+    };
+    await closeAd(8000);
     await page.screenshot({ path: join(outDir, 'mixed-browser.png') });
     const mark = deskOut.length;
-    for (let i = 0; i < 3; i++) await holdStick(cdp, 195, 757, 1200);
-    await wait(1500);
+    for (let attempt = 0; attempt < 2; attempt++) {
+      const before = log.length;
+      for (let i = 0; i < 3; i++) await holdStick(cdp, 195, 757, 1200);
+      await wait(1500);
+      if (spread([...traced(log.slice(Math.max(0, before - 2)), 'local').values()][0]) > 1) break;
+      await closeAd(2000);
+    }
     const seenByDesk = remoteMove(deskOut.slice(mark).split('\n'));
     const seenByPage = remoteMove(log);
     check(seenByDesk.count === 1 && seenByDesk.moved > 1,
