@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/system.h"
+#include "engine/ui/rect_transform.h"
 #include "game/actions/sabotage.h"
 #include "game/camera/camera_control.h"
 #include "game/map/match_map_scene.h"
@@ -19,16 +20,24 @@ public:
         // The local character's spawn point moves into the room, so the match itself puts it
         // there (and every reset to spawn does too).
         if (!m_placed && !o.room.empty()) Place(o.room);
+        if (o.hideHud) HideHud();
         if (!GameManager::GameStart()) return;
         m_t += app().time().deltaTime();
         if (!m_done && m_t >= 1.0f) {
             m_done = true;
             if (o.freeLook)
                 if (GameScene* gs = GameScene::Instance())
-                    if (CameraControl* c = gs->CameraController()) c->SetCam_mode(CamMode::FreeLook);
+                    if (CameraControl* c = gs->CameraController())
+                        c->SetCam_mode(CamMode::FreeLook);
             if (o.lightsOut)
                 if (Sabotage* s = app().FindObjectOfType<Sabotage>()) s->LightSabotage();
         }
+    }
+
+    // The HUD canvas is only left undrawn: its buttons and the game behind them keep working.
+    void HideHud() {
+        for (engine::ui::Canvas* c : app().FindObjectsOfType<engine::ui::Canvas>())
+            if (c->enabled() && c->gameObject().name() == "HUD") c->SetEnabled(false);
     }
 
     void Place(const std::string& name) {

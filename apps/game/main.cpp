@@ -36,6 +36,9 @@ int main(int argc, char** argv) {
     cli.add_option("--fps", o.frameCap, "frame cap (0 for none)")->check(CLI::Range(0.0f, 1000.0f));
     cli.add_option("--screenshot", screenshot,
                    "draw, write this PNG after --after seconds, and exit");
+    cli.add_option("--screenshot-bits", o.screenshotBits,
+                   "bits kept per colour channel in the screenshot (below 8: a smaller file)")
+        ->check(CLI::Range(4, 8));
     cli.add_option("--after", o.screenshotAfter, "seconds of game time before the screenshot")
         ->check(CLI::Range(0.0f, 3600.0f));
     cli.add_flag("--headless", o.headless,
@@ -80,6 +83,7 @@ int main(int argc, char** argv) {
                    "put the local character in this room of the map once play starts (screenshots)");
     cli.add_flag("--free-look", LookShotOptions().freeLook, "switch to the free-look camera once play starts");
     cli.add_flag("--lights-out", LookShotOptions().lightsOut, "cut the lights once play starts (screenshots)");
+    cli.add_flag("--no-hud", LookShotOptions().hideHud, "hide the match HUD (screenshots of the rooms)");
     cli.add_option("--show", launch.show, "play an imposter who sabotages or vents (screenshots)")
         ->check(CLI::IsMember({"sabotage", "vent"}));
     std::string winner = "crew";

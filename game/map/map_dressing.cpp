@@ -50,7 +50,9 @@ float Hash01(int c, int r, int salt) {
 
 // Grid directions (column, row) and the world direction they point to (rows run south).
 constexpr int kDirs[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
-glm::vec3 WorldDir(int d) { return {static_cast<float>(kDirs[d][0]), 0, -static_cast<float>(kDirs[d][1])}; }
+glm::vec3 WorldDir(int d) {
+    return {static_cast<float>(kDirs[d][0]), 0, -static_cast<float>(kDirs[d][1])};
+}
 
 glm::vec3 Panel(int panel) {
     // Screen colours by mini-game, so a console's glow hints at what it asks.
@@ -116,9 +118,13 @@ private:
                 const int nc = c + kDirs[d][0], nr = r + kDirs[d][1];
                 if (m_f.KindAt(nc, nr) != CellKind::Wall) continue;
                 WallEdge(c, r, d, *look);
-                if (m_f.KindAt(nc + kDirs[d][0], nr + kDirs[d][1]) == CellKind::Void ||
-                    !m_f.InGrid(nc + kDirs[d][0], nr + kDirs[d][1]))
-                    if ((c + r) % 3 == 0) Porthole(c, r, d);
+                const bool hull =
+                    m_f.KindAt(nc + kDirs[d][0], nr + kDirs[d][1]) == CellKind::Void ||
+                    !m_f.InGrid(nc + kDirs[d][0], nr + kDirs[d][1]);
+                if (hull && (c + r) % 3 == 0)
+                    Porthole(c, r, d);
+                else if (!look->walls.empty() && Hash01(c, r, 20 + d) < 0.3f)
+                    WallFixture(c, r, d, *look);
             }
             return;
         }
@@ -145,14 +151,46 @@ private:
         m_out.Box(At(face - out * 0.02f + glm::vec3(0, 2.05f, 0), yaw), {1.0f, 0.05f, 0.04f},
                   glm::mix(look.trim, glm::vec3(1), 0.45f), true);
         if (look.pipes) {
-            const glm::mat4 along = glm::rotate(At(face - out * 0.14f + glm::vec3(0, 2.22f, 0), yaw),
-                                                glm::radians(90.0f), {0, 0, 1});
+            const glm::mat4 along =
+                glm::rotate(At(face - out * 0.14f + glm::vec3(0, 2.22f, 0), yaw),
+                            glm::radians(90.0f), {0, 0, 1});
             m_out.Cylinder(along, {0.16f, 1.0f, 0.16f}, {0.52f, 0.58f, 0.62f});
             m_out.Cylinder(glm::translate(along, {0.2f, 0, 0.06f}), {0.09f, 1.0f, 0.09f},
                            {0.78f, 0.45f, 0.25f});
             if ((c + r) % 2 == 0)
                 m_out.Box(At(face - out * 0.12f + glm::vec3(0, 2.22f, 0), yaw),
                           {0.06f, 0.3f, 0.26f}, {0.3f, 0.33f, 0.36f});
+        }
+    }
+
+    // A valve wheel under a pressure gauge, or a wall screen, on one wall face of a floor
+    // cell: flat against the wall, so nobody walks into it.
+    void WallFixture(int c, int r, int d, const RoomLook& look) {
+        const glm::vec3 out = WorldDir(d);
+        const float yaw = d % 2 == 0 ? 0.0f : 90.0f;
+        const glm::vec3 wall = Centre(c, r) + out * 0.5f;
+        // Cylinders stand along +Y: tip them so their axis points out of the wall.
+        const auto facing = [&](glm::vec3 p) {
+            return glm::rotate(At(p, yaw), glm::radians(90.0f), {1, 0, 0});
+        };
+        if (look.walls == "valves") {
+            const glm::mat4 wheel = facing(wall - out * 0.06f + glm::vec3(0, 1.15f, 0));
+            m_out.Cylinder(wheel, {0.5f, 0.05f, 0.5f}, {0.78f, 0.22f, 0.18f});
+            m_out.Cylinder(glm::translate(wheel, {0, -0.01f, 0}), {0.36f, 0.06f, 0.36f},
+                           {0.3f, 0.33f, 0.36f});
+            m_out.Cylinder(glm::translate(wheel, {0, -0.03f, 0}), {0.1f, 0.08f, 0.1f},
+                           {0.78f, 0.22f, 0.18f});
+            const glm::mat4 gauge = facing(wall - out * 0.04f + glm::vec3(0, 1.75f, 0));
+            m_out.Cylinder(gauge, {0.28f, 0.04f, 0.28f}, {0.55f, 0.6f, 0.66f});
+            m_out.Cylinder(glm::translate(gauge, {0, -0.02f, 0}), {0.22f, 0.02f, 0.22f},
+                           {0.95f, 0.95f, 0.88f}, true);
+            m_out.Box(At(wall - out * 0.075f + glm::vec3(0.0f, 1.78f, 0), yaw),
+                      {0.02f, 0.09f, 0.01f}, {0.85f, 0.15f, 0.1f});
+        } else if (look.walls == "screens") {
+            const glm::vec3 p = wall - out * 0.03f + glm::vec3(0, 1.45f, 0);
+            m_out.Box(At(p, yaw), {0.8f, 0.52f, 0.06f}, {0.14f, 0.16f, 0.2f});
+            m_out.Box(At(p - out * 0.035f, yaw), {0.68f, 0.4f, 0.02f},
+                      glm::mix(look.trim, glm::vec3(0.05f, 0.2f, 0.3f), 0.35f), true);
         }
     }
 
@@ -175,7 +213,8 @@ private:
         if (look.blocks == "crates") {
             // Two crates a cell, a little turned, the upper one smaller.
             const float turn = (Hash01(c, r, 1) - 0.5f) * 8.0f;
-            const glm::vec3 wood = glm::vec3(0.66f, 0.47f, 0.28f) * (0.85f + 0.3f * Hash01(c, r, 2));
+            const glm::vec3 wood =
+                glm::vec3(0.66f, 0.47f, 0.28f) * (0.85f + 0.3f * Hash01(c, r, 2));
             m_out.Box(At(base + glm::vec3(0, 0.62f, 0), turn), {1.04f, 1.24f, 1.04f}, wood);
             m_out.Box(At(base + glm::vec3(0, 1.87f, 0), -turn), {1.04f, 1.26f, 1.04f}, wood * 0.9f);
             for (float y : {0.2f, 1.05f, 1.45f, 2.3f})
@@ -184,7 +223,8 @@ private:
         } else if (look.blocks == "machines") {
             m_out.Box(At(base + glm::vec3(0, h * 0.5f + 0.01f, 0)), {1.04f, h + 0.02f, 1.04f},
                       {0.4f, 0.46f, 0.52f});
-            m_out.Box(At(base + glm::vec3(0, h * 0.72f, 0)), {1.07f, 0.12f, 1.07f}, look.trim, true);
+            m_out.Box(At(base + glm::vec3(0, h * 0.72f, 0)), {1.07f, 0.12f, 1.07f}, look.trim,
+                      true);
             for (int i = 0; i < 3; ++i)
                 m_out.Box(At(base + glm::vec3(0, 0.35f + 0.28f * static_cast<float>(i), 0)),
                           {1.06f, 0.05f, 1.06f}, {0.25f, 0.28f, 0.32f});
@@ -207,33 +247,118 @@ private:
         if (kind == "plants") {
             m_out.Box(At(p + glm::vec3(0, 0.01f, 0)), {0.96f, 0.03f, 0.96f}, {0.3f, 0.2f, 0.13f});
             for (int i = 0; i < 3; ++i) {
-                const glm::vec3 o((Hash01(c, r, i) - 0.5f) * 0.6f, 0.18f + 0.1f * Hash01(c, r, i + 5),
+                const glm::vec3 o((Hash01(c, r, i) - 0.5f) * 0.6f,
+                                  0.18f + 0.1f * Hash01(c, r, i + 5),
                                   (Hash01(c, r, i + 9) - 0.5f) * 0.6f);
                 m_out.Sphere(At(p + o), 0.32f + 0.12f * Hash01(c, r, i + 3),
                              glm::vec3(0.22f, 0.6f, 0.28f) * (0.8f + 0.4f * Hash01(c, r, i + 7)));
             }
-        } else if (kind == "benches" || kind == "counters") {
-            const bool lab = kind == "benches";
-            m_out.Box(At(p + glm::vec3(0, 0.03f, 0)), {1.02f, 0.06f, 1.02f},
-                      lab ? glm::vec3(0.9f, 0.93f, 0.95f) : glm::vec3(0.7f, 0.74f, 0.78f));
-            if (Hash01(c, r, 4) < 0.5f) {
-                const glm::vec3 o((Hash01(c, r, 5) - 0.5f) * 0.5f, 0.16f, (Hash01(c, r, 6) - 0.5f) * 0.5f);
-                if (lab)
-                    m_out.Cylinder(At(p + o), {0.14f, 0.22f, 0.14f}, {0.35f, 0.95f, 0.85f}, true);
-                else
-                    m_out.Cylinder(At(p + o - glm::vec3(0, 0.1f, 0)), {0.34f, 0.03f, 0.34f},
-                                   {0.15f, 0.15f, 0.17f});
-            }
+        } else if (kind == "benches") {
+            m_out.Box(At(p + glm::vec3(0, 0.03f, 0)), {1.02f, 0.06f, 1.02f}, {0.9f, 0.93f, 0.95f});
+            LabBenchTop(c, r, p + glm::vec3(0, 0.06f, 0));
+        } else if (kind == "counters") {
+            m_out.Box(At(p + glm::vec3(0, 0.03f, 0)), {1.02f, 0.06f, 1.02f}, {0.7f, 0.74f, 0.78f});
+            GalleyCounterTop(c, r, p + glm::vec3(0, 0.06f, 0));
         } else if (kind == "beds") {
             m_out.Box(At(p + glm::vec3(0, 0.07f, 0)), {0.98f, 0.14f, 0.98f}, {0.93f, 0.95f, 0.97f});
             if ((c + r) % 2 == 0)
-                m_out.Box(At(p + glm::vec3(0, 0.18f, 0)), {0.5f, 0.1f, 0.35f}, {0.75f, 0.88f, 0.95f});
+                m_out.Box(At(p + glm::vec3(0, 0.18f, 0)), {0.5f, 0.1f, 0.35f},
+                          {0.75f, 0.88f, 0.95f});
         } else if (kind == "consoles") {
             m_out.Box(At(p + glm::vec3(0, 0.02f, 0)), {0.98f, 0.04f, 0.98f}, {0.2f, 0.24f, 0.3f});
-            m_out.Box(At(p + glm::vec3(0, 0.05f, 0)), {0.7f, 0.02f, 0.5f}, {0.3f, 0.95f, 0.6f}, true);
+            m_out.Box(At(p + glm::vec3(0, 0.05f, 0)), {0.7f, 0.02f, 0.5f}, {0.3f, 0.95f, 0.6f},
+                      true);
         } else {
             // Plain obstacles get a rim so they read as furniture rather than holes.
             m_out.Box(At(p + glm::vec3(0, 0.01f, 0)), {1.0f, 0.02f, 1.0f}, {0.6f, 0.66f, 0.72f});
+        }
+    }
+
+    // What stands on a lab bench cell: a rack of sample tubes, a microscope, a glowing flask
+    // or a tray of dishes, picked per cell so a bench reads as worked at.
+    void LabBenchTop(int c, int r, glm::vec3 p) {
+        const glm::vec3 o((Hash01(c, r, 5) - 0.5f) * 0.3f, 0, (Hash01(c, r, 6) - 0.5f) * 0.3f);
+        const float turn = Hash01(c, r, 8) * 90.0f;
+        const glm::vec3 metal(0.45f, 0.5f, 0.56f);
+        switch (static_cast<int>(Hash01(c, r, 4) * 4.0f)) {
+            case 0:
+                m_out.Box(At(p + o + glm::vec3(0, 0.04f, 0), turn), {0.42f, 0.08f, 0.14f}, metal);
+                for (int i = -1; i <= 1; ++i)
+                    m_out.Cylinder(
+                        glm::translate(At(p + o, turn), {0.12f * static_cast<float>(i), 0.15f, 0}),
+                        {0.06f, 0.22f, 0.06f},
+                        i == 0 ? glm::vec3(0.95f, 0.55f, 0.3f) : glm::vec3(0.35f, 0.95f, 0.85f),
+                        true);
+                break;
+            case 1: {
+                const glm::mat4 m = At(p + o, turn);
+                m_out.Box(glm::translate(m, {0, 0.02f, 0}), {0.22f, 0.04f, 0.28f},
+                          {0.2f, 0.22f, 0.26f});
+                m_out.Box(glm::translate(m, {0, 0.16f, -0.09f}), {0.06f, 0.28f, 0.06f},
+                          {0.2f, 0.22f, 0.26f});
+                m_out.Cylinder(glm::rotate(glm::translate(m, {0, 0.26f, -0.02f}),
+                                           glm::radians(35.0f), {1, 0, 0}),
+                               {0.07f, 0.2f, 0.07f}, {0.92f, 0.93f, 0.95f});
+                m_out.Box(glm::translate(m, {0, 0.1f, 0.02f}), {0.16f, 0.02f, 0.14f},
+                          {0.35f, 0.95f, 0.85f}, true);
+                break;
+            }
+            case 2:
+                m_out.Cylinder(At(p + o + glm::vec3(0, 0.08f, 0)), {0.18f, 0.16f, 0.18f},
+                               {0.35f, 0.95f, 0.85f}, true);
+                m_out.Cylinder(At(p + o + glm::vec3(0, 0.22f, 0)), {0.06f, 0.14f, 0.06f},
+                               {0.85f, 0.95f, 0.97f});
+                break;
+            default:
+                m_out.Box(At(p + o + glm::vec3(0, 0.01f, 0), turn), {0.5f, 0.02f, 0.32f},
+                          metal * 0.8f);
+                for (int i = -1; i <= 1; i += 2)
+                    m_out.Cylinder(
+                        glm::translate(At(p + o, turn), {0.12f * static_cast<float>(i), 0.03f, 0}),
+                        {0.16f, 0.03f, 0.16f}, {0.8f, 0.95f, 0.9f});
+                break;
+        }
+    }
+
+    // A galley counter cell carries a hob, a pot, a chopping board or a sink.
+    void GalleyCounterTop(int c, int r, glm::vec3 p) {
+        const glm::vec3 o((Hash01(c, r, 5) - 0.5f) * 0.25f, 0, (Hash01(c, r, 6) - 0.5f) * 0.25f);
+        const glm::vec3 steel(0.62f, 0.66f, 0.7f);
+        switch (static_cast<int>(Hash01(c, r, 4) * 4.0f)) {
+            case 0:
+                for (int i = 0; i < 4; ++i)
+                    m_out.Cylinder(
+                        At(p +
+                           glm::vec3(i % 2 == 0 ? -0.22f : 0.22f, 0.01f, i < 2 ? -0.22f : 0.22f)),
+                        {0.3f, 0.02f, 0.3f},
+                        i == 1 ? glm::vec3(0.95f, 0.35f, 0.15f) : glm::vec3(0.12f, 0.12f, 0.14f),
+                        i == 1);
+                break;
+            case 1:
+                m_out.Cylinder(At(p + o + glm::vec3(0, 0.13f, 0)), {0.36f, 0.26f, 0.36f}, steel);
+                m_out.Cylinder(At(p + o + glm::vec3(0, 0.27f, 0)), {0.38f, 0.03f, 0.38f},
+                               steel * 0.8f);
+                m_out.Sphere(At(p + o + glm::vec3(0, 0.3f, 0)), 0.04f, {0.15f, 0.15f, 0.17f});
+                break;
+            case 2: {
+                const float turn = (Hash01(c, r, 8) - 0.5f) * 40.0f;
+                m_out.Box(At(p + o + glm::vec3(0, 0.02f, 0), turn), {0.5f, 0.04f, 0.34f},
+                          {0.72f, 0.52f, 0.32f});
+                for (int i = 0; i < 3; ++i)
+                    m_out.Sphere(
+                        At(p + o +
+                           glm::vec3(-0.14f + 0.14f * static_cast<float>(i), 0.08f,
+                                     0.04f * static_cast<float>(i % 2))),
+                        0.05f,
+                        i == 1 ? glm::vec3(0.9f, 0.3f, 0.2f) : glm::vec3(0.35f, 0.75f, 0.3f));
+                break;
+            }
+            default:
+                m_out.Box(At(p + glm::vec3(0, 0.005f, 0)), {0.6f, 0.01f, 0.5f},
+                          {0.25f, 0.28f, 0.32f});
+                m_out.Cylinder(At(p + glm::vec3(0, 0.12f, -0.2f)), {0.04f, 0.24f, 0.04f}, steel);
+                m_out.Box(At(p + glm::vec3(0, 0.24f, -0.12f)), {0.04f, 0.04f, 0.18f}, steel);
+                break;
         }
     }
 
@@ -254,15 +379,16 @@ private:
                 glm::rotate(glm::translate(m, top + glm::vec3(0, 0.05f, s->size.z * 0.05f)),
                             glm::radians(-28.0f), {1, 0, 0});
             m_out.Box(screen, {s->size.x * 0.78f, 0.04f, s->size.z * 0.55f}, {0.12f, 0.14f, 0.18f});
-            m_out.Box(glm::translate(screen, {0, 0.025f, 0}), {s->size.x * 0.66f, 0.02f, s->size.z * 0.44f},
-                      col, true);
+            m_out.Box(glm::translate(screen, {0, 0.025f, 0}),
+                      {s->size.x * 0.66f, 0.02f, s->size.z * 0.44f}, col, true);
         }
         const glm::mat4 back = glm::translate(m, top + glm::vec3(0, 0, -s->size.z * 0.3f));
         const glm::vec3 metal(0.55f, 0.6f, 0.66f);
         if (lights) {
             for (int i = -1; i <= 1; ++i)
                 m_out.Box(glm::translate(back, {0.18f * static_cast<float>(i), 0.15f, 0}),
-                          {0.1f, 0.3f, 0.08f}, i == 0 ? glm::vec3(0.1f) : glm::vec3(0.95f, 0.8f, 0.1f));
+                          {0.1f, 0.3f, 0.08f},
+                          i == 0 ? glm::vec3(0.1f) : glm::vec3(0.95f, 0.8f, 0.1f));
             return;
         }
         // A hint of the mini-game on the console's back edge.
@@ -282,8 +408,9 @@ private:
                 for (int i = -1; i <= 1; ++i) {
                     m_out.Cylinder(glm::translate(back, {0.16f * static_cast<float>(i), 0.12f, 0}),
                                    {0.03f, 0.24f, 0.03f}, metal);
-                    m_out.Sphere(glm::translate(back, {0.16f * static_cast<float>(i), 0.25f, 0}), 0.07f,
-                                 i == 0 ? glm::vec3(0.9f, 0.2f, 0.2f) : glm::vec3(0.2f, 0.8f, 0.3f));
+                    m_out.Sphere(
+                        glm::translate(back, {0.16f * static_cast<float>(i), 0.25f, 0}), 0.07f,
+                        i == 0 ? glm::vec3(0.9f, 0.2f, 0.2f) : glm::vec3(0.2f, 0.8f, 0.3f));
                 }
                 break;
             case 3:  // radar dish
@@ -292,7 +419,8 @@ private:
                              metal * 1.2f);
                 break;
             case 4:  // a little tank to wipe
-                m_out.Cylinder(glm::translate(back, {0, 0.2f, 0}), {0.3f, 0.4f, 0.3f}, col * 0.8f, true);
+                m_out.Cylinder(glm::translate(back, {0, 0.2f, 0}), {0.3f, 0.4f, 0.3f}, col * 0.8f,
+                               true);
                 break;
             case 5:  // funnel
                 m_out.Cylinder(glm::translate(back, {0, 0.14f, 0}), {0.36f, 0.28f, 0.36f},
@@ -350,7 +478,8 @@ private:
                   {0.5f, s->size.z + 0.04f, 0.5f}, {90, 0, 0}, {0.3f, 0.75f, 0.95f, 1});
             if (!m_band) m_band = engine::Material::Lit("hatch band", {0.95f, 0.78f, 0.15f, 1});
             piece("Band", Unit().box, m_band, {0, -s->size.y * 0.38f, 0},
-                  {s->size.x * 1.005f, 0.16f, s->size.z + 0.03f}, {0, 0, 0}, {0.95f, 0.78f, 0.15f, 1});
+                  {s->size.x * 1.005f, 0.16f, s->size.z + 0.03f}, {0, 0, 0},
+                  {0.95f, 0.78f, 0.15f, 1});
         }
     }
 
@@ -360,14 +489,16 @@ private:
             m_grille = std::make_shared<engine::Mesh>("vent grille");
             const glm::vec4 steel(0.62f, 0.66f, 0.7f, 1), dark(0.2f, 0.22f, 0.25f, 1);
             for (int i = 0; i < 6; ++i)
-                m_grille->Append(*Unit().box,
-                                 glm::scale(glm::translate(glm::mat4(1),
-                                                           {0, 0.02f, 0.11f + 0.13f * static_cast<float>(i)}),
-                                            {0.84f, 0.03f, 0.05f}),
-                                 steel);
-            m_grille->Append(*Unit().box,
-                             glm::scale(glm::translate(glm::mat4(1), {0, 0.005f, 0.45f}), {0.86f, 0.01f, 0.86f}),
-                             dark);
+                m_grille->Append(
+                    *Unit().box,
+                    glm::scale(glm::translate(glm::mat4(1),
+                                              {0, 0.02f, 0.11f + 0.13f * static_cast<float>(i)}),
+                               {0.84f, 0.03f, 0.05f}),
+                    steel);
+            m_grille->Append(
+                *Unit().box,
+                glm::scale(glm::translate(glm::mat4(1), {0, 0.005f, 0.45f}), {0.86f, 0.01f, 0.86f}),
+                dark);
         }
         auto lidMat = engine::Material::Lit("vent lid", glm::vec4(1));
         for (GameObject* vent : m_scene.connectedVents) {
@@ -405,7 +536,8 @@ private:
                 m_out.Box(m, p.box.size, p.color, true);
         }
         for (const MapProp& p : m_scene.map().props)
-            if (p.finish == "water") Bubbles(p.box.center + glm::vec3(0, p.box.size.y * 0.5f, 0), 0.35f);
+            if (p.finish == "water")
+                Bubbles(p.box.center + glm::vec3(0, p.box.size.y * 0.5f, 0), 0.35f);
         if (m_water) {
             auto mat = engine::Material::Lit("water", glm::vec4(1));
             mat->emission = 0.35f;
@@ -424,9 +556,9 @@ private:
 
     // Sand below the whole station, with rocks where the grid has no base.
     void Seabed() {
-        glm::vec3 lo = m_f.GridToWorld({-0.5f, -0.5f}), hi = m_f.GridToWorld(
-                                                            {static_cast<float>(m_f.cols()) - 0.5f,
-                                                             static_cast<float>(m_f.rows()) - 0.5f});
+        glm::vec3 lo = m_f.GridToWorld({-0.5f, -0.5f}),
+                  hi = m_f.GridToWorld({static_cast<float>(m_f.cols()) - 0.5f,
+                                        static_cast<float>(m_f.rows()) - 0.5f});
         const glm::vec3 mid = (lo + hi) * 0.5f;
         const glm::vec3 size = glm::abs(hi - lo) + glm::vec3(60, 0, 60);
         Put(m_out.seabed, "seabed", *Unit().box,
@@ -440,7 +572,8 @@ private:
                 if (Hash01(c, r, 11) > 0.2f) continue;
                 const float s = 0.3f + 0.6f * Hash01(c, r, 12);
                 Put(m_out.seabed, "seabed", *Unit().sphere,
-                    glm::scale(At(Centre(c, r, -0.4f), Hash01(c, r, 13) * 360), {s * 1.4f, s * 0.6f, s}),
+                    glm::scale(At(Centre(c, r, -0.4f), Hash01(c, r, 13) * 360),
+                               {s * 1.4f, s * 0.6f, s}),
                     m_looks.atmosphere.seabed * 0.7f);
             }
     }

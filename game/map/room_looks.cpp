@@ -86,6 +86,7 @@ private:
 
 const std::vector<std::string_view> kBlocks = {"crates", "machines", "lockers"};
 const std::vector<std::string_view> kLows = {"plants", "benches", "counters", "beds", "consoles"};
+const std::vector<std::string_view> kWalls = {"valves", "screens"};
 
 }  // namespace
 
@@ -125,6 +126,7 @@ RoomLooks RoomLooks::Parse(std::string_view text, std::vector<std::string>& erro
             r.Color("trim", look.trim);
             r.Name("blocks", look.blocks, kBlocks);
             r.Name("lows", look.lows, kLows);
+            r.Name("walls", look.walls, kWalls);
             r.Flag("pipes", look.pipes);
             r.Number("caustics", look.caustics, 0, 2);
             r.Name("ambience", look.ambience);

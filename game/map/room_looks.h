@@ -26,6 +26,8 @@ struct RoomLook {
     std::string blocks;
     /// What its low cells carry: plants, benches, counters, beds, consoles.
     std::string lows;
+    /// What hangs on its walls here and there: valves (wheels and gauges), screens.
+    std::string walls;
     /// Pipes run along its walls under the ceiling.
     bool pipes = false;
     /// Strength of the sea light moving on its floor.
