@@ -4,13 +4,14 @@
 # every run). Usage: scripts/look-gallery.sh GAME_BINARY OUT_DIR
 # Every room of the base map is drawn in both match cameras (rooms/<room>-top.png
 # from above, rooms/<room>-free.png in free-look), without the HUD; the rooms are
-# read from the map file, so a new room gets its tiles without a change here.
+# read from the map file, so a new room gets its tiles without a change here. The cargo
+# yard of find-blocks gets yard/*.png.
 # Exits 77 (skipped) when the machine has no offscreen OpenGL context.
 set -uo pipefail
 game=${1:?usage: look-gallery.sh GAME_BINARY OUT_DIR}
 out=${2:?usage: look-gallery.sh GAME_BINARY OUT_DIR}
 root="$(cd "$(dirname "$0")/.." && pwd)"
-mkdir -p "$out/rooms"
+mkdir -p "$out/rooms" "$out/yard"
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
@@ -64,6 +65,11 @@ while IFS= read -r room; do
     shot "rooms/$s-top" "$TW" "$TH" --after 7 --no-hud --room-view "$room" --top-down
     shot "rooms/$s-free" "$TW" "$TH" --after 7 --no-hud --room-view "$room"
 done < <(sed -nE 's/^room +[^ ]+ +"([^"]+)".*/\1/p' "$root/assets/maps/base.map")
+
+# The flooded cargo yard of find-blocks (its camera is always from above): the runners' pen
+# before the chase, then the chase.
+MODE=findblocks shot yard/cargo-yard-start "$TW" "$TH" --after 4 --no-hud --fb-autopilot
+MODE=findblocks shot yard/cargo-yard-chase "$TW" "$TH" --after 8 --no-hud --fb-autopilot
 
 shot crowd-30 "$W" "$H" --after 6.5 --players 30
 # Free play: the local character is crew, whose light the sabotage takes.

@@ -20,7 +20,6 @@ public:
         // The local character's spawn point moves into the room, so the match itself puts it
         // there (and every reset to spawn does too).
         if (!m_placed && !o.room.empty()) Place(o.room);
-        if (o.hideHud) HideHud();
         if (!GameManager::GameStart()) return;
         m_t += app().time().deltaTime();
         if (!m_done && m_t >= 1.0f) {
@@ -32,12 +31,6 @@ public:
             if (o.lightsOut)
                 if (Sabotage* s = app().FindObjectOfType<Sabotage>()) s->LightSabotage();
         }
-    }
-
-    // The HUD canvas is only left undrawn: its buttons and the game behind them keep working.
-    void HideHud() {
-        for (engine::ui::Canvas* c : app().FindObjectsOfType<engine::ui::Canvas>())
-            if (c->enabled() && c->gameObject().name() == "HUD") c->SetEnabled(false);
     }
 
     void Place(const std::string& name) {
@@ -63,10 +56,26 @@ private:
     bool m_placed = false;
 };
 
+// The HUD canvases are only left undrawn: their buttons and the game behind them keep working.
+class HudHider : public engine::Component {
+public:
+    void Update() override {
+        for (engine::ui::Canvas* c : app().FindObjectsOfType<engine::ui::Canvas>())
+            if (c->enabled() &&
+                (c->gameObject().name() == "HUD" || c->gameObject().name() == "FindBlocksHUD"))
+                c->SetEnabled(false);
+    }
+};
+
 class LookShotSystem : public engine::System {
 public:
     explicit LookShotSystem(engine::App& app) : m_app(app) {}
     void OnSceneLoaded(int index) override {
+        if (LookShotOptions().hideHud &&
+            (index == SceneIndex::Match || index == SceneIndex::FindBlocks)) {
+            engine::App::Scope s(m_app);
+            m_app.CreateObject("Hud Hider").AddComponent<HudHider>();
+        }
         if (!LookShotOptions().active() || index != SceneIndex::Match) return;
         engine::App::Scope s(m_app);
         auto& d = m_app.CreateObject("Look Shot").AddComponent<LookShotDriver>();

@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
                    "put the local character in this room of the map once play starts (screenshots)");
     cli.add_flag("--free-look", LookShotOptions().freeLook, "switch to the free-look camera once play starts");
     cli.add_flag("--lights-out", LookShotOptions().lightsOut, "cut the lights once play starts (screenshots)");
-    cli.add_flag("--no-hud", LookShotOptions().hideHud, "hide the match HUD (screenshots of the rooms)");
+    cli.add_flag("--no-hud", LookShotOptions().hideHud, "hide the match or find-blocks HUD (screenshots of the rooms)");
     cli.add_option("--show", launch.show, "play an imposter who sabotages or vents (screenshots)")
         ->check(CLI::IsMember({"sabotage", "vent"}));
     std::string winner = "crew";
