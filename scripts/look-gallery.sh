@@ -72,8 +72,9 @@ MODE=findblocks shot yard/cargo-yard-start "$TW" "$TH" --after 4 --no-hud --fb-a
 MODE=findblocks shot yard/cargo-yard-chase "$TW" "$TH" --after 8 --no-hud --fb-autopilot
 
 shot crowd-30 "$W" "$H" --after 6.5 --players 30
-# Free play: the local character is crew, whose light the sabotage takes.
-MODE=freeplay shot lights-out "$W" "$H" --after 8 --lights-out --room-view "Generator Room"
+# Free play: the local character is crew, whose light the sabotage takes (seen from above,
+# where the vision shape shrinks).
+MODE=freeplay shot lights-out "$W" "$H" --after 8 --lights-out --room-view "Generator Room" --top-down
 shot meeting "$W" "$H" --after 10 --meeting-after 1
 shot wet-lab-portrait "$H" "$W" --after 8 --room-view "Wet Lab"
 
