@@ -153,6 +153,23 @@ std::string Defines(unsigned f) {
     return d;
 }
 
+// Whether a shader compiled (or a program linked); the driver's log goes to ours if not.
+bool Succeeded(unsigned object, bool program) {
+    int ok = 0;
+    if (program)
+        glGetProgramiv(object, GL_LINK_STATUS, &ok);
+    else
+        glGetShaderiv(object, GL_COMPILE_STATUS, &ok);
+    if (ok) return true;
+    char buf[2048];
+    if (program)
+        glGetProgramInfoLog(object, sizeof buf, nullptr, buf);
+    else
+        glGetShaderInfoLog(object, sizeof buf, nullptr, buf);
+    log::Error("shader {} failed: {}", program ? "link" : "compile", buf);
+    return false;
+}
+
 unsigned Compile(unsigned type, const char* body, const std::string& defines) {
     const char* header = IsGles()
                              ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
@@ -161,16 +178,9 @@ unsigned Compile(unsigned type, const char* body, const std::string& defines) {
     const unsigned s = glCreateShader(type);
     glShaderSource(s, 3, src, nullptr);
     glCompileShader(s);
-    int ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char buf[2048];
-        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-        log::Error("shader compile failed: {}", buf);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
+    if (Succeeded(s, false)) return s;
+    glDeleteShader(s);
+    return 0;
 }
 
 unsigned Link(const std::string& defines) {
@@ -187,16 +197,9 @@ unsigned Link(const std::string& defines) {
     glLinkProgram(p);
     glDeleteShader(vs);
     glDeleteShader(fs);
-    int ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char buf[2048];
-        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
-        log::Error("shader link failed: {}", buf);
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
+    if (Succeeded(p, true)) return p;
+    glDeleteProgram(p);
+    return 0;
 }
 
 }  // namespace
