@@ -66,10 +66,11 @@ while IFS= read -r room; do
     shot "rooms/$s-free" "$TW" "$TH" --after 7 --no-hud --room-view "$room"
 done < <(sed -nE 's/^room +[^ ]+ +"([^"]+)".*/\1/p' "$root/assets/maps/base.map")
 
-# The flooded cargo yard of find-blocks (its camera is always from above): the runners' pen
-# before the chase, then the chase.
-MODE=findblocks shot yard/cargo-yard-start "$TW" "$TH" --after 4 --no-hud --fb-autopilot
-MODE=findblocks shot yard/cargo-yard-chase "$TW" "$TH" --after 8 --no-hud --fb-autopilot
+# The flooded cargo yard of find-blocks (its camera is always from above), the scene alone
+# in an offline room (the same every run, unlike a room through the service): the runners'
+# pen before the chase, then the chase.
+shot yard/cargo-yard-start "$TW" "$TH" --after 4 --no-hud --fb-autopilot --scene findblocks
+shot yard/cargo-yard-chase "$TW" "$TH" --after 8 --no-hud --fb-autopilot --scene findblocks
 
 shot crowd-30 "$W" "$H" --after 6.5 --players 30
 # Free play: the local character is crew, whose light the sabotage takes (seen from above,

@@ -51,12 +51,13 @@ int main(int argc, char** argv) {
     cli.add_option("--run-for", o.runFor, "headless: stop after this many seconds")
         ->check(CLI::Range(0.0f, 1e6f));
     std::string scene = "menu";
-    std::vector<std::string> scenes = {"menu", "match", "walk", "viewer", "map"};
+    std::vector<std::string> scenes = {"menu", "match", "walk", "viewer", "map", "findblocks"};
     for (const std::string& t : TaskSceneNames()) scenes.push_back(t);
     cli.add_option(
            "--scene", scene,
            "first scene: menu, match (a match in --mode), walk (walk-about), viewer (engine "
-           "showcase), map (map viewer), or a mini-game panel: task-pipe, task-passcode, "
+           "showcase), map (map viewer), findblocks (the find-blocks arena alone, an offline room), "
+           "or a mini-game panel: task-pipe, task-passcode, "
            "task-switch, ...")
         ->check(CLI::IsMember(scenes));
     bool taskDemo = false;
@@ -156,9 +157,10 @@ int main(int argc, char** argv) {
         });
     }
     const int task = RegisterTaskScenes(app, scene.c_str(), taskDemo);
-    const int first = task >= 0           ? task
-                      : scene == "map"    ? kMapViewerScene
-                      : scene == "viewer" ? kViewerScene
-                                          : kWalkScene;
+    const int first = task >= 0                  ? task
+                      : scene == "findblocks"    ? SceneIndex::FindBlocks
+                      : scene == "map"           ? kMapViewerScene
+                      : scene == "viewer"        ? kViewerScene
+                                                 : kWalkScene;
     return engine::platform::RunDesktop(app, o, [first](engine::App& a) { a.LoadSceneNow(first); });
 }
