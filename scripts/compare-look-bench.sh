@@ -40,6 +40,6 @@ for m in single threads; do
     o=$(median "$out/old.$m")
     n=$(median "$out/new.$m")
     printf '%-8s old %6.1f ms  new %6.1f ms  ratio %.2f   (old runs: %s; new runs: %s)\n' "$m" "$o" "$n" \
-        "$(echo "$n / $o" | bc -l)" "$(sort -g "$out/old.$m" | tr '\n' ' ')" \
+        "$(awk -v n="$n" -v o="$o" 'BEGIN {print n / o}')" "$(sort -g "$out/old.$m" | tr '\n' ' ')" \
         "$(sort -g "$out/new.$m" | tr '\n' ' ')"
 done
