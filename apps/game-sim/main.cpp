@@ -177,6 +177,10 @@ int Report(const Common& c, const std::vector<sim::MatchResult>& results, double
 }
 
 int RunOfflineCmd(const Common& c, int matches, int threads) {
+    if (auto map = sim::CheckShippedMap(); !map) {
+        std::fprintf(stderr, "game-sim: %s\n", map.error().c_str());
+        return 2;
+    }
     sim::OfflineConfig cfg;
     cfg.players = c.players;
     cfg.imposters = c.imposters;

@@ -5,6 +5,8 @@
 // run on any number of threads and give the same results.
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -32,6 +34,8 @@ struct OfflineConfig {
     float afterSeconds = 2;    // stepped after "GameOver", so a second one would be seen
     /// Designer values to play with instead of the shipped ones.
     Design design;
+    /// Assets folder of every match's App; empty: the default one.
+    std::filesystem::path assetsDir;
     /// Called (from any worker thread, one call at a time) after each match with the count done.
     std::function<void(int done)> progress;
 };
@@ -60,6 +64,8 @@ private:
     std::unique_ptr<MatchLog> m_log;
     std::unique_ptr<engine::App> m_app;
     std::unique_ptr<SeenOutcome> m_seen;
+    /// The match was built on something other than the shipped map or data.
+    std::vector<std::string> m_setupFailures;
 };
 
 /// Plays match `index` of `cfg` to its end or the limit.
