@@ -364,6 +364,9 @@ int main(int argc, char** argv) {
     sweep->add_option("--title", sweepArgs.title, "the chart's title");
     sweep->add_flag("--model", sweepArgs.model, "also show the death-process model");
     sweep->add_flag("--check", sweepArgs.check, "fail (exit 1) on any broken match invariant");
+    sweep->add_flag("--online-rules", sweepArgs.onlineRules,
+                    "play the online records and rules (no parity win, the bots' default ratios) "
+                    "at simulation pace: a room half of bots without the network");
 
     auto* findblocks =
         cli.add_subcommand("findblocks", "play find-blocks matches headless and report");

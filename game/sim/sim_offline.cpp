@@ -14,6 +14,7 @@
 #include "game/bots/bot_template.h"
 #include "game/map/match_map_scene.h"
 #include "game/match/game_data.h"
+#include "game/match/game_manager.h"
 #include "game/match/match_scene.h"
 #include "game/match/mode_selection.h"
 #include "game/match/player_manager_local.h"
@@ -54,7 +55,20 @@ OfflineMatch::OfflineMatch(const OfflineConfig& cfg, int index)
     GameData::NickName() = "Me";
     ModeSelection::MenuActivated();
     PlayerManagerLocal::localBot() = true;
-    ModeSelection::RoomListOffline(cfg.players, cfg.imposters);
+    if (cfg.onlineRules) {
+        // An online room keeps its record's cooldown and the bots' ratios as they are.
+        GameSetting& record = cfg.players <= 10 ? data.defaultsetting10online : data.defaultsetting30online;
+        const float cooldown = record.KillCoolDown;
+        const int killRatio = GameData::AiKillRatio();
+        const int taskRatio = GameData::AiTaskSubmitRatio();
+        ModeSelection::OfflineStart(cfg.players, cfg.imposters, record);
+        record.KillCoolDown = cooldown;
+        GameData::AiKillRatio() = killRatio;
+        GameData::AiTaskSubmitRatio() = taskRatio;
+        GameManager::hooks().winRules = [] { return NetworkMode::Online; };
+    } else {
+        ModeSelection::RoomListOffline(cfg.players, cfg.imposters);
+    }
     app.Step(cfg.dt);  // the load happens at the end of this frame
     // The HUD sets the task goal when it binds the local human; with no human, do it here.
     if (TaskManager* tasks = TaskManager::instance()) tasks->InitlizeMe();

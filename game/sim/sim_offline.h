@@ -34,6 +34,11 @@ struct OfflineConfig {
     float afterSeconds = 2;    // stepped after "GameOver", so a second one would be seen
     /// Designer values to play with instead of the shipped ones.
     Design design;
+    /// The online rule set at simulation pace: the size's online settings record as it stands
+    /// (its own kill cooldown, no tuning row), the bots' default kill and task ratios, and no
+    /// parity win. Every seat is played by the bot brain, as the online simulator plays a
+    /// room's human seats, so this is a room half of bots without the network.
+    bool onlineRules = false;
     /// Assets folder of every match's App; empty: the default one.
     std::filesystem::path assetsDir;
     /// Called (from any worker thread, one call at a time) after each match with the count done.

@@ -111,6 +111,7 @@ engine::Result<std::vector<SweepCell>> RunSweep(const SweepConfig& cfg) {
             oc.dt = cfg.dt;
             oc.design = designs[ci];
             oc.assetsDir = cfg.assetsDir;
+            oc.onlineRules = cfg.onlineRules;
             const int before = done;
             oc.progress = [&, before](int d) {
                 done = before + d;

@@ -29,6 +29,8 @@ struct SweepConfig {
     float dt = 1.0f / 60.0f;
     /// The designer data the values apply to (the shipped file's text).
     std::string gameDataText;
+    /// Play the online rule set (OfflineConfig::onlineRules).
+    bool onlineRules = false;
     /// Assets folder of the matches; empty: the default one.
     std::filesystem::path assetsDir;
     /// After each match: matches done over the whole grid and their total.

@@ -76,6 +76,23 @@ TEST(SimDesign, AValuePatchedToItsShippedValueReplaysTheShippedMatches) {
     engine::log::SetConsoleLevel(engine::log::Level::Info);
 }
 
+// The online rule set in a local match: imposters at parity play on until no crewmate is
+// left, with the online record's cooldown rather than the tuning row's.
+TEST(SimDesign, OnlineRulesPlayWithoutTheParityWin) {
+    engine::log::SetConsoleLevel(engine::log::Level::Error);
+    sim::OfflineConfig cfg = TenPlayers(3);
+    cfg.imposters = 4;  // offline: parity after two kills
+    const sim::Table offline = sim::Aggregate(sim::RunOffline(cfg), 0);
+    cfg.onlineRules = true;
+    const sim::Table online = sim::Aggregate(sim::RunOffline(cfg), 0);
+    engine::log::SetConsoleLevel(engine::log::Level::Info);
+    EXPECT_EQ(offline.impParity, 3);
+    EXPECT_EQ(online.finished, 3);
+    EXPECT_EQ(online.failures, 0);
+    EXPECT_EQ(online.impParity, 0);
+    EXPECT_GT(online.kills, offline.kills) << "the crew is hunted to the last";
+}
+
 // An assets folder like the shipped one but with a broken map and game data file.
 class BrokenAssets : public ::testing::Test {
 protected:
