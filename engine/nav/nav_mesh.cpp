@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -100,6 +101,11 @@ bool SameBox(const NavBox& a, const NavBox& b) {
     return glm::length(a.center - b.center) < 0.05f &&
            glm::length(a.halfExtents - b.halfExtents) < 0.05f &&
            std::fabs(std::remainder(a.yawDegrees - b.yawDegrees, 180.0f)) < 1.0f;
+}
+
+std::uint64_t NextVersion() {
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
 }
 
 }  // namespace
@@ -334,6 +340,7 @@ Result<std::shared_ptr<NavMesh>> NavMesh::Build(const NavMeshSource& source,
 Result<bool> NavMesh::Init(std::vector<unsigned char> blob, const NavMeshSource& source) {
     nav_detail::MeshData& d = *m_data;
     d.nearest.clear();
+    m_version = NextVersion();
     d.blob = std::move(blob);
     // Detour trusts the counts in the header; check they fit the data first.
     if (d.blob.size() < sizeof(dtMeshHeader)) return Error{"navmesh data too short"};
@@ -551,6 +558,7 @@ void NavMesh::ApplyFlags(std::uint32_t poly) {
     const unsigned short flags = d.blockCount[poly] ? (kFlagWalk | kFlagBlocked) : kFlagWalk;
     d.nav->setPolyFlags(ref, flags);
     d.nearest.clear();
+    m_version = NextVersion();
 }
 
 void NavMesh::SetBlocked(const NavBox& volume, bool blocked) {
