@@ -475,9 +475,7 @@ bool NavMesh::SamplePosition(const glm::vec3& p, float maxDistance, glm::vec3& o
     const float ext[3] = {maxDistance, maxDistance, maxDistance};
     dtPolyRef ref = 0;
     float nearest[3];
-    if (dtStatusFailed(m_data->FindNearest(&p.x, ext, &ref, nearest)) ||
-        !ref)
-        return false;
+    if (dtStatusFailed(m_data->FindNearest(&p.x, ext, &ref, nearest)) || !ref) return false;
     out = glm::make_vec3(nearest);
     return glm::length(out - p) <= maxDistance;
 }

@@ -36,10 +36,8 @@ OfflineMatch::OfflineMatch(const OfflineConfig& cfg, int index)
     : m_cfg(cfg), m_log(std::make_unique<MatchLog>()), m_seen(std::make_unique<SeenOutcome>()) {
     m_result.index = index;
     m_result.seed = cfg.seed + static_cast<std::uint64_t>(index);
-    m_app = std::make_unique<engine::App>(
-        engine::AppConfig{.name = fmt::format("sim-{}", index),
-                          .seed = m_result.seed,
-                          .assetsDir = cfg.assetsDir});
+    m_app = std::make_unique<engine::App>(engine::AppConfig{
+        .name = fmt::format("sim-{}", index), .seed = m_result.seed, .assetsDir = cfg.assetsDir});
     engine::App& app = *m_app;
     engine::App::Scope scope(app);
     if (cfg.design.data) GameData::Use(app, *cfg.design.data);
@@ -57,7 +55,8 @@ OfflineMatch::OfflineMatch(const OfflineConfig& cfg, int index)
     PlayerManagerLocal::localBot() = true;
     if (cfg.onlineRules) {
         // An online room keeps its record's cooldown and the bots' ratios as they are.
-        GameSetting& record = cfg.players <= 10 ? data.defaultsetting10online : data.defaultsetting30online;
+        GameSetting& record =
+            cfg.players <= 10 ? data.defaultsetting10online : data.defaultsetting30online;
         const float cooldown = record.KillCoolDown;
         const int killRatio = GameData::AiKillRatio();
         const int taskRatio = GameData::AiTaskSubmitRatio();
@@ -75,14 +74,14 @@ OfflineMatch::OfflineMatch(const OfflineConfig& cfg, int index)
     Observe(app, *m_log, *m_seen, true);
     // The game carries on with built-in stand-ins for a broken file; a measurement must not.
     if (!cfg.design.data && GameData::AssetIsBuiltIn(app))
-        m_setupFailures.push_back(fmt::format(
-            "match {} (seed {}) played the built-in game data: {} did not load", index,
-            m_result.seed, GameData::kAssetPath));
+        m_setupFailures.push_back(
+            fmt::format("match {} (seed {}) played the built-in game data: {} did not load", index,
+                        m_result.seed, GameData::kAssetPath));
     const MatchMapScene* map = MatchMapScene::Find(app);
     if (!map || map->map().file.file != MatchMap::kBaseMapPath)
-        m_setupFailures.push_back(fmt::format(
-            "match {} (seed {}) played the built-in fallback map: {} did not load", index,
-            m_result.seed, MatchMap::kBaseMapPath));
+        m_setupFailures.push_back(
+            fmt::format("match {} (seed {}) played the built-in fallback map: {} did not load",
+                        index, m_result.seed, MatchMap::kBaseMapPath));
 }
 
 OfflineMatch::~OfflineMatch() = default;

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <string>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/sim/sim_events.h"

@@ -158,7 +158,8 @@ engine::Result<bool> CheckShippedMap(const std::filesystem::path& assetsDir) {
     const engine::Resources res = ResourcesAt(assetsDir);
     const MatchMapLoad load = MatchMap::Load(res);
     if (load.ok()) return true;
-    const std::string first = load.errors.empty() ? std::string("no map") : load.errors.front().Describe(load.file);
+    const std::string first =
+        load.errors.empty() ? std::string("no map") : load.errors.front().Describe(load.file);
     return engine::Error{fmt::format(
         "{} under {} does not load ({} error(s), the first: {}); the game would play the built-in "
         "fallback map instead, so nothing is measured",

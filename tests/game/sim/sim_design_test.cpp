@@ -99,8 +99,9 @@ protected:
     void SetUp() override {
         const fs::path real = engine::Resources().root();
         m_dir = fs::temp_directory_path() /
-                ("sim-broken-assets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+                ("sim-broken-assets-" +
+                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         fs::remove_all(m_dir);
         fs::create_directories(m_dir / "maps");
         fs::create_directories(m_dir / "data");
@@ -129,7 +130,8 @@ TEST_F(BrokenAssets, ARunOnTheBuiltInStandInsIsRefused) {
     EXPECT_TRUE(sim::CheckShippedMap()) << "the shipped map loads";
     auto broken = sim::ShippedGameDataText(m_dir);
     ASSERT_TRUE(broken) << broken.error();
-    EXPECT_FALSE(sim::MakeDesign(*broken, {})) << "the broken game data is refused before any match";
+    EXPECT_FALSE(sim::MakeDesign(*broken, {}))
+        << "the broken game data is refused before any match";
 
     // The sweep stops before playing.
     sim::SweepConfig sweep;
