@@ -9,14 +9,17 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/platform/desktop.h"
+#include "character_trace.h"
 #include "find_blocks_shot.h"
 #include "game/actions/action_hud.h"
+#include "game/match/color_symbols.h"
 #include "game/match/network_mode.h"
 #include "hud_stage.h"
 #include "look_shot.h"
 #include "map_viewer_scene.h"
 #include "match_launch.h"
 #include "room_service_setup.h"
+#include "lobby_shot.h"
 #include "meeting_shot.h"
 #include "task_scene.h"
 #include "viewer_scene.h"
@@ -76,6 +79,10 @@ int main(int argc, char** argv) {
                    "decide the match after this many seconds (screenshots)")
         ->check(CLI::Range(0.0f, 3600.0f));
     cli.add_option("--meeting-after", MeetingShotAfter(), "call a meeting after S seconds of play (screenshots)");
+    cli.add_flag("--lobby-walk", LobbyShot().walk, "walk the own avatar about the room lobby (screenshots)");
+    cli.add_flag("--lobby-corner", LobbyShot().corner, "walk the own avatar to the appearance corner (screenshots)");
+    cli.add_option("--say", LobbyShot().say, "send this lobby chat line once in a room (repeatable)");
+    cli.add_option("--say-every", LobbyShot().sayEvery, "say the --say lines again every S seconds");
     cli.add_option("--room-view", LookShotOptions().room,
                    "put the local character in this room of the map once play starts (screenshots)");
     cli.add_flag("--free-look", LookShotOptions().freeLook, "switch to the free-look camera once play starts");
@@ -106,6 +113,11 @@ int main(int argc, char** argv) {
                  "walk a few steps, let a ghost float by and open the chat (screenshots)");
     bool topDown = false;
     cli.add_flag("--top-down", topDown, "switch to the view from above once play starts");
+    CharacterTraceOptions trace;
+    cli.add_option("--trace-characters", trace.every,
+                   "log every character's position every S seconds of play (network checks)")
+        ->check(CLI::Range(0.0f, 60.0f));
+    cli.add_flag("--stroll", trace.stroll, "walk the local character round a square once play starts");
     CLI11_PARSE(cli, argc, argv);
     o.window.vsync = !noVsync;
     o.screenshot = screenshot;
@@ -113,6 +125,7 @@ int main(int argc, char** argv) {
 
     if (modeOpt->count() > 0 && scene == "menu") scene = "match";
     ActionHud::RegisterIcons();
+    ColorSymbols::RegisterIcons();
     engine::AppConfig config;
     config.name = "game";
     // Stored preferences (identity, campaign progress, the held seat) outlive the run.
@@ -127,12 +140,14 @@ int main(int argc, char** argv) {
     app.RegisterScene(kWalkScene, "walk", BuildWalkScene);
     RegisterMatchScenes(app, launch);
     InstallMeetingShot(app);
+    InstallLobbyShot(app);
     InstallLookShot(app);
     InstallFindBlocksShot(app, fbFinish, fbFinishAfter, fbAutopilot);
     if (scene == "menu" || scene == "match") {
         SetUpRoomService(app, server);
         return engine::platform::RunDesktop(app, o, [&launch, stageBody, stagePlay, topDown, scene,
-                                                     joinRoom](engine::App& a) {
+                                                     joinRoom, trace](engine::App& a) {
+            InstallCharacterTrace(a, trace);
             if (scene == "menu") {
                 a.LoadSceneNow(SceneIndex::Menu);
                 if (!joinRoom.empty()) JoinFromMenu(a, joinRoom);
