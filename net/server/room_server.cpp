@@ -3,6 +3,7 @@
 #include "net/server/room_server.h"
 
 #include <enet/enet.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
@@ -104,6 +105,11 @@ int64_t RoomServer::NowMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+int64_t RoomServer::NowUs() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 engine::Result<bool> RoomServer::Start() {
     if (m_started) return engine::Error{"already started"};
     InitEnetOnce();
@@ -112,6 +118,7 @@ engine::Result<bool> RoomServer::Start() {
     const auto& lim = m_config.limits;
     m_nameHost = CreateHost(m_config.bindAddress, m_config.nameServerPort, lim, m_nameServerPort, err);
     if (!m_nameHost) return engine::Error{"name server: " + err};
+    m_nameSlots = HostSlots(m_nameHost);
     for (const auto& rc : m_config.regions) {
         Region r;
         r.code = rc.code;
@@ -120,6 +127,7 @@ engine::Result<bool> RoomServer::Start() {
             Shutdown();
             return engine::Error{"region " + rc.code + ": " + err};
         }
+        r.slots = HostSlots(r.host);
         m_regions.push_back(std::move(r));
     }
     m_started = true;
@@ -163,6 +171,10 @@ void RoomServer::Shutdown() {
     m_wsPeers.clear();
     m_peersByAddress.clear();
     m_streamRooms.clear();
+    m_streamsSinceUs = -1;
+    m_timedRooms.clear();
+    m_nameSlots.Restore();
+    for (auto& r : m_regions) r.slots.Restore();
     for (ENetHost* h : hosts) enet_host_destroy(h);
     m_nameHost = nullptr;
     m_regions.clear();
@@ -176,30 +188,33 @@ void RoomServer::Run(const std::atomic<bool>& stop) {
     Shutdown();
 }
 
+bool RoomServer::WaitForTraffic(int64_t us) const {
+    std::array<pollfd, 16> fds{};
+    size_t n = 0;
+    fds[n++] = {m_nameHost->socket, POLLIN, 0};
+    for (const auto& r : m_regions)
+        if (n < fds.size()) fds[n++] = {r.host->socket, POLLIN, 0};
+    const timespec ts{time_t(us / 1'000'000), long(us % 1'000'000) * 1000};
+    return ppoll(fds.data(), nfds_t(n), &ts, nullptr) > 0;
+}
+
 void RoomServer::Step(int64_t nowMs, int timeoutMs) {
     if (!m_started) return;
     m_now = nowMs;
     RunQueuedTasks();
     const int64_t entryWallMs = NowMs();
-    std::vector<std::pair<ENetHost*, int>> hosts;
-    hosts.emplace_back(m_nameHost, -1);
-    for (size_t i = 0; i < m_regions.size(); ++i) hosts.emplace_back(m_regions[i].host, int(i));
+    std::vector<std::tuple<ENetHost*, int, HostSlots*>> hosts;
+    hosts.emplace_back(m_nameHost, -1, &m_nameSlots);
+    for (size_t i = 0; i < m_regions.size(); ++i)
+        hosts.emplace_back(m_regions[i].host, int(i), &m_regions[i].slots);
 
-    // A pending stream batch shortens the wait to its due time.
-    if (int64_t due = FlushStreams(nowMs, false); due >= 0)
-        timeoutMs = int(std::clamp<int64_t>(due - nowMs, 0, int64_t(timeoutMs)));
-    if (timeoutMs > 0) {
-        ENetSocketSet set;
-        ENET_SOCKETSET_EMPTY(set);
-        ENetSocket maxSock = 0;
-        for (auto& [h, r] : hosts) {
-            ENET_SOCKETSET_ADD(set, h->socket);
-            maxSock = std::max(maxSock, h->socket);
-        }
-        enet_socketset_select(maxSock, &set, nullptr, uint32_t(timeoutMs));
-    }
+    // States held back under load shorten the wait to the end of their window.
+    int64_t waitUs = int64_t(timeoutMs) * 1000;
+    if (m_streamsSinceUs >= 0)
+        waitUs = std::clamp<int64_t>(m_streamsSinceUs + m_config.streamBatchUs - NowUs(), 0, waitUs);
+    if (waitUs > 0) WaitForTraffic(waitUs);
     const auto handleStart = std::chrono::steady_clock::now();
-    for (auto& [h, region] : hosts) {
+    for (auto& [h, region, slots] : hosts) {
         ENetEvent ev;
         // Each service call receives a batch of datagrams; check_events drains
         // what that batch produced without sending in between.
@@ -218,23 +233,31 @@ void RoomServer::Step(int64_t nowMs, int timeoutMs) {
                 }
             } while (enet_host_check_events(h, &ev) > 0);
         }
+        slots->Grow();
     }
     // The caller's clock, advanced by the time spent waiting and handling.
     m_now = nowMs + (NowMs() - entryWallMs);
     PollWebSockets(nowMs);
-    FlushStreams(m_now, false);
-    // Seat and room lifetimes are counted in seconds: walking every room on
-    // every round would cost more than it gains.
+    // Idle, states go out at once. When datagrams already wait behind this
+    // pass the loop is behind: states gather (up to the batch window) so that
+    // each member gets them in fewer, larger packets.
+    if (m_streamsSinceUs >= 0 &&
+        (NowUs() - m_streamsSinceUs >= m_config.streamBatchUs || !WaitForTraffic(0)))
+        FlushStreams();
+    // Seat and room lifetimes are counted in seconds: twenty looks a second do.
     if (nowMs - m_lastTimersMs >= 50) {
         m_lastTimersMs = nowMs;
         RunRoomTimers(nowMs);
     }
     DropIdlePeers(nowMs);
     SendLobbyUpdates(nowMs);
-    for (auto& [h, r] : hosts) enet_host_flush(h);
+    for (auto& [h, r, slots] : hosts) enet_host_flush(h);
     m_stats.ticks.Add(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - handleStart).count());
-    if (NowMs() - m_lastPublishMs >= 100) PublishMetrics();
+    if (NowMs() - m_lastPublishMs >= 100) {
+        for (auto& [h, r, slots] : hosts) slots->Fit();
+        PublishMetrics();
+    }
 }
 
 std::shared_ptr<const MetricsSnapshot> RoomServer::Metrics() const {

@@ -81,10 +81,10 @@ struct ServerConfig {
     int peerTimeoutMs = 10000;
     /// Also accept browser peers over WebSockets, on the TCP ports of the same numbers.
     bool webSockets = true;
-    /// State streams of one room are gathered for up to this long and sent to
-    /// each member as one batch (clients send on ticks of the server clock,
-    /// so one window holds nearly every member's update).
-    int streamBatchMs = 2;
+    /// State streams go out as soon as the loop has handled what arrived; while
+    /// more datagrams wait behind a pass (the server is under load) a room's
+    /// states gather for up to this long and go to each member as one batch.
+    int streamBatchUs = 2000;
     uint32_t maxStreamBatchBytes = 1100;  ///< a batch is sent early when it grows past this
 };
 
