@@ -11,7 +11,10 @@ namespace {
 constexpr size_t kTopCheck = 16;
 }  // namespace
 
-size_t HostSlots::Headroom(size_t used) { return std::max<size_t>(64, used / 4); }
+// One service call takes in up to 256 datagrams, and a connect that finds no
+// free slot is dropped (the client retries after its round-trip time-out, so
+// a join storm would stall): that many free slots take a burst of connects.
+size_t HostSlots::Headroom(size_t used) { return std::max<size_t>(256, used / 2); }
 
 HostSlots::HostSlots(ENetHost* host) : m_host(host), m_capacity(host ? host->peerCount : 0) {
     if (m_host) m_host->peerCount = std::min(m_capacity, Headroom(0));
@@ -26,7 +29,7 @@ void HostSlots::Grow() {
     for (size_t i = window > kTopCheck ? window - kTopCheck : 0; i < window && !crowded; ++i)
         crowded = m_host->peers[i].state != ENET_PEER_STATE_DISCONNECTED;
     if (!crowded) return;
-    m_host->peerCount = std::min(m_capacity, window + Headroom(window));
+    m_host->peerCount = std::min(m_capacity, std::max(window * 2, window + Headroom(window)));
 }
 
 void HostSlots::Fit() {
