@@ -1,5 +1,7 @@
 // In-room operations: leaving, properties with their access rules, room
 // options, the master client, scene loading, RPC relay with buffering, streams.
+#include <enet/enet.h>
+
 #include <algorithm>
 
 #include "net/protocol/stream_batch.h"
@@ -510,20 +512,40 @@ void RoomServer::OnStream(PeerState& p, const Request& req) {
 void RoomServer::FlushStreams(GameRoom& room) {
     if (!room.pendingStreams.empty()) {
         // Entries are relative to the newest stamp; they lie within a few ticks of it.
-        uint16_t base = room.pendingStreams.back().stamp;
-        for (auto& [nr, a] : room.actors) {
-            if (!a.peer) continue;
+        const uint16_t base = room.pendingStreams.back().stamp;
+        auto frameWithout = [&](int skip) {
             Bytes payload;
             BeginEventBatch(payload, base);
             for (const auto& ps : room.pendingStreams)
-                if (ps.sender != nr)
+                if (ps.sender != skip)
                     AppendEventEntry(payload, StreamEntry{ps.sender, ps.viewId, ps.stamp, ps.data},
                                      base);
-            if (payload.size() <= 2) continue;
+            if (payload.size() <= 2) return Bytes{};
             auto ev = Ev(EventCode::Stream);
             ev.params.Set(Param::Data, Value(std::move(payload)));
-            Send(*a.peer, Encode(ev), kChannelStream, false, "stream batch");
+            return Encode(ev);
+        };
+        std::vector<int> senders;
+        for (const auto& ps : room.pendingStreams)
+            if (std::find(senders.begin(), senders.end(), ps.sender) == senders.end())
+                senders.push_back(ps.sender);
+        // Members who sent nothing in this batch get every state: one packet,
+        // shared. Each sender gets the others' states.
+        ENetPacket* shared = nullptr;
+        for (auto& [nr, a] : room.actors) {
+            if (!a.peer) continue;
+            if (std::find(senders.begin(), senders.end(), nr) != senders.end()) {
+                if (Bytes frame = frameWithout(nr); !frame.empty())
+                    Send(*a.peer, frame, kChannelStream, false, "stream batch");
+                continue;
+            }
+            if (!shared) {
+                const Bytes frame = frameWithout(0);
+                shared = enet_packet_create(frame.data(), frame.size(), 0);
+            }
+            SendPacket(*a.peer, shared, kChannelStream, "stream batch");
         }
+        if (shared && shared->referenceCount == 0) enet_packet_destroy(shared);
     }
     room.pendingStreams.clear();
     m_streamRooms.erase(&room);
