@@ -65,7 +65,8 @@ struct Scenario {
 };
 
 struct Options {
-    int procs = 8;
+    // Client processes: too few and they, not the server, set the knee.
+    int procs = std::max(2, int(std::thread::hardware_concurrency()) - 1);
     cpu_set_t serverCpus{}, clientCpus{};
     bool pinServer = false, pinClients = false;
     std::vector<std::string> serverArgs;

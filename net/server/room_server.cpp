@@ -188,14 +188,18 @@ void RoomServer::Run(const std::atomic<bool>& stop) {
     Shutdown();
 }
 
-bool RoomServer::WaitForTraffic(int64_t us) const {
-    std::array<pollfd, 16> fds{};
+uint64_t RoomServer::WaitForTraffic(int64_t us) const {
+    std::array<pollfd, 64> fds{};
     size_t n = 0;
     fds[n++] = {m_nameHost->socket, POLLIN, 0};
     for (const auto& r : m_regions)
         if (n < fds.size()) fds[n++] = {r.host->socket, POLLIN, 0};
     const timespec ts{time_t(us / 1'000'000), long(us % 1'000'000) * 1000};
-    return ppoll(fds.data(), nfds_t(n), &ts, nullptr) > 0;
+    if (ppoll(fds.data(), nfds_t(n), &ts, nullptr) <= 0) return 0;
+    uint64_t readable = m_regions.size() + 1 > fds.size() ? ~uint64_t(0) : 0;  // unpolled: assume so
+    for (size_t i = 0; i < n; ++i)
+        if (fds[i].revents != 0) readable |= uint64_t(1) << i;
+    return readable;
 }
 
 void RoomServer::Step(int64_t nowMs, int timeoutMs) {
@@ -212,13 +216,24 @@ void RoomServer::Step(int64_t nowMs, int timeoutMs) {
     int64_t waitUs = int64_t(timeoutMs) * 1000;
     if (m_streamsSinceUs >= 0)
         waitUs = std::clamp<int64_t>(m_streamsSinceUs + m_config.streamBatchUs - NowUs(), 0, waitUs);
-    if (waitUs > 0) WaitForTraffic(waitUs);
+    uint64_t readable = waitUs > 0 ? WaitForTraffic(waitUs) : ~uint64_t(0);
+    // A host with nothing to read is still serviced now and then: ENet checks
+    // time-outs, retransmits and pings there.
+    if (entryWallMs - m_lastFullServiceMs >= 10) {
+        m_lastFullServiceMs = entryWallMs;
+        readable = ~uint64_t(0);
+    }
     const auto handleStart = std::chrono::steady_clock::now();
-    for (auto& [h, region, slots] : hosts) {
+    bool behind = false;
+    for (size_t i = 0; i < hosts.size(); ++i) {
+        auto& [h, region, slots] = hosts[i];
+        if (i < 64 && !(readable & (uint64_t(1) << i))) continue;
         ENetEvent ev;
         // Each service call receives a batch of datagrams; check_events drains
-        // what that batch produced without sending in between.
-        for (int rounds = 0; rounds < 64; ++rounds) {
+        // what that batch produced without sending in between; a call that
+        // finds nothing means the socket is drained.
+        int rounds = 0;
+        for (; rounds < 64; ++rounds) {
             int got = enet_host_service(h, &ev, 0);
             if (got <= 0) break;
             do {
@@ -233,16 +248,17 @@ void RoomServer::Step(int64_t nowMs, int timeoutMs) {
                 }
             } while (enet_host_check_events(h, &ev) > 0);
         }
+        // Datagrams that arrived while the first batch was handled: the loop is busy.
+        behind = behind || rounds >= 2;
         slots->Grow();
     }
     // The caller's clock, advanced by the time spent waiting and handling.
     m_now = nowMs + (NowMs() - entryWallMs);
     PollWebSockets(nowMs);
-    // Idle, states go out at once. When datagrams already wait behind this
-    // pass the loop is behind: states gather (up to the batch window) so that
-    // each member gets them in fewer, larger packets.
-    if (m_streamsSinceUs >= 0 &&
-        (NowUs() - m_streamsSinceUs >= m_config.streamBatchUs || !WaitForTraffic(0)))
+    // Idle, states go out at once. When more datagrams kept arriving during
+    // the pass the loop is busy: states gather (up to the batch window) so
+    // that each member gets them in fewer, larger packets.
+    if (m_streamsSinceUs >= 0 && (!behind || NowUs() - m_streamsSinceUs >= m_config.streamBatchUs))
         FlushStreams();
     // Seat and room lifetimes are counted in seconds: twenty looks a second do.
     if (nowMs - m_lastTimersMs >= 50) {

@@ -233,8 +233,9 @@ private:
     void RunRoomTimers(int64_t nowMs);
     /// Has the room timers look at `room` (a seat may expire or it may be empty).
     void WatchTimers(GameRoom& room) { m_timedRooms.insert(&room); }
-    /// Waits up to `us` microseconds for a datagram on any host; true when one waits.
-    bool WaitForTraffic(int64_t us) const;
+    /// Waits up to `us` microseconds for a datagram on any host; answers which
+    /// have one (bit 0 the name server, bit 1 + i region i), 0 after the time-out.
+    uint64_t WaitForTraffic(int64_t us) const;
     /// Drops connections that never authenticated or fell silent (they would
     /// hold a slot for ever) and readers too far behind.
     void DropIdlePeers(int64_t nowMs);
@@ -254,6 +255,7 @@ private:
     uint64_t m_nextPeerId = 1;
     uint64_t m_nextRoomSeq = 1;
     int64_t m_now = 0;
+    int64_t m_lastFullServiceMs = 0;
     int64_t m_lastLobbyMs = 0, m_lastStatsMs = 0, m_lastIdleCheckMs = 0, m_lastTimersMs = 0;
     std::set<GameRoom*> m_streamRooms;  ///< rooms holding states for the next batch
     int64_t m_streamsSinceUs = -1;     ///< when the oldest of those states arrived
