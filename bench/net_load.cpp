@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -316,8 +317,9 @@ double Percentile(std::vector<int64_t>& v, double p) {
     return double(v[k]) / 1e6;
 }
 
-/// The relay in a process of its own; answers its pid and port.
-pid_t StartRelay(size_t maxPeers, uint16_t& port) {
+/// Forks a child that dies with this process and runs `body(writeFd)` as its
+/// whole life; the parent reads what it writes from `readFd`. -1 when it failed.
+pid_t ForkWithPipe(int& readFd, const std::function<int(int)>& body) {
     int fds[2];
     if (pipe(fds) != 0) return -1;
     const pid_t parent = getpid();
@@ -326,14 +328,24 @@ pid_t StartRelay(size_t maxPeers, uint16_t& port) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(1);
         close(fds[0]);
-        _exit(bench::RunEnetRelay(maxPeers, [&](uint16_t p) {
-            WriteAll(fds[1], &p, sizeof p);
-            close(fds[1]);
-        }));
+        const int code = body(fds[1]);
+        close(fds[1]);
+        _exit(code);
     }
     close(fds[1]);
-    if (pid < 0 || !ReadAll(fds[0], &port, sizeof port)) port = 0;
-    close(fds[0]);
+    if (pid < 0) close(fds[0]);
+    readFd = pid < 0 ? -1 : fds[0];
+    return pid;
+}
+
+/// The relay in a process of its own; answers its pid and port.
+pid_t StartRelay(size_t maxPeers, uint16_t& port) {
+    int fd = -1;
+    const pid_t pid = ForkWithPipe(fd, [&](int out) {
+        return bench::RunEnetRelay(maxPeers, [&](uint16_t p) { WriteAll(out, &p, sizeof p); });
+    });
+    if (pid < 0 || !ReadAll(fd, &port, sizeof port)) port = 0;
+    if (fd >= 0) close(fd);
     return pid;
 }
 
@@ -380,14 +392,8 @@ Result Run(Target target, const Scenario& s, const Options& opt) {
     std::vector<pid_t> children;
     std::vector<int> pipes;
     for (int t = 0; t < procs; ++t) {
-        int fds[2];
-        if (pipe(fds) != 0) break;
-        const pid_t parent = getpid();
-        const pid_t pid = fork();
-        if (pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent) _exit(1);
-            close(fds[0]);
+        int fd = -1;
+        const pid_t pid = ForkWithPipe(fd, [&](int out) {
             if (opt.pinClients) sched_setaffinity(0, sizeof opt.clientCpus, &opt.clientCpus);
             Samples samples;
             std::vector<std::unique_ptr<LoadPeer>> mine;
@@ -397,14 +403,12 @@ Result Run(Target target, const Scenario& s, const Options& opt) {
                 else
                     mine.push_back(std::make_unique<RelayPeer>(i, s.players, relayPort, samples, *sh));
             }
-            ClientProcess(mine, s, total, *sh, samples, fds[1]);
-            close(fds[1]);
-            mine.clear();
-            _exit(0);
-        }
-        close(fds[1]);
+            ClientProcess(mine, s, total, *sh, samples, out);
+            return 0;
+        });
+        if (pid < 0) break;
         children.push_back(pid);
-        pipes.push_back(fds[0]);
+        pipes.push_back(fd);
     }
     auto setupDeadline = Clock::now() + std::chrono::seconds(100);
     while (sh->joined.load() < total && !sh->failed.load() && Clock::now() < setupDeadline)

@@ -71,6 +71,10 @@ ENetHost* CreateHost(const std::string& bind, uint16_t port, const ServerLimits&
         return nullptr;
     }
     h->intercept = PingIntercept;
+    // Every client of the host shares its one socket: room for a few tens of
+    // milliseconds of datagrams, so a long pass or a descheduled thread costs
+    // latency rather than drops (the kernel caps it at net.core.rmem_max).
+    enet_socket_set_option(h->socket, ENET_SOCKOPT_RCVBUF, 4 << 20);
     // ENet discards larger packets silently; above our own limit but below this
     // one the peer is dropped with a logged reason. What we send stays within
     // maxSendBytes, so that bounds the other direction.
