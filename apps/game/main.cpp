@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.0f, 3600.0f));
     cli.add_flag("--headless", o.headless,
                  "run without a window (a screenshot then uses an offscreen context)");
-    cli.add_option("--tap", o.taps, "tap these widgets by name after the first frame (repeatable)");
+    cli.add_option("--tap", o.taps, "tap these widgets by name after the first frame (repeatable; NAME@S: after S seconds)");
     cli.add_option("--tap-after", o.tapAfter, "seconds of game time before the taps")
         ->check(CLI::Range(0.0f, 3600.0f));
     cli.add_option("--run-for", o.runFor, "headless: stop after this many seconds")

@@ -214,7 +214,9 @@ public:
     void StartOfflineGame(int players, int imposters, GameSetting& record);
     void StartFreeplayGame();
     void StartMissionsGame();
-    /// Loads the find-blocks scene when the game has one; otherwise logs and stays.
+    /// Find-blocks matchmaking: in the lobby, a random find-blocks room joined or made (the
+    /// room-entry sequence then loads scene 2); with no connection, scene 2 alone; while
+    /// connecting or in a room, nothing. A build without the scene logs and stays.
     void StartFindBlocks();
 
     // Preview character.
@@ -258,10 +260,15 @@ private:
     engine::Routine ChooseColor(std::shared_ptr<std::vector<int>> taken);
     engine::Routine DelayError();
     void ClickFakeRoom();
+    engine::Routine FindBlocksMatchmaking();
+    /// In a room carrying "FindBlocks": everyone there plays scene 2. Answers whether it is one.
+    bool EnterFindBlocksRoom();
 
     bool m_registered = false;
     /// The lobby was joined before the remote configuration arrived: test the cap when it does.
     bool m_capPending = false;
+    /// A find-blocks request is out: its refusal is a failed room creation, not quick play's.
+    bool m_findBlocksAsked = false;
     /// The exclusive panel opened last (a closing panel is still active while it shrinks).
     engine::GameObject* m_open = nullptr;
 };

@@ -46,6 +46,7 @@ void Launcher::OnJoinedRoom() {
     net::Client* c = GameNetwork::Client();
     if (!c) return;
     if (const net::Room* r = c->CurrentRoom()) PreviousJoinRoom() = r->name;
+    if (EnterFindBlocksRoom()) return;
     UpdateRoomprops(true);
     std::string pass;
     PropertyUtils::TryGetRoomProperty(PropertyKeys::Passward, pass);

@@ -240,6 +240,7 @@ private:
     void OnAuthenticated(const Response& r);
     void OnJoinResponse(const Response& r);
     void OnRoomList(const EventMessage& e);
+    void OnRoomListDelta(const EventMessage& e);
     void HandleDisconnected(uint32_t data);
     void ApplyPlayerTable(const Table& t, Player& p);
     void SyncScene();
