@@ -499,9 +499,13 @@ Result Knee(Target target, Scenario s, int start, int step, int maxClients, cons
         if (r.rpcP99 > 100.0 || r.deliveredPerSec < 0.9 * r.expectedPerSec) break;
         last = r;
     }
-    std::printf("knee %-6s: last good %d rooms, %.0f delivered/s, %.2f us/msg\n",
-                target == Target::Relay ? "relay" : "server", last.s.rooms, last.deliveredPerSec,
-                last.UsPerMessage());
+    const char* name = target == Target::Relay ? "relay" : "server";
+    if (last.ok)
+        std::printf("knee %-6s: last good %d rooms, %.0f delivered/s, %.2f us/msg\n", name,
+                    last.s.rooms, last.deliveredPerSec, last.UsPerMessage());
+    else
+        std::printf("knee %-6s: already past it at %d rooms (start lower with --knee-start)\n", name,
+                    start);
     std::fflush(stdout);
     return last;
 }
@@ -596,7 +600,7 @@ int main(int argc, char** argv) {
     Result kr, ks;
     if (relay) kr = Knee(Target::Relay, k, kneeStart, kneeStep, kneeMaxClients, opt);
     if (server) ks = Knee(Target::Server, k, kneeStart, kneeStep, kneeMaxClients, opt);
-    if (relay && server && kr.deliveredPerSec > 0)
+    if (relay && server && kr.ok && ks.ok)
         std::printf("knee ratio server/relay: %.2f\n", ks.deliveredPerSec / kr.deliveredPerSec);
     return 0;
 }
