@@ -11,12 +11,10 @@ namespace {
 constexpr size_t kTopCheck = 16;
 }  // namespace
 
-// One service call takes in up to 256 datagrams, and a connect that finds no
-// free slot is dropped (the client retries after its round-trip time-out, so
-// a join storm would stall): that many free slots take a burst of connects.
-size_t HostSlots::Headroom(size_t used) { return std::max<size_t>(256, used / 2); }
+size_t HostSlots::Headroom(size_t used) const { return std::max(m_minFree, used / 2); }
 
-HostSlots::HostSlots(ENetHost* host) : m_host(host), m_capacity(host ? host->peerCount : 0) {
+HostSlots::HostSlots(ENetHost* host, size_t minFree)
+    : m_host(host), m_capacity(host ? host->peerCount : 0), m_minFree(std::max<size_t>(minFree, 32)) {
     if (m_host) m_host->peerCount = std::min(m_capacity, Headroom(0));
 }
 

@@ -17,8 +17,14 @@ namespace net {
 class HostSlots {
 public:
     HostSlots() = default;
+    /// A connect that finds no free slot in the window is dropped and the
+    /// client retries after its round-trip time-out (half a second and more):
+    /// the window keeps room for a join storm of this many at once (the
+    /// room_join_storm bench: 1,000 joins stall past 256 free slots).
+    static constexpr size_t kDefaultMinFree = 1024;
+
     /// Takes the capacity `host` was created with and narrows its window.
-    explicit HostSlots(ENetHost* host);
+    explicit HostSlots(ENetHost* host, size_t minFree = kDefaultMinFree);
 
     /// After each service round: widens the window when its top slots are
     /// taken or the connected peers come near its end. Costs a few slot reads.
@@ -32,11 +38,12 @@ public:
     size_t Capacity() const { return m_capacity; }
 
     /// Free slots kept above the highest used one.
-    static size_t Headroom(size_t used);
+    size_t Headroom(size_t used) const;
 
 private:
     ENetHost* m_host = nullptr;
     size_t m_capacity = 0;
+    size_t m_minFree = kDefaultMinFree;
 };
 
 }  // namespace net

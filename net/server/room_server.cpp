@@ -122,7 +122,7 @@ engine::Result<bool> RoomServer::Start() {
     const auto& lim = m_config.limits;
     m_nameHost = CreateHost(m_config.bindAddress, m_config.nameServerPort, lim, m_nameServerPort, err);
     if (!m_nameHost) return engine::Error{"name server: " + err};
-    m_nameSlots = HostSlots(m_nameHost);
+    m_nameSlots = HostSlots(m_nameHost, m_config.hostFreeSlots);
     for (const auto& rc : m_config.regions) {
         Region r;
         r.code = rc.code;
@@ -131,7 +131,7 @@ engine::Result<bool> RoomServer::Start() {
             Shutdown();
             return engine::Error{"region " + rc.code + ": " + err};
         }
-        r.slots = HostSlots(r.host);
+        r.slots = HostSlots(r.host, m_config.hostFreeSlots);
         m_regions.push_back(std::move(r));
     }
     m_started = true;
@@ -238,7 +238,10 @@ void RoomServer::Step(int64_t nowMs, int timeoutMs) {
         // finds nothing means the socket is drained.
         int rounds = 0;
         for (; rounds < 64; ++rounds) {
-            int got = enet_host_service(h, &ev, 0);
+            const int got = enet_host_service(h, &ev, 0);
+            // Before the next call takes in up to 256 more connects (a call
+            // that only took connects reports no event).
+            slots->Grow();
             if (got <= 0) break;
             do {
                 switch (ev.type) {
@@ -254,7 +257,6 @@ void RoomServer::Step(int64_t nowMs, int timeoutMs) {
         }
         // Datagrams that arrived while the first batch was handled: the loop is busy.
         behind = behind || rounds >= 2;
-        slots->Grow();
     }
     // The caller's clock, advanced by the time spent waiting and handling.
     m_now = nowMs + (NowMs() - entryWallMs);

@@ -86,6 +86,8 @@ struct ServerConfig {
     /// states gather for up to this long and go to each member as one batch.
     int streamBatchUs = 2000;
     uint32_t maxStreamBatchBytes = 1100;  ///< a batch is sent early when it grows past this
+    /// Free peer slots each host keeps in the window it walks (see HostSlots).
+    uint32_t hostFreeSlots = 1024;
 };
 
 }  // namespace net

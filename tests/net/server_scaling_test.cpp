@@ -25,12 +25,12 @@ struct SlotRig {
     std::vector<ENetPeer*> links;
     std::vector<bool> connected;
 
-    explicit SlotRig(size_t capacity) {
+    SlotRig(size_t capacity, size_t minFree) {
         enet_initialize();
         ENetAddress a{};
         enet_address_set_host_ip(&a, "127.0.0.1");
         server = enet_host_create(&a, capacity, 2, 0, 0);
-        slots = HostSlots(server);
+        slots = HostSlots(server, minFree);
     }
     ~SlotRig() {
         for (ENetHost* c : clients) enet_host_destroy(c);
@@ -72,10 +72,11 @@ struct SlotRig {
 };
 
 TEST(HostSlots, TheWindowFollowsLiveConnectionsWithinTheCapacity) {
-    SlotRig rig(4000);
+    EXPECT_EQ(HostSlots(nullptr).Headroom(0), HostSlots::kDefaultMinFree);
+    SlotRig rig(4000, 128);  // a small window, so that the burst must widen it
     const size_t idle = rig.slots.Window();
     EXPECT_EQ(rig.slots.Capacity(), 4000u);
-    EXPECT_LE(idle, 400u) << "an idle host walks a small window, not its capacity";
+    EXPECT_EQ(idle, 128u) << "an idle host walks a small window, not its capacity";
 
     // A burst larger than the window: every connection gets in, the window grows to hold them.
     rig.Connect(300);
@@ -84,7 +85,7 @@ TEST(HostSlots, TheWindowFollowsLiveConnectionsWithinTheCapacity) {
     ASSERT_EQ(rig.Connected(), 300);
     EXPECT_EQ(rig.server->connectedPeers, 300u);
     EXPECT_GE(rig.slots.Window(), 300u);
-    EXPECT_LE(rig.slots.Window(), 300u + HostSlots::Headroom(300) * 3);
+    EXPECT_LE(rig.slots.Window(), 300u + rig.slots.Headroom(300) * 3);
 
     // Once they are gone the window shrinks back past the free trailing slots.
     rig.DisconnectAll();
@@ -95,7 +96,7 @@ TEST(HostSlots, TheWindowFollowsLiveConnectionsWithinTheCapacity) {
 }
 
 TEST(HostSlots, NeverWidensPastWhatTheHostWasCreatedWith) {
-    SlotRig rig(80);
+    SlotRig rig(80, 64);
     rig.Connect(100);
     rig.Pump(3000, [&] { return rig.Connected() == 80; });
     rig.Pump(300, [] { return false; });  // the refused twenty stay refused
@@ -106,7 +107,11 @@ TEST(HostSlots, NeverWidensPastWhatTheHostWasCreatedWith) {
 }
 
 TEST_F(NetTest, MoreClientsThanTheFirstWindowAllReachTheirRoomsAndHearEachOther) {
-    // 150 connections, joined in one burst, on a server created for 4000 per host.
+    // 150 connections, joined in one burst, on a server created for 4000 per
+    // host whose hosts start with a window of 32.
+    ServerConfig cfg = FastConfig();
+    cfg.hostFreeSlots = 32;
+    StartServer(cfg);
     constexpr int kRooms = 15, kPerRoom = 10;
     for (int i = 0; i < kRooms * kPerRoom; ++i) {
         auto& c = Add("u" + std::to_string(i));
