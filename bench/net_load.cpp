@@ -538,7 +538,7 @@ int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
     Scenario one;
     Options opt;
-    bool single = false, knee = true, relay = true, server = true;
+    bool single = false, knee = true, relay = true, server = true, scenariosToo = true;
     int kneeStart = 50, kneeStep = 25, kneeMaxClients = 6000;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -552,6 +552,7 @@ int main(int argc, char** argv) {
         else if (a == "--warmup") one.warmup = next();
         else if (a == "--procs") opt.procs = int(next());
         else if (a == "--no-knee") knee = false;
+        else if (a == "--knee-only") scenariosToo = false;
         else if (a == "--knee-start") kneeStart = int(next());
         else if (a == "--knee-step") kneeStep = int(next());
         else if (a == "--knee-max-clients") kneeMaxClients = int(next());
@@ -568,7 +569,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "usage: net_load [--target relay|server|both] [--rooms R --players P --rate F]\n"
                          "                [--seconds S] [--warmup W] [--procs N] [--server-arg A]...\n"
-                         "                [--server-cpus LIST] [--client-cpus LIST] [--no-knee]\n"
+                         "                [--server-cpus LIST] [--client-cpus LIST] [--no-knee | --knee-only]\n"
                          "                [--knee-start R] [--knee-step N] [--knee-max-clients N]\n");
             return 2;
         }
@@ -577,7 +578,7 @@ int main(int argc, char** argv) {
     if (single) {
         scenarios.push_back(one);
         knee = false;
-    } else {
+    } else if (scenariosToo) {
         Scenario a = one;
         a.players = 10, a.rate = 20;
         a.rooms = 30;
