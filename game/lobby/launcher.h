@@ -33,6 +33,7 @@ class RoomListItem;
 class ToggleUI;
 class ToggleUI30;
 class GameData;
+class PlayerSkinSelector;
 struct GameSetting;
 
 /// Connection states as the launcher sees them (the client's finer states map onto these).
@@ -133,9 +134,17 @@ public:
     engine::GameObject* playerlist = nullptr;       ///< the kick rows' container
     engine::GameObject* playerlistPanel = nullptr;  ///< the kick list, opened by BanButton
     engine::GameObject* BanButton = nullptr;
+    /// The lobby chat on the hall's screen layer, and the strip of notices about players.
+    engine::GameObject* lobbyChat = nullptr;
+    engine::GameObject* notifications = nullptr;
+    /// The name panel (first start, or the name on the main menu).
+    engine::GameObject* namePanel = nullptr;
+    engine::GameObject* appearancePanel = nullptr;
     engine::ui::Joystick* joystick = nullptr;
     /// The colours taken in the room, as the appearance panel greys them out.
     std::vector<int> takenColors;
+    /// The appearance panel, refreshed with the taken colours.
+    PlayerSkinSelector* selector = nullptr;
     /// Room-entry sequence: own avatar and kick row, unique name, colour choice.
     void EnterRoomLobby();
     void SetPlayerProperty(int v);
