@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "net/websocket/tls.h"
+
 namespace net {
 
 struct RegionConfig {
@@ -81,9 +83,11 @@ struct ServerConfig {
     int peerTimeoutMs = 10000;
     /// Also accept browser peers over WebSockets, on the TCP ports of the same numbers.
     bool webSockets = true;
+    /// With both files, the WebSockets speak TLS (wss://); the caller checks them first.
+    TlsFiles webSocketTls;
     /// State streams go out as soon as the loop has handled what arrived; while
-    /// more datagrams wait behind a pass (the server is under load) a room's
-    /// states gather for up to this long and go to each member as one batch.
+    /// datagrams keep arriving during a pass (the server is under load) a
+    /// room's states gather for up to this long and go to each member as one batch.
     int streamBatchUs = 2000;
     uint32_t maxStreamBatchBytes = 1100;  ///< a batch is sent early when it grows past this
     /// Free peer slots each host keeps in the window it walks (see HostSlots).
