@@ -50,6 +50,12 @@ add_library(deps_httplib INTERFACE)
 target_link_libraries(deps_httplib INTERFACE PkgConfig::HTTPLIB)
 add_library(deps::httplib ALIAS deps_httplib)
 
+# Redis client for the room server's directory of nodes.
+pkg_check_modules(HIREDIS REQUIRED IMPORTED_TARGET hiredis)
+add_library(deps_hiredis INTERFACE)
+target_link_libraries(deps_hiredis INTERFACE PkgConfig::HIREDIS)
+add_library(deps::hiredis ALIAS deps_hiredis)
+
 find_path(STB_INCLUDE_DIR stb_image_write.h PATH_SUFFIXES stb REQUIRED)
 add_library(deps_stb INTERFACE)
 target_include_directories(deps_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})

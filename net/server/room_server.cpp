@@ -126,6 +126,7 @@ engine::Result<bool> RoomServer::Start() {
     m_now = NowMs();
     StartWebSockets();
     m_lastLobbyMs = m_lastStatsMs = m_now;
+    StartDirectory();
     std::string regions;
     for (const auto& r : m_regions) regions += fmt::format(" {}:{}", r.code, r.port);
     Log(false, "started", fmt::format("name server {}:{} regions{}", m_config.bindAddress,
@@ -163,6 +164,7 @@ void RoomServer::Shutdown() {
     m_wsPeers.clear();
     m_peersByAddress.clear();
     m_streamRooms.clear();
+    m_directory.reset();  // leaves the directory at once
     for (ENetHost* h : hosts) enet_host_destroy(h);
     m_nameHost = nullptr;
     m_regions.clear();
