@@ -426,8 +426,7 @@ void RoomServer::Drop(PeerState& p, DisconnectReason reason, std::string_view wh
         const uint64_t conn = p.ws;
         Send(p, ws::Goodbye(uint32_t(reason)), ws::kGoodbyeChannel);
         m_ws->Close(conn);
-        ForgetPeer(p);
-        m_wsPeers.erase(conn);
+        ForgetWebSocketPeer(conn);
         return;
     }
     ENetPeer* peer = p.peer;

@@ -156,6 +156,8 @@ private:
     void StartWebSockets();
     void PollWebSockets(int64_t nowMs);
     void OnWebSocketEvent(wsio::Event& ev);
+    /// Forgets a browser peer and gives its address slot back.
+    void ForgetWebSocketPeer(uint64_t conn);
     void Drop(PeerState& p, DisconnectReason reason, std::string_view why);
     bool TakeToken(PeerState& p, size_t bytes, std::string& why);
     /// Sends one frame; a frame over the send limit or refused by the link is

@@ -1,6 +1,8 @@
 #include "net/websocket/ws_io.h"
 
 #define ASIO_STANDALONE
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <map>
 #include <websocketpp/client.hpp>
@@ -154,6 +156,22 @@ std::string Server::Remote(uint64_t conn) const {
     asio::error_code ec;
     auto con = it->second.first->get_con_from_hdl(it->second.second, ec);
     return ec || !con ? "?" : con->get_remote_endpoint();
+}
+
+uint32_t Server::RemoteKey(uint64_t conn) const {
+    auto it = m_impl->conns.find(conn);
+    if (it == m_impl->conns.end()) return 0;
+    asio::error_code ec;
+    auto con = it->second.first->get_con_from_hdl(it->second.second, ec);
+    if (ec || !con) return 0;
+    const auto endpoint = con->get_raw_socket().remote_endpoint(ec);
+    if (ec) return 0;
+    asio::ip::address a = endpoint.address();
+    if (a.is_v6() && a.to_v6().is_v4_mapped()) a = asio::ip::make_address_v4(asio::ip::v4_mapped, a.to_v6());
+    if (a.is_v4()) return htonl(a.to_v4().to_uint());
+    uint32_t h = 2166136261u;  // FNV-1a over the 16 bytes
+    for (uint8_t b : a.to_v6().to_bytes()) h = (h ^ b) * 16777619u;
+    return h;
 }
 
 void Server::CloseAll() {
