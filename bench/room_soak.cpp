@@ -53,6 +53,7 @@ public:
     net::Client client;
     int index;
     bool asked = false;
+    int64_t askedNs = 0;
     int64_t nextStreamNs = 0, nextRpcNs = 0;
 
 private:
@@ -178,12 +179,15 @@ int main(int argc, char** argv) {
                     counters.reconnects.fetch_add(1, std::memory_order_relaxed);
                     c.ConnectUsingSettings(settings);
                     sc.asked = false;
-                } else if (c.State() == net::ClientState::ConnectedToMaster && !sc.asked) {
+                } else if (c.State() == net::ClientState::ConnectedToMaster &&
+                           (!sc.asked || now - sc.askedNs > 2'000'000'000)) {
+                    // A join that failed (time-out, room full for a moment) is asked again.
                     net::RoomOptions ro;
                     ro.maxPlayers = o.players;
                     ro.playerTtlMs = 0;
                     c.JoinOrCreateRoom(want, ro);
                     sc.asked = true;
+                    sc.askedNs = now;
                 } else if (c.InRoom()) {
                     if (c.CurrentRoom()->name != want) {
                         c.LeaveRoom(false);
