@@ -43,13 +43,15 @@ const DirectoryView& DirectoryLink::View() const { return m_view ? *m_view : Emp
 std::map<std::string, Table> DirectoryLink::Current(const std::string& region, const std::string& version,
                                                     const IsLocal& local) const {
     std::map<std::string, Table> out;
-    for (const auto& node : View().nodes)
+    for (const auto& node : View().nodes) {
+        if (node.draining) continue;  // it takes no one new; its players still find their rooms
         for (const auto& room : node.rooms) {
             if (room.region != region || room.version != version) continue;
             std::string name = EntryName(room.entry);
             if (name.empty() || local(name)) continue;
             out.emplace(std::move(name), room.entry);  // the first node (by id) wins a name both hold
         }
+    }
     return out;
 }
 
@@ -82,8 +84,8 @@ void DirectoryLink::AppendDelta(const std::string& region, const std::string& ve
 
 std::string DirectoryLink::RoomAddress(const std::string& region, const std::string& version,
                                        const std::string& name) const {
+    // A draining node is named too: a player of a room in play there may still rejoin it.
     for (const auto& node : View().nodes) {
-        if (node.draining) continue;
         for (const auto& room : node.rooms) {
             if (room.region != region || room.version != version || EntryName(room.entry) != name) continue;
             for (const auto& r : node.regions)
@@ -96,17 +98,20 @@ std::string DirectoryLink::RoomAddress(const std::string& region, const std::str
 std::string DirectoryLink::Route(const std::string& region, const std::string& ownAddress, int ownPlayers) {
     std::string best;
     int bestLoad = 0;
-    auto consider = [&](const std::string& address, int players) {
-        const int load = players + m_routed[address];
+    auto consider = [&](const std::string& address, int load) {
         if (best.empty() || load < bestLoad) best = address, bestLoad = load;
     };
+    // This node's own count is live; another node's is as old as the view.
     if (ownPlayers >= 0) consider(ownAddress, ownPlayers);
     for (const auto& node : View().nodes) {
         if (node.draining) continue;
         for (const auto& r : node.regions)
-            if (r.code == region) consider(fmt::format("{}:{}", node.host, r.port), r.players);
+            if (r.code == region) {
+                const std::string address = fmt::format("{}:{}", node.host, r.port);
+                consider(address, r.players + m_routed[address]);
+            }
     }
-    if (!best.empty()) ++m_routed[best];
+    if (!best.empty() && !(ownPlayers >= 0 && best == ownAddress)) ++m_routed[best];
     return best;
 }
 

@@ -28,14 +28,15 @@ public:
 
     using IsLocal = std::function<bool(const std::string& name)>;
     /// List entries of the other nodes' rooms in one region and version,
-    /// leaving out names this node holds itself.
+    /// leaving out draining nodes and names this node holds itself.
     std::vector<Value> Entries(const std::string& region, const std::string& version,
                                const IsLocal& local) const;
     /// Appends what changed in that list since the last call for the same
     /// region and version: new and changed entries, and the ones gone (sent as removed).
     void AppendDelta(const std::string& region, const std::string& version, const IsLocal& local,
                      std::vector<Value>& out);
-    /// "host:port" of the other node holding room `name`; empty when none does.
+    /// "host:port" of the other node holding room `name` (a draining one
+    /// included: it still takes rejoins); empty when none does.
     std::string RoomAddress(const std::string& region, const std::string& version,
                             const std::string& name) const;
     /// Where the name server sends players of `region`: the live node with the
