@@ -24,6 +24,8 @@
 #include "game/lobby/launcher.h"
 #include "game/lobby/menu_scene.h"
 #include "net/client/client.h"
+#include "net/protocol/message.h"
+#include "net/protocol/room_list_delta.h"
 #include "net/server/embedded_server.h"
 
 namespace {
@@ -120,9 +122,31 @@ void ApplyBench(int rooms) {
     }
     const double churnUs =
         std::chrono::duration<double, std::micro>(Clock::now() - t1).count() / 400;
+    // The client's own part before the launcher's: the frame and its delta decoded.
+    net::RoomListDelta d;
+    d.name = "room-1234";
+    d.playerCount = 5;
+    d.properties.Set("ImposterCount", net::Value(int32_t(2)));
+    net::EventMessage ev;
+    ev.code = net::EventCode::RoomListDelta;
+    ev.params.Set(net::Param::RoomDeltas,
+                  net::Value(std::vector<net::Value>{net::EncodeRoomListDelta(d)}));
+    const net::Bytes frame = net::Encode(ev);
+    const auto t2 = Clock::now();
+    size_t decoded = 0;
+    for (int k = 0; k < n; ++k) {
+        auto f = net::DecodeFrame(frame, net::ClientDecodeLimits());
+        const auto* list = f ? f->event.params.Get<std::vector<net::Value>>(net::Param::RoomDeltas)
+                             : nullptr;
+        if (list && net::DecodeRoomListDelta(list->front())) ++decoded;
+    }
+    const double decodeUs = std::chrono::duration<double, std::micro>(Clock::now() - t2).count() / n;
     std::printf("launcher with %d rooms listed (%zu+%zu entries): first list %.1f ms\n", rooms,
                 l._listing.size(), l._listing3.size(), fillMs);
-    std::printf("apply one changed-room delta: %.2f us (target < 50 us)\n", perUs);
+    std::printf("decode one delta frame (%zu bytes, %zu/%d decoded): %.2f us\n", frame.size(),
+                decoded, n, decodeUs);
+    std::printf("apply one changed-room delta: %.2f us in the launcher, %.2f us with its decoding "
+                "(target < 50 us)\n", perUs, perUs + decodeUs);
     std::printf("apply one room leaving or arriving: %.2f us\n", churnUs);
 }
 
@@ -237,7 +261,8 @@ int main(int argc, char** argv) {
         const double t = std::chrono::duration<double>(Clock::now() - t0).count();
         while (changes < static_cast<int>(t * rate)) {
             net::Client& h = *hot[static_cast<size_t>(changes % kHot)];
-            h.SetRoomProperties(Props(1 + (changes / kHot) % 3, false, Pass(changes % kHot)));
+            // Every change really changes the listed count (the rooms start with 1 imposter).
+            h.SetRoomProperties(Props(1 + (changes / kHot + 1) % 3, false, Pass(changes % kHot)));
             ++changes;
         }
         for (net::Client* c : all) c->Service();

@@ -13,6 +13,7 @@
 #include "net/protocol/codec.h"
 #include "net/protocol/custom_types.h"
 #include "net/protocol/message.h"
+#include "net/protocol/room_list_delta.h"
 #include "net/protocol/stream_batch.h"
 
 namespace {
@@ -89,6 +90,28 @@ void CheckServerRoundTrip(const net::Request& req) {
     list.code = net::EventCode::RoomList;
     list.params.Set(net::Param::RoomList, net::Value(std::vector<net::Value>{net::Value(entry)}));
     Check(ClientDecodes(net::Encode(list)));
+    if (stored.Empty()) return;
+    net::RoomListDelta delta;
+    delta.name = "r";
+    delta.properties = stored;
+    net::EventMessage deltas;
+    deltas.code = net::EventCode::RoomListDelta;
+    deltas.params.Set(net::Param::RoomDeltas,
+                      net::Value(std::vector<net::Value>{net::EncodeRoomListDelta(delta)}));
+    Check(ClientDecodes(net::Encode(deltas)));
+}
+
+// A room-list delta that decodes encodes back to the same delta.
+void CheckRoomListDeltas(const net::EventMessage& e) {
+    if (e.code != net::EventCode::RoomListDelta) return;
+    const auto* list = e.params.Get<std::vector<net::Value>>(net::Param::RoomDeltas);
+    if (!list) return;
+    for (const net::Value& v : *list) {
+        auto d = net::DecodeRoomListDelta(v);
+        if (!d) continue;
+        auto back = net::DecodeRoomListDelta(net::EncodeRoomListDelta(*d));
+        Check(back.ok() && net::EncodeRoomListDelta(*back) == net::EncodeRoomListDelta(*d));
+    }
 }
 
 }  // namespace
@@ -102,6 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckServerRoundTrip(s->request);
 
     if (auto f = net::DecodeFrame(in)) {
+        if (f->kind == net::FrameKind::Event) CheckRoomListDeltas(f->event);
         net::Bytes again;
         switch (f->kind) {
             case net::FrameKind::Request: again = net::Encode(f->request); break;

@@ -11,12 +11,14 @@
 #include "engine/platform/desktop.h"
 #include "find_blocks_shot.h"
 #include "game/actions/action_hud.h"
+#include "game/match/color_symbols.h"
 #include "game/match/network_mode.h"
 #include "hud_stage.h"
 #include "look_shot.h"
 #include "map_viewer_scene.h"
 #include "match_launch.h"
 #include "room_service_setup.h"
+#include "lobby_shot.h"
 #include "meeting_shot.h"
 #include "task_scene.h"
 #include "viewer_scene.h"
@@ -40,7 +42,7 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.0f, 3600.0f));
     cli.add_flag("--headless", o.headless,
                  "run without a window (a screenshot then uses an offscreen context)");
-    cli.add_option("--tap", o.taps, "tap these widgets by name after the first frame (repeatable)");
+    cli.add_option("--tap", o.taps, "tap these widgets by name after the first frame (repeatable; NAME@S: after S seconds)");
     cli.add_option("--tap-after", o.tapAfter, "seconds of game time before the taps")
         ->check(CLI::Range(0.0f, 3600.0f));
     cli.add_option("--run-for", o.runFor, "headless: stop after this many seconds")
@@ -76,6 +78,10 @@ int main(int argc, char** argv) {
                    "decide the match after this many seconds (screenshots)")
         ->check(CLI::Range(0.0f, 3600.0f));
     cli.add_option("--meeting-after", MeetingShotAfter(), "call a meeting after S seconds of play (screenshots)");
+    cli.add_flag("--lobby-walk", LobbyShot().walk, "walk the own avatar about the room lobby (screenshots)");
+    cli.add_flag("--lobby-corner", LobbyShot().corner, "walk the own avatar to the appearance corner (screenshots)");
+    cli.add_option("--say", LobbyShot().say, "send this lobby chat line once in a room (repeatable)");
+    cli.add_option("--say-every", LobbyShot().sayEvery, "say the --say lines again every S seconds");
     cli.add_option("--room-view", LookShotOptions().room,
                    "put the local character in this room of the map once play starts (screenshots)");
     cli.add_flag("--free-look", LookShotOptions().freeLook, "switch to the free-look camera once play starts");
@@ -113,6 +119,7 @@ int main(int argc, char** argv) {
 
     if (modeOpt->count() > 0 && scene == "menu") scene = "match";
     ActionHud::RegisterIcons();
+    ColorSymbols::RegisterIcons();
     engine::AppConfig config;
     config.name = "game";
     // Stored preferences (identity, campaign progress, the held seat) outlive the run.
@@ -127,6 +134,7 @@ int main(int argc, char** argv) {
     app.RegisterScene(kWalkScene, "walk", BuildWalkScene);
     RegisterMatchScenes(app, launch);
     InstallMeetingShot(app);
+    InstallLobbyShot(app);
     InstallLookShot(app);
     InstallFindBlocksShot(app, fbFinish, fbFinishAfter, fbAutopilot);
     if (scene == "menu" || scene == "match") {

@@ -25,14 +25,26 @@
 
 namespace {
 
-// Runs a menu entry once the menu's launcher has started, as a press of its button would.
+// Runs a menu entry once the menu's launcher has started, as a press of its button would;
+// an online entry waits until the launcher is in the lobby or has given up connecting.
 class MenuShortcut : public engine::Component {
 public:
     std::function<void(Launcher&)> entry;
+    bool online = false;
     void Start() override {
-        if (Launcher* l = Launcher::Instance()) entry(*l);
-        else engine::log::Error("--mode: the menu has no launcher");
+        if (!Launcher::Instance()) engine::log::Error("--mode: the menu has no launcher");
     }
+    void Update() override {
+        Launcher* l = Launcher::Instance();
+        if (m_done || !l) return;
+        const bool gaveUp = l->MaxCountReached || (l->offlineNotice && l->offlineNotice->activeSelf());
+        if (online && l->state() != LauncherState::InLobby && !gaveUp) return;
+        m_done = true;
+        entry(*l);
+    }
+
+private:
+    bool m_done = false;
 };
 
 // Decides the match after a set time, the way the master's win check announces it.
@@ -152,6 +164,7 @@ void StartMatch(engine::App& app, const MatchLaunch& launch) {
     const int players = std::clamp(launch.players, 1, 30);
     const std::string mode = launch.mode;
     auto& shortcut = app.CreateObject("Menu Shortcut").AddComponent<MenuShortcut>();
+    shortcut.online = mode == "findblocks";
     shortcut.entry = [mode, players](Launcher& l) {
         if (mode == "findblocks") {
             l.StartFindBlocks();

@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <thread>
 
 #include "engine/audio/audio.h"
@@ -21,13 +23,44 @@ namespace engine::platform {
 namespace {
 std::atomic<bool> g_interrupted{false};
 
-void TapAll(App& app, const std::vector<std::string>& taps) {
-    // Between frames: the handlers a press runs expect their App to be the current one.
-    App::Scope scope(app);
-    ui::UiSystem* ui = ui::UiSystem::Of(app);
-    for (const std::string& name : taps)
-        if (!ui || !ui->PressWidget(name)) log::Warn("--tap {}: nothing to tap", name);
-}
+// The taps still to come, each with its own time; pressed in the order given.
+class TapQueue {
+public:
+    explicit TapQueue(const DesktopOptions& o) {
+        for (const std::string& t : o.taps) {
+            const size_t at = t.rfind('@');
+            if (at != std::string::npos && at + 1 < t.size()) {
+                char* end = nullptr;
+                const float s = std::strtof(t.c_str() + at + 1, &end);
+                if (end && *end == '\0' && s >= 0) {
+                    m_taps.push_back({t.substr(0, at), s});
+                    continue;
+                }
+            }
+            m_taps.push_back({t, o.tapAfter});
+        }
+    }
+    void Run(App& app) {
+        const float now = app.time().unscaledTime();
+        if (std::none_of(m_taps.begin(), m_taps.end(), [&](const Tap& t) { return t.when <= now; }))
+            return;
+        // Between frames: the handlers a press runs expect their App to be the current one.
+        App::Scope scope(app);
+        ui::UiSystem* ui = ui::UiSystem::Of(app);
+        std::erase_if(m_taps, [&](const Tap& t) {
+            if (t.when > now) return false;
+            if (!ui || !ui->PressWidget(t.name)) log::Warn("--tap {}: nothing to tap", t.name);
+            return true;
+        });
+    }
+
+private:
+    struct Tap {
+        std::string name;
+        float when;
+    };
+    std::vector<Tap> m_taps;
+};
 extern "C" void OnSignal(int) { g_interrupted = true; }
 
 // Screenshots step a fixed 1/60 s so the same command draws the same picture.
@@ -59,7 +92,7 @@ int RunHeadless(App& app, const DesktopOptions& o, const std::function<void(App&
     std::signal(SIGTERM, OnSignal);
     int result = kExitOk;
     bool requested = false;
-    bool tapped = false;
+    TapQueue taps(o);
     while (!app.quitRequested() && !g_interrupted) {
         if (wantShot && !requested && app.time().unscaledTime() + 1e-6 >= o.screenshotAfter) {
             requested = true;
@@ -69,10 +102,7 @@ int RunHeadless(App& app, const DesktopOptions& o, const std::function<void(App&
             });
         }
         app.Step(kShotStep);
-        if (!tapped && app.time().unscaledTime() >= o.tapAfter) {
-            tapped = true;
-            TapAll(app, o.taps);
-        }
+        taps.Run(app);
         if (!wantShot && o.runFor > 0 && app.time().unscaledTime() >= o.runFor) break;
     }
     app.Shutdown();
@@ -116,7 +146,7 @@ int RunDesktop(App& app, const DesktopOptions& o, const std::function<void(App&)
     bool requested = false;
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    bool tapped = false;
+    TapQueue taps(o);
     while (!app.quitRequested()) {
         const auto frameStart = Clock::now();
         window.PumpEvents(app);
@@ -139,10 +169,7 @@ int RunDesktop(App& app, const DesktopOptions& o, const std::function<void(App&)
             }
         }
         app.Step(dt);
-        if (!tapped && app.time().unscaledTime() >= o.tapAfter) {
-            tapped = true;
-            TapAll(app, o.taps);
-        }
+        taps.Run(app);
         window.Swap();
         if (o.frameCap > 0 && !wantShot) {
             const auto budget = std::chrono::duration<float>(1.0f / o.frameCap);

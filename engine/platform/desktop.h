@@ -28,7 +28,8 @@ struct DesktopOptions {
     float frameCap = 120;
     /// Headless only: stop after this many seconds of game time (0: until quit).
     float runFor = 0;
-    /// Widgets to tap by name once the first frame has run (tools and screenshots of states).
+    /// Widgets to tap by name once the first frame has run (tools and screenshots of states);
+    /// "NAME@S" taps NAME after S seconds of game time instead of `tapAfter`.
     std::vector<std::string> taps;
     /// Seconds of game time before the taps (0: right after the first frame).
     float tapAfter = 0;

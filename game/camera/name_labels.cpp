@@ -10,6 +10,7 @@
 #include "game/camera/camera_control.h"
 #include "game/camera/shadow_caster.h"
 #include "game/map/layers.h"
+#include "game/match/color_symbols.h"
 #include "game/player/name_look_at.h"
 #include "game/player/player_controller.h"
 
@@ -71,7 +72,9 @@ void NameLabels::LateUpdate() {
         kept.emplace(id, label);
         ui::Text& t = *label.text;
         const bool own = pc == me;
-        if (t.text != pc->_name) t.text = pc->_name;
+        // The colour's symbol leads the name while the colour-blind aid is on.
+        const std::string shownName = ColorSymbols::Mark(a, pc->currentskin, pc->_name);
+        if (t.text != shownName) t.text = shownName;
         t.color = own ? ui::style::kAccent : ui::style::kText;
 
         const glm::vec3 feet = pc->MainBody->transform().position();

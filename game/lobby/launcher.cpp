@@ -293,14 +293,6 @@ void Launcher::StartMissionsGame() {
     ModeSelection::Missions();
 }
 
-void Launcher::StartFindBlocks() {
-    if (!app().HasScene(SceneIndex::FindBlocks)) {
-        engine::log::Info("find-blocks: this build has no find-blocks scene; staying in the menu");
-        return;
-    }
-    DelayLoad();
-    app().LoadScene(SceneIndex::FindBlocks);
-}
 
 // ---- Preview character ----
 

@@ -33,6 +33,7 @@ class RoomListItem;
 class ToggleUI;
 class ToggleUI30;
 class GameData;
+class PlayerSkinSelector;
 struct GameSetting;
 
 /// Connection states as the launcher sees them (the client's finer states map onto these).
@@ -133,9 +134,17 @@ public:
     engine::GameObject* playerlist = nullptr;       ///< the kick rows' container
     engine::GameObject* playerlistPanel = nullptr;  ///< the kick list, opened by BanButton
     engine::GameObject* BanButton = nullptr;
+    /// The lobby chat on the hall's screen layer, and the strip of notices about players.
+    engine::GameObject* lobbyChat = nullptr;
+    engine::GameObject* notifications = nullptr;
+    /// The name panel (first start, or the name on the main menu).
+    engine::GameObject* namePanel = nullptr;
+    engine::GameObject* appearancePanel = nullptr;
     engine::ui::Joystick* joystick = nullptr;
     /// The colours taken in the room, as the appearance panel greys them out.
     std::vector<int> takenColors;
+    /// The appearance panel, refreshed with the taken colours.
+    PlayerSkinSelector* selector = nullptr;
     /// Room-entry sequence: own avatar and kick row, unique name, colour choice.
     void EnterRoomLobby();
     void SetPlayerProperty(int v);
@@ -214,7 +223,9 @@ public:
     void StartOfflineGame(int players, int imposters, GameSetting& record);
     void StartFreeplayGame();
     void StartMissionsGame();
-    /// Loads the find-blocks scene when the game has one; otherwise logs and stays.
+    /// Find-blocks matchmaking: in the lobby, a random find-blocks room joined or made (the
+    /// room-entry sequence then loads scene 2); with no connection, scene 2 alone; while
+    /// connecting or in a room, nothing. A build without the scene logs and stays.
     void StartFindBlocks();
 
     // Preview character.
@@ -258,10 +269,15 @@ private:
     engine::Routine ChooseColor(std::shared_ptr<std::vector<int>> taken);
     engine::Routine DelayError();
     void ClickFakeRoom();
+    engine::Routine FindBlocksMatchmaking();
+    /// In a room carrying "FindBlocks": everyone there plays scene 2. Answers whether it is one.
+    bool EnterFindBlocksRoom();
 
     bool m_registered = false;
     /// The lobby was joined before the remote configuration arrived: test the cap when it does.
     bool m_capPending = false;
+    /// A find-blocks request is out: its refusal is a failed room creation, not quick play's.
+    bool m_findBlocksAsked = false;
     /// The exclusive panel opened last (a closing panel is still active while it shrinks).
     engine::GameObject* m_open = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/graphics.h"
 #include "game/lobby/launcher.h"
+#include "game/lobby/lobby_chat/network_notification.h"
 #include "game/lobby/settings/game_setting_ui.h"
 #include "game/match/game_data.h"
 #include "game/match/game_network.h"
@@ -46,6 +47,7 @@ void Launcher::OnJoinedRoom() {
     net::Client* c = GameNetwork::Client();
     if (!c) return;
     if (const net::Room* r = c->CurrentRoom()) PreviousJoinRoom() = r->name;
+    if (EnterFindBlocksRoom()) return;
     UpdateRoomprops(true);
     std::string pass;
     PropertyUtils::TryGetRoomProperty(PropertyKeys::Passward, pass);
@@ -72,6 +74,8 @@ void Launcher::OnPlayerEnteredRoom(const net::Player&) { RefreshStartButton(); }
 
 void Launcher::OnPlayerLeftRoom(const net::Player& player) {
     RefreshStartButton();
+    if (NetworkNotification* n = NetworkNotification::notify())
+        n->AddMsg(player.nickName + NetworkNotification::kLeft, player.nickName);
     net::Client* c = GameNetwork::Client();
     if (!c || !c->IsMasterClient()) return;
     if (auto* views = net::ViewSystem::Of(app())) views->DestroyPlayerObjects(player.actorNumber);

@@ -1,6 +1,6 @@
 // The launcher's room lists and matchmaking: quick play with its fake-room
-// fallback, the room-list reports, joining by name and by match ID, and the
-// fake rooms.
+// fallback, the room-list reports, joining by name and by match ID, the
+// fake rooms, and the find-blocks entry.
 
 #include <algorithm>
 #include <cctype>
@@ -14,6 +14,7 @@
 #include "game/lobby/rooms/room_list_item.h"
 #include "game/match/game_data.h"
 #include "game/match/game_network.h"
+#include "game/match/network_mode.h"
 #include "game/match/property_keys.h"
 #include "game/match/property_utils.h"
 
@@ -75,9 +76,66 @@ void Launcher::ClickFakeRoom() {
     _listingfake[static_cast<size_t>(i)]->OnClickL();
 }
 
-void Launcher::OnJoinRandomFailed(net::ErrorCode, const std::string& message) {
+void Launcher::OnJoinRandomFailed(net::ErrorCode code, const std::string& message) {
     engine::log::Info("Random Room Joining Failed: {}", message);
+    if (m_findBlocksAsked) {
+        // The find-blocks request makes its room when none is open, so only the creation can
+        // have been refused: told like every refused creation, never as a quick-play miss.
+        m_findBlocksAsked = false;
+        OnCreateRoomFailed(code, message);
+        return;
+    }
     if (quickplay) ClickFakeRoom();
+}
+
+void Launcher::StartFindBlocks() {
+    if (!app().HasScene(SceneIndex::FindBlocks)) {
+        engine::log::Info("find-blocks: this build has no find-blocks scene; staying in the menu");
+        return;
+    }
+    StartRoutine(FindBlocksMatchmaking());
+}
+
+engine::Routine Launcher::FindBlocksMatchmaking() {
+    net::Client* c = GameNetwork::Client();
+    const bool gaveUp = MaxCountReached || (offlineNotice && offlineNotice->activeSelf());
+    if (!c || (state() == LauncherState::Disconnected && gaveUp)) {
+        // No service (unreachable, or the region was full): the scene plays alone, its spawner
+        // opening an offline room.
+        DelayLoad();
+        app().LoadScene(SceneIndex::FindBlocks);
+        co_return;
+    }
+    if (!c->InLobby()) {
+        co_await engine::NextFrame{};
+        engine::log::Info("find-blocks: not in the lobby ({}); nothing asked",
+                          ToString(state()));
+        co_return;
+    }
+    // Find-blocks rooms find each other: join the fullest open one, else make one with a
+    // service-chosen name and no player limit. The key is published so that the crew browsers
+    // can leave these rooms out.
+    const net::Table fb{{std::string(PropertyKeys::FindBlocks), net::Value(true)}};
+    net::RoomOptions options;
+    options.customRoomPropertiesForLobby = {std::string(PropertyKeys::FindBlocks)};
+    if (c->JoinRandomOrCreateRoom(fb, 0, "", options, fb)) {
+        m_findBlocksAsked = true;
+        if (loading) OpenMenu(*loading);
+    }
+}
+
+bool Launcher::EnterFindBlocksRoom() {
+    bool findBlocks = false;
+    if (!PropertyUtils::TryGetRoomProperty(PropertyKeys::FindBlocks, findBlocks) || !findBlocks)
+        return false;
+    m_findBlocksAsked = false;
+    SetPlayerProperty(GameData::currentSkin());
+    engine::log::Info("OnJoinedRoom");
+    // Every member loads the scene on entry, the master through the service as well, so a
+    // member who joins after the start follows at once.
+    DelayLoad();
+    if (net::Client* c = GameNetwork::Client()) c->LoadLevel(SceneIndex::FindBlocks);
+    return true;
 }
 
 void Launcher::JoinRoom(const std::string& roomname) {
@@ -142,7 +200,10 @@ void Launcher::OnRoomListUpdate(const std::vector<net::RoomInfo>& changed) {
         roomInfos.push_back({e.name, pass});
     };
     for (const net::RoomInfo& e : entries) {
-        const bool listed = !e.removedFromList && e.isOpen;
+        // Find-blocks rooms play another game: no crew browser lists them.
+        bool findBlocks = false;
+        Published(e, PropertyKeys::FindBlocks, findBlocks);
+        const bool listed = !e.removedFromList && e.isOpen && !findBlocks;
         if (!listed) {
             if (int i = IndexOf(_listing3, e.name); i >= 0)
                 Remove(_listing3, static_cast<size_t>(i));

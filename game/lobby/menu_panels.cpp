@@ -6,7 +6,10 @@
 #include "engine/ui/graphics.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
+#include "game/lobby/identity/appearance_panel.h"
+#include "game/lobby/identity/identity_panels.h"
 #include "game/lobby/launcher.h"
+#include "game/lobby/lobby_chat/lobby_chat_panel.h"
 #include "game/lobby/lobby_players/lobby_area.h"
 #include "game/lobby/menu_layout.h"
 
@@ -25,13 +28,16 @@ const std::vector<MenuPanelEntry>& MenuPanelTable() {
         {"findroom", &Launcher::findroom, BuildFindRoom},
         {"find30room", &Launcher::find30room, BuildFind30Room},
         {"room", &Launcher::room, BuildRoomPanel},
-        {"PauseMenu", &Launcher::PauseMenu,
-         [](MenuBuild& b) -> GameObject& { return BuildPendingCard(b, "PauseMenu", "Settings"); }},
+        {"PauseMenu", &Launcher::PauseMenu, IdentityPanels::BuildSettings},
         {"tutorial", &Launcher::tutorial, BuildTutorialCard},
         {"loading", &Launcher::loading, BuildLoading},
         {"error", &Launcher::error, BuildError},
         {"msg", &Launcher::msg, BuildMsg},
         {"offlineNotice", &Launcher::offlineNotice, BuildOfflineNotice},
+        {"LobbyChat", &Launcher::lobbyChat, LobbyChatPanel::Build},
+        {"NamePanel", &Launcher::namePanel, IdentityPanels::BuildNamePanel},
+        {"AppearancePanel", &Launcher::appearancePanel, AppearancePanel::Build},
+        {"NetworkNotification", &Launcher::notifications, LobbyChatPanel::BuildNotifications},
         {"loadingScreen", &Launcher::loadingScreen, BuildLoadingScreen},
     };
     return table;
@@ -67,16 +73,6 @@ void BackButton(MenuBuild& b, GameObject& card, std::string_view label) {
     back.onClick.AddListener([l] {
         if (l->title) l->OpenMenu(*l->title);
     });
-}
-
-GameObject& BuildPendingCard(MenuBuild& b, std::string_view name, std::string_view heading) {
-    GameObject& card = Card(b, name, 600, 420);
-    Heading(card, heading);
-    ui::Text& t = ui::MakeText(card, "Body", "Not open yet in this version.", ui::style::kMedium,
-                               ui::TextAnchor::MiddleCenter);
-    RT(t.gameObject()).Place({0.5f, 0.5f}, {0, 10}, {520, 120});
-    BackButton(b, card);
-    return card;
 }
 
 GameObject& BuildLoading(MenuBuild& b) {

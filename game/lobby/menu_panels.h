@@ -60,14 +60,11 @@ engine::GameObject& BuildHostGame(MenuBuild& b);
 engine::GameObject& BuildHost30Game(MenuBuild& b);
 /// The in-room page with the match-settings steppers (settings/room_panel.cpp).
 engine::GameObject& BuildRoomPanel(MenuBuild& b);
-/// A card for a panel whose content comes with its own menu page: heading, a line that says
-/// what it will hold, and Back.
 /// The main menu's row of heart, share, rate and "How to play" (menu_extras.cpp).
 engine::GameObject& BuildMenuExtras(MenuBuild& b);
 /// The "How to play" card: a tab bar over the tutorial pages and the controls (menu_extras.cpp).
 engine::GameObject& BuildTutorialCard(MenuBuild& b);
 /// An animated line of dots under a waiting card's text, at `pos` from its centre.
 void AddLoadingDots(engine::GameObject& card, glm::vec2 pos);
-engine::GameObject& BuildPendingCard(MenuBuild& b, std::string_view name, std::string_view heading);
 
 }  // namespace MenuPanels

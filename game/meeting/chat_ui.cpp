@@ -7,6 +7,7 @@
 #include "engine/ui/graphics.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
+#include "game/match/color_symbols.h"
 #include "game/match/game_data.h"
 #include "game/match/my_network.h"
 #include "game/meeting/player_ui.h"
@@ -40,48 +41,44 @@ void AutoTextSize::SetLines(int lines) {
     }
 }
 
-int ChatUI::LinesFor(size_t length, int perLine) {
+int ChatView::LinesFor(size_t length, int perLine) {
     int lines = 1;
     for (int k = 1; k <= 3; ++k)
         if (static_cast<size_t>(k * perLine) < length) ++lines;
     return lines;
 }
 
-void ChatUI::NewMSg(const std::string& _name, const std::string& msg) {
-    const bool own = _name == MyNetwork::NickName();
+std::string ChatView::ShowLine(const std::string& _name, const std::string& msg, bool own,
+                               int colorindex, engine::GameObject* list,
+                               engine::GameObject* compactList) {
     const std::string clean = ProfanityFilter::Of(app()).Clean(msg, mask);
     const BubbleTemplate& make = own ? ownTemplate : othersTemplate;
-    MsgUI* bubble = make && _content ? make(*_content) : nullptr;
+    MsgUI* bubble = make && list ? make(*list) : nullptr;
     if (!bubble) {
         engine::log::Error("chat '{}' has no bubble template or list; line from '{}' not shown",
                            gameObject().name(), _name);
-        return;
+        return clean;
     }
     m_bubbles.push_back(bubble);
-    if (bubble->NickName) bubble->NickName->text = _name;
-    if (bubble->Msg) bubble->Msg->text = clean;
-
-    // A sender with no roster entry (left, unknown) keeps the template's colour.
     const GameData* d = data ? data : GameData::data();
-    bool coloured = false;
-    glm::vec4 colour{1};
-    for (const PlayerUI* p : playerUIs) {
-        if (!p || p->_name != _name || !d) continue;
-        if (p->colorindex >= 0 && static_cast<size_t>(p->colorindex) < d->skincolors.size()) {
-            colour = d->skincolors[static_cast<size_t>(p->colorindex)].rgba;
-            coloured = true;
-        }
-    }
+    const bool coloured =
+        d && colorindex >= 0 && static_cast<size_t>(colorindex) < d->skincolors.size();
+    const glm::vec4 colour = coloured ? d->skincolors[static_cast<size_t>(colorindex)].rgba
+                                      : glm::vec4(1);
+    // The colour's symbol leads the name while the colour-blind aid is on.
+    const std::string shownName = coloured ? ColorSymbols::Mark(app(), colorindex, _name) : _name;
+    if (bubble->NickName) bubble->NickName->text = shownName;
+    if (bubble->Msg) bubble->Msg->text = clean;
     if (coloured && bubble->img) bubble->img->color = colour;
 
-    if (HaveTransMsg && compactTemplate && _context2) {
-        if (MsgUI* small = compactTemplate(*_context2)) {
+    if (compactList && compactTemplate) {
+        if (MsgUI* small = compactTemplate(*compactList)) {
             m_compact.push_back(small);
             if (auto* size = small->gameObject().GetComponent<AutoTextSize>())
                 size->SetLines(LinesFor(Characters(clean), perlinechar));
             if (small->Msg) small->Msg->text = clean;
             if (small->NickName) {
-                small->NickName->text = _name;
+                small->NickName->text = shownName;
                 if (coloured) small->NickName->color = colour;
             }
         }
@@ -92,8 +89,18 @@ void ChatUI::NewMSg(const std::string& _name, const std::string& msg) {
         if (!m_sound) m_sound = newmsg->GetComponent<engine::AudioSource>();
         if (m_sound) m_sound->Play();
     }
+    return clean;
 }
 
-void ChatUI::DisableNewMsg() {
+void ChatView::DisableNewMsg() {
     if (_panel && _panel->activeInHierarchy() && newmsg) newmsg->SetActive(false);
+}
+
+void ChatUI::NewMSg(const std::string& _name, const std::string& msg) {
+    // A sender with no roster entry (left, unknown) keeps the template's colour.
+    int colour = -1;
+    for (const PlayerUI* p : playerUIs)
+        if (p && p->_name == _name) colour = p->colorindex;
+    ShowLine(_name, msg, _name == MyNetwork::NickName(), colour, _content,
+             HaveTransMsg ? _context2 : nullptr);
 }

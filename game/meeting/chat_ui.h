@@ -47,38 +47,55 @@ public:
     void SetLines(int lines);
 };
 
-class ChatUI : public engine::Component {
+/// What both chat views share: the bubble templates, the profanity filter's
+/// settings, the badge, and showing one line as a bubble (plus a compact one).
+class ChatView : public engine::Component {
 public:
     using BubbleTemplate = std::function<MsgUI*(engine::GameObject& parent)>;
 
     unsigned mask = ProfanityFilter::All;
     /// Word lists to use; the game ships one, so this only documents the choice.
     std::vector<std::string> sources;
-    bool HaveTransMsg = false;
     BubbleTemplate othersTemplate;
     BubbleTemplate ownTemplate;
     BubbleTemplate compactTemplate;
-    engine::GameObject* _content = nullptr;
-    engine::GameObject* _context2 = nullptr;
-    std::vector<PlayerUI*> playerUIs;
     int perlinechar = 25;
     engine::GameObject* newmsg = nullptr;
     engine::GameObject* _panel = nullptr;
-    engine::GameObject* transPanel = nullptr;
     GameData* data = nullptr;
 
     /// Lines of the compact bubble for a text of `length` characters (1 to 4).
     static int LinesFor(size_t length, int perLine);
 
-    void NewMSg(const std::string& _name, const std::string& msg);
+    /// Hides the badge when the chat panel is open.
     void DisableNewMsg();
 
     /// Bubbles shown so far in the main list (tests and the screenshot read them).
     const std::vector<MsgUI*>& bubbles() const { return m_bubbles; }
     const std::vector<MsgUI*>& compactBubbles() const { return m_compact; }
 
+protected:
+    /// Shows `_name`'s line, filtered, in `list` (own or others' look) and, when `compactList`
+    /// is set, as a compact bubble there. `colorindex` < 0 keeps the template's colour.
+    /// Raises the badge while the panel is closed. Answers the cleaned text.
+    std::string ShowLine(const std::string& _name, const std::string& msg, bool own,
+                         int colorindex, engine::GameObject* list,
+                         engine::GameObject* compactList);
+
 private:
     engine::AudioSource* m_sound = nullptr;
     std::vector<MsgUI*> m_bubbles;
     std::vector<MsgUI*> m_compact;
+};
+
+/// The match's chat display (everyone's chat and the imposters' chat).
+class ChatUI : public ChatView {
+public:
+    bool HaveTransMsg = false;
+    engine::GameObject* _content = nullptr;
+    engine::GameObject* _context2 = nullptr;
+    std::vector<PlayerUI*> playerUIs;
+    engine::GameObject* transPanel = nullptr;
+
+    void NewMSg(const std::string& _name, const std::string& msg);
 };

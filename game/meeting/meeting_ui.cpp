@@ -105,7 +105,7 @@ GameObject* MakeVoterIcon(GameObject& container, int colorindex, float size) {
     return &o;
 }
 
-MsgUI* MakeBubble(GameObject& list, bool own, bool compact) {
+MsgUI* Bubble(GameObject& list, bool own, bool compact) {
     ui::Image& bg = ui::MakePanel(list,
                                   compact ? "Compact"
                                   : own   ? "Own"
@@ -156,9 +156,9 @@ ChatUI& MakeChat(GameObject& parent, const char* name, const char* title, Voting
     auto& chat = box.AddComponent<ChatUI>();
     chat._content = &list.content->gameObject();
     chat._panel = &box;
-    chat.othersTemplate = [](GameObject& l) { return MakeBubble(l, false, false); };
-    chat.ownTemplate = [](GameObject& l) { return MakeBubble(l, true, false); };
-    chat.compactTemplate = [](GameObject& l) { return MakeBubble(l, false, true); };
+    chat.othersTemplate = [](GameObject& l) { return Bubble(l, false, false); };
+    chat.ownTemplate = [](GameObject& l) { return Bubble(l, true, false); };
+    chat.compactTemplate = [](GameObject& l) { return Bubble(l, false, true); };
     return chat;
 }
 
@@ -194,6 +194,8 @@ protected:
 }  // namespace
 
 namespace MeetingUI {
+
+MsgUI* MakeBubble(GameObject& list, bool own, bool compact) { return Bubble(list, own, compact); }
 
 void Area(GameObject& o, glm::vec2 min, glm::vec2 max, float margin) {
     ui::RectTransform& r = RT(o);

@@ -10,6 +10,7 @@
 namespace engine {
 class GameObject;
 }
+class MsgUI;
 class VotingPanel;
 
 namespace MeetingUI {
@@ -18,6 +19,10 @@ namespace MeetingUI {
 inline constexpr int kChatCharacterLimit = 100;
 
 void Build(VotingPanel& panel);
+
+/// A chat bubble in the house look under `list`: the own or the others' look, or the compact
+/// one whose height follows its line count. The lobby chat uses the same bubbles.
+MsgUI* MakeBubble(engine::GameObject& list, bool own, bool compact);
 
 /// Places `o` over the part [min, max] of its parent, inset by `margin`.
 void Area(engine::GameObject& o, glm::vec2 min, glm::vec2 max, float margin = 0);

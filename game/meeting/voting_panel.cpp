@@ -11,6 +11,7 @@
 #include "engine/ui/graphics.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/widgets.h"
+#include "game/match/color_symbols.h"
 #include "game/match/game_data.h"
 #include "game/match/game_manager.h"
 #include "game/match/messages.h"
@@ -157,7 +158,7 @@ void VotingPanel::BuildRoster() {
         row->imposter = p->imImposter();
         row->AI = p->AI;
         row->Setisdead(!p->ImAlive());
-        if (row->nametxt) row->nametxt->text = p->_name;
+        if (row->nametxt) row->nametxt->text = ColorSymbols::Mark(app(), row->colorindex, p->_name);
         if (row->colorui && d && static_cast<size_t>(row->colorindex) < d->skincolors.size())
             row->colorui->color = d->skincolors[static_cast<size_t>(row->colorindex)].rgba;
         if (row->but) row->but->onClick.AddListener([this, row] { RowPressed(*row); });

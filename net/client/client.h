@@ -242,6 +242,7 @@ private:
     /// Reconnects to the node a RoomElsewhere answer names and asks again; false when it cannot.
     bool FollowToNode(const Response& r);
     void OnRoomList(const EventMessage& e);
+    void OnRoomListDelta(const EventMessage& e);
     void HandleDisconnected(uint32_t data);
     void ApplyPlayerTable(const Table& t, Player& p);
     void SyncScene();

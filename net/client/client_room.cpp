@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "net/client/client.h"
+#include "net/protocol/room_list_delta.h"
 
 namespace net {
 
@@ -288,9 +289,48 @@ void Client::OnRoomList(const EventMessage& e) {
     Notify(m_lobby, [&](LobbyCallbacks& c) { c.OnRoomListUpdate(changed); });
 }
 
+void Client::OnRoomListDelta(const EventMessage& e) {
+    if (!InLobby()) return;
+    const auto* list = e.params.Get<std::vector<Value>>(Param::RoomDeltas);
+    if (!list) {
+        engine::log::Error("net: room-list delta without its entries; refused");
+        return;
+    }
+    // All or nothing: a list half applied from a bad message would be wrong without a trace.
+    std::vector<RoomListDelta> deltas;
+    deltas.reserve(list->size());
+    for (size_t i = 0; i < list->size(); ++i) {
+        auto d = DecodeRoomListDelta((*list)[i]);
+        if (!d) {
+            engine::log::Error("net: room-list update refused, entry {}: {}", i, d.error());
+            return;
+        }
+        deltas.push_back(std::move(*d));
+    }
+    std::vector<RoomInfo> changed;
+    changed.reserve(deltas.size());
+    for (RoomListDelta& d : deltas) {
+        auto it = m_roomList.find(d.name);
+        if (it == m_roomList.end()) {
+            engine::log::Warn("net: room-list delta for '{}', which this list lacks; ignored", d.name);
+            continue;
+        }
+        RoomInfo& info = it->second;
+        if (d.isOpen) info.isOpen = *d.isOpen;
+        if (d.isVisible) info.isVisible = *d.isVisible;
+        if (d.maxPlayers) info.maxPlayers = *d.maxPlayers;
+        if (d.playerCount) info.playerCount = *d.playerCount;
+        for (auto& [k, v] : d.properties) info.customProperties.Set(k, v);
+        for (const std::string& k : d.removedProperties) info.customProperties.Erase(k);
+        changed.push_back(info);
+    }
+    if (!changed.empty()) Notify(m_lobby, [&](LobbyCallbacks& c) { c.OnRoomListUpdate(changed); });
+}
+
 void Client::OnFrameEvent(const EventMessage& e) {
     switch (e.code) {
         case EventCode::RoomList: return OnRoomList(e);
+        case EventCode::RoomListDelta: return OnRoomListDelta(e);
         case EventCode::AppStats:
             m_playersOnline = int(e.params.Integer(Param::PlayersOnline).value_or(m_playersOnline));
             m_roomCount = int(e.params.Integer(Param::RoomCount).value_or(m_roomCount));

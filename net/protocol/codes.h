@@ -8,7 +8,7 @@ namespace net {
 
 /// Bumped on every incompatible change; sent as the ENet connect data and
 /// checked by the server before anything else.
-inline constexpr uint32_t kProtocolVersion = 0x52530001;  // "RS" + 1
+inline constexpr uint32_t kProtocolVersion = 0x52530002;  // "RS" + 2
 
 /// ENet channels.
 inline constexpr uint8_t kChannelReliable = 0;  ///< operations, responses, events
@@ -42,6 +42,7 @@ enum class OpCode : uint8_t {
 enum class EventCode : uint8_t {
     RoomList = 1,            ///< full list or delta of the lobby's room entries
     AppStats = 2,            ///< players online, rooms
+    RoomListDelta = 3,       ///< only the changed fields of rooms already listed (room_list_delta.h)
     PlayerJoined = 10,       ///< an actor entered (or rejoined) the room
     PlayerLeft = 11,         ///< an actor left or went inactive
     PropertiesChanged = 12,  ///< room or player properties changed
@@ -80,6 +81,7 @@ enum class Param : uint8_t {
     FullList = 31,
     PlayersOnline = 32,
     RoomCount = 33,
+    RoomDeltas = 34,      ///< object[] of room-list deltas
     SceneIndex = 40,
     ViewId = 50,
     Method = 51,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "net/protocol/room_list_delta.h"
 #include "net/server/room_server.h"
 
 namespace net {
@@ -30,7 +31,8 @@ std::string RoomServer::HeldSeatMessage(const GameRoom& room, const Actor& seat)
                        room.name, until);
 }
 
-std::vector<Bytes> RoomServer::RoomListFrames(std::vector<Value> entries, bool full) const {
+std::vector<Bytes> RoomServer::RoomListFrames(std::vector<Value> entries, bool full,
+                                              bool deltas) const {
     // Split into events that each fit the send limit and the client's array
     // limit; the first replaces the client's list when `full`, the rest add to it.
     const size_t budget = m_config.limits.maxSendBytes - kListOverhead;
@@ -40,9 +42,14 @@ std::vector<Bytes> RoomServer::RoomListFrames(std::vector<Value> entries, bool f
     size_t chunkBytes = 0;
     auto flush = [&] {
         EventMessage ev;
-        ev.code = EventCode::RoomList;
-        ev.params.Set(Param::RoomList, ListValue(std::move(chunk)));
-        ev.params.Set(Param::FullList, Value(full && frames.empty()));
+        if (deltas) {
+            ev.code = EventCode::RoomListDelta;
+            ev.params.Set(Param::RoomDeltas, ListValue(std::move(chunk)));
+        } else {
+            ev.code = EventCode::RoomList;
+            ev.params.Set(Param::RoomList, ListValue(std::move(chunk)));
+            ev.params.Set(Param::FullList, Value(full && frames.empty()));
+        }
         frames.push_back(Encode(ev));
         chunk.clear();
         chunkBytes = 0;
@@ -184,9 +191,10 @@ void RoomServer::OnJoinLobby(PeerState& p) {
     p.inLobby = true;
     s.lobby.insert(&p);
     Reply(p, OpCode::JoinLobby, ErrorCode::Ok, "");
+    // The rooms as the last delta left them: the deltas that follow apply to exactly these.
     std::vector<Value> entries;
     for (auto& [name, room] : s.rooms)
-        if (room->listed) entries.emplace_back(room->ListEntry());
+        if (room->listed) entries.emplace_back(room->sentEntry);
     AddDirectoryEntries(m_regions[size_t(p.region)], p.appVersion, s, false, entries);
     for (const Bytes& frame : RoomListFrames(std::move(entries), true)) Send(p, frame, 0, true, "room list");
     EventMessage stats;
@@ -438,22 +446,37 @@ void RoomServer::SendLobbyUpdates(int64_t nowMs) {
     for (auto& region : m_regions) {
         for (auto& [version, s] : region.spaces) {
             if (lobbyDue) {
-                std::vector<Value> entries;
+                // Arrivals and leaves travel whole; a room that stays listed sends only
+                // what changed since the members last heard of it.
+                std::vector<Value> entries, deltas;
                 for (auto& [name, room] : s.rooms) {
                     GameRoom& r = *room;
                     if (!r.listDirty) continue;
                     r.listDirty = false;
                     bool list = !r.removed && r.options.visible;
-                    if (list || r.listed) entries.emplace_back(r.ListEntry());
+                    Table now = r.ListEntry();
+                    if (list && r.listed) {
+                        RoomListDelta d = DiffRoomEntries(r.sentEntry, now);
+                        if (!d.Empty()) deltas.push_back(EncodeRoomListDelta(d));
+                    } else if (list || r.listed) {
+                        entries.emplace_back(now);
+                    }
+                    r.sentEntry = list ? std::move(now) : Table{};
                     r.listed = list;
                 }
                 std::erase_if(s.rooms, [&](const auto& kv) {
                     if (kv.second->removed) m_streamRooms.erase(kv.second.get());
                     return kv.second->removed;
                 });
+                // Other nodes' rooms travel whole.
                 AddDirectoryEntries(region, version, s, true, entries);
-                if (!entries.empty() && !s.lobby.empty()) {
-                    for (const Bytes& frame : RoomListFrames(std::move(entries), false)) {
+                if (!s.lobby.empty()) {
+                    std::vector<Bytes> frames;
+                    if (!entries.empty()) frames = RoomListFrames(std::move(entries), false);
+                    if (!deltas.empty())
+                        for (Bytes& f : RoomListFrames(std::move(deltas), false, true))
+                            frames.push_back(std::move(f));
+                    for (const Bytes& frame : frames) {
                         ENetPacket* pk = enet_packet_create(frame.data(), frame.size(),
                                                             ENET_PACKET_FLAG_RELIABLE);
                         for (PeerState* p : s.lobby) SendPacket(*p, pk, kChannelReliable, "room list delta");

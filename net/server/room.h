@@ -89,6 +89,7 @@ struct GameRoom {
     int64_t emptySinceMs = -1;
     bool listed = false;      ///< lobby members currently see it
     bool listDirty = true;    ///< listed fields changed since the last delta
+    Table sentEntry;          ///< the entry as lobby members last heard of it
     bool removed = false;
 
     int ActiveCount() const;

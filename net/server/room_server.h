@@ -192,7 +192,8 @@ private:
     void SendLobbyUpdates(int64_t nowMs);
     /// Room entries as one or more list events, each within the send limit; the
     /// first carries `full` (clients merge the rest as deltas).
-    std::vector<Bytes> RoomListFrames(std::vector<Value> entries, bool full) const;
+    /// `deltas`: the values are room-list deltas (EventCode::RoomListDelta), not whole entries.
+    std::vector<Bytes> RoomListFrames(std::vector<Value> entries, bool full, bool deltas = false) const;
     /// The answer about a seat held for a player who asks without its token.
     std::string HeldSeatMessage(const GameRoom& room, const Actor& seat) const;
     /// What a join answer of `room` would take, roughly, with `room`'s current state.

@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/ui/graphics.h"
+#include "game/lobby/identity/player_skin_selector.h"
 #include "game/lobby/launcher.h"
 #include "game/lobby/lobby_players/lobby_player.h"
 #include "game/match/game_data.h"
@@ -93,7 +94,10 @@ void Launcher::SetPlayerProperty(int v) {
     UpdateMenu_avatar();
     app().prefs().SetInt("currentSkin", v);
     net::Client* c = GameNetwork::Client();
-    if (!c || !c->InRoom()) return;
+    if (!c || !c->InRoom()) {
+        if (selector) selector->UpdateLocal();
+        return;
+    }
     net::Table t;
     Put(t, PropertyKeys::color, net::Value(v));
     Put(t, PropertyKeys::avatar, net::Value(GameData::currentAvatar()));
@@ -114,7 +118,10 @@ void Launcher::SetPlayerAvatarProperty(int v) {
     app().prefs().SetInt("currentSkin", GameData::currentSkin());
     app().prefs().SetInt("currentAvatar", GameData::currentAvatar());
     net::Client* c = GameNetwork::Client();
-    if (!c || !c->InRoom()) return;
+    if (!c || !c->InRoom()) {
+        if (selector) selector->UpdateLocal();
+        return;
+    }
     net::Table t;
     Put(t, PropertyKeys::color, net::Value(GameData::currentSkin()));
     Put(t, PropertyKeys::avatar, net::Value(GameData::currentAvatar()));
@@ -133,6 +140,7 @@ void Launcher::UpdateSkinSelector() {
     }
     for (LobbyPlayer* lp : app().FindObjectsOfType<LobbyPlayer>())
         if (lp->IsBot()) takenColors.push_back(lp->currentskin());
+    if (selector) selector->PlayerUpdate(takenColors);
 }
 
 void Launcher::OnPlayerPropertiesUpdate(const net::Player&, const net::Table&) {

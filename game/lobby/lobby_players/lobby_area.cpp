@@ -1,5 +1,7 @@
 #include "game/lobby/lobby_players/lobby_area.h"
 
+#include <unordered_map>
+
 #include "engine/core/app.h"
 #include "engine/core/game_object.h"
 #include "engine/scene/camera.h"
@@ -15,6 +17,8 @@
 #include "game/lobby/launcher.h"
 #include "game/lobby/lobby_players/lobby_cam.h"
 #include "game/lobby/lobby_players/lobby_templates.h"
+#include "game/lobby/lobby_players/lobby_screen.h"
+#include "game/lobby/menu_layout.h"
 #include "game/lobby/menu_panels.h"
 #include "game/match/game_network.h"
 
@@ -22,9 +26,10 @@ using engine::GameObject;
 namespace ui = engine::ui;
 
 namespace {
-LobbyArea*& Current() {
-    static LobbyArea* a = nullptr;
-    return a;
+// One hall per App: tests run several menus in one process.
+std::unordered_map<const engine::App*, LobbyArea*>& Areas() {
+    static std::unordered_map<const engine::App*, LobbyArea*> areas;
+    return areas;
 }
 
 // Screen furniture of the hall: it shows and hides with the hall.
@@ -54,13 +59,14 @@ void Box(engine::App& app, GameObject& parent, const char* name, glm::vec3 pos, 
 }  // namespace
 
 LobbyArea* LobbyArea::Of(engine::App& app) {
-    LobbyArea* a = Current();
-    return a && &a->app() == &app ? a : nullptr;
+    auto it = Areas().find(&app);
+    return it == Areas().end() ? nullptr : it->second;
 }
 
-void LobbyArea::Awake() { Current() = this; }
+void LobbyArea::Awake() { Areas()[&app()] = this; }
 void LobbyArea::OnDestroy() {
-    if (Current() == this) Current() = nullptr;
+    auto it = Areas().find(&app());
+    if (it != Areas().end() && it->second == this) Areas().erase(it);
 }
 
 namespace LobbyAreaBuilder {
@@ -112,6 +118,7 @@ GameObject& Build(MenuBuild& b) {
     GameObject& hud = ui::CreateUiObject(app, "LobbyHud", &b.canvas);
     hud.GetComponent<ui::RectTransform>()->Stretch();
     hud.SetActive(false);
+    area.hud = &hud;
     auto& shows = root.AddComponent<LobbyHud>();
     shows.hud = hud.id();
     if (GameObject* c = b.launcher.character) shows.preview = (c->parent() ? c->parent() : c)->id();
@@ -119,19 +126,25 @@ GameObject& Build(MenuBuild& b) {
     labels.GetComponent<ui::RectTransform>()->Stretch();
     area.labels = &labels;
     ui::Joystick& joy = ui::MakeJoystick(hud, "LobbyJoystick", 200);
-    joy.gameObject().GetComponent<ui::RectTransform>()->Place({0, 0}, {150, 150}, {200, 200},
-                                                              {0.5f, 0.5f});
+    MenuLayout* layout = app.FindObjectOfType<MenuLayout>(true);
+    if (layout)
+        layout->Add(*joy.gameObject().GetComponent<ui::RectTransform>(),
+                    LobbyScreen::kStickPortrait, LobbyScreen::kStickLandscape);
     area.joystick = &joy;
     b.launcher.joystick = &joy;
 
-    ui::Image& list = ui::MakePanel(hud, "playerlist", {1, 0.5f}, {-210, 0}, {400, 560});
+    // In the room page's place while open.
+    ui::Image& list = ui::MakePanel(hud, "playerlist", {1, 0.5f}, {-236, -36}, {452, 632});
+    list.color.a = 0.97f;
+    if (layout)
+        layout->Add(*list.gameObject().GetComponent<ui::RectTransform>(),
+                    LobbyScreen::kSidePortrait, LobbyScreen::kSideLandscape);
     ui::Text& head = ui::MakeText(list.gameObject(), "Heading", "Players", ui::style::kMedium,
                                   ui::TextAnchor::MiddleCenter);
     head.bold = true;
     head.gameObject().GetComponent<ui::RectTransform>()->Place({0.5f, 1}, {0, -30}, {360, 40});
-    ui::ScrollRect& scroll = ui::MakeScrollList(list.gameObject(), "Rows", {380, 490});
-    scroll.gameObject().GetComponent<ui::RectTransform>()->Place({0.5f, 0}, {0, 10}, {380, 490},
-                                                                 {0.5f, 0});
+    ui::ScrollRect& scroll = ui::MakeScrollList(list.gameObject(), "Rows", {10, 10});
+    scroll.gameObject().GetComponent<ui::RectTransform>()->Stretch(10, 10, 10, 64);
     b.launcher.playerlist = &scroll.content->gameObject();
     list.gameObject().SetActive(false);
     b.launcher.playerlistPanel = &list.gameObject();

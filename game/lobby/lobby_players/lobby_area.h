@@ -25,6 +25,8 @@ public:
     engine::ui::Joystick* joystick = nullptr;
     /// Screen layer the avatars' name labels live on.
     engine::GameObject* labels = nullptr;
+    /// The hall's screen layer (labels, joystick, kick list, chat): shown with the hall.
+    engine::GameObject* hud = nullptr;
 
     /// The area of the App being updated, or null outside the menu.
     static LobbyArea* Of(engine::App& app);

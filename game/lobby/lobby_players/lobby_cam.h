@@ -14,8 +14,10 @@ class LobbyCam : public OrientationFollower {
 public:
     engine::Transform* _player = nullptr;
     float smoothSpeed = 0.125f;
-    glm::vec3 TopDownOffset{0, 11, -9};
-    glm::vec3 TopDownOffset_potrait{0, 16, -12};
+    // Off centre, so the own avatar stands in the part of the screen the room page leaves
+    // free: left of the side panel in landscape, above the sheet in portrait.
+    glm::vec3 TopDownOffset{4, 11, -9};
+    glm::vec3 TopDownOffset_potrait{0, 16, -19};
     glm::vec3 TopDownRotation{50, 0, 0};
     glm::vec3 _topdownoffset{0, 11, -9};
     glm::vec3 startrot{0};

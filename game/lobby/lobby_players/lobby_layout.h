@@ -20,7 +20,7 @@ struct LobbyLayout {
     glm::vec2 hallMax{9, 7};
     std::vector<glm::vec3> spawnpoints;
     std::vector<glm::vec3> waypoints;
-    glm::vec3 skinTrigger{7, 0, 5};
+    glm::vec3 skinTrigger{-7, 0, 5};
     float skinTriggerRadius = 1.5f;
 
     /// Parses the text; every fault goes to `errors` (file and line) and fails the parse.

@@ -16,8 +16,11 @@
 #include "engine/ui/joystick.h"
 #include "engine/ui/rect_transform.h"
 #include "game/lobby/launcher.h"
+#include "game/lobby/lobby_chat/in_lobby_chat.h"
+#include "game/lobby/lobby_chat/network_notification.h"
 #include "game/lobby/lobby_players/lobby_area.h"
 #include "game/lobby/lobby_players/lobby_cam.h"
+#include "game/match/color_symbols.h"
 #include "game/match/game_data.h"
 #include "game/match/game_network.h"
 #include "game/match/property_keys.h"
@@ -54,7 +57,11 @@ void LobbyPlayer::SetCurrentavatar(int v) {
 
 void LobbyPlayer::Awake() {
     if (!pv) pv = gameObject().GetComponent<net::NetworkView>();
-    if (pv) pv->RegisterRpc<>("Kicked", [this](const net::RpcInfo& info) { Kicked(info.sender); });
+    if (!pv) return;
+    pv->RegisterRpc<>("Kicked", [this](const net::RpcInfo& info) { Kicked(info.sender); });
+    pv->RegisterRpc<std::string, std::string>(
+        "SendMsg", [this](const net::RpcInfo& info, const std::string& name,
+                          const std::string& msg) { SendMsg(name, msg, info.sender); });
 }
 
 void LobbyPlayer::Start() {
@@ -100,6 +107,7 @@ void LobbyPlayer::StartUp() {
         if (label) label->text = Playername;
     }
     if (area) joy = area->joystick;
+    if (!chat) chat = InLobbyChat::main();
     if (ismine) {
         lobbycam = area ? area->cam : LobbyCam::main();
         if (lobbycam) {
@@ -207,6 +215,9 @@ void LobbyPlayer::LateUpdate() {
 
 void LobbyPlayer::PlaceLabel() {
     if (!label) return;
+    // The colour's symbol leads the name while the colour-blind aid is on.
+    std::string shown = ColorSymbols::Mark(app(), m_skin, Playername);
+    if (label->text != shown) label->text = std::move(shown);
     LobbyArea* area = LobbyArea::Of(app());
     if (!area || !area->camera) return;
     const glm::vec3 head = transform().position() + glm::vec3(0, 2.1f, 0);
@@ -226,9 +237,29 @@ void LobbyPlayer::Kicked(int sender) {
             Playername, sender, r ? r->masterClientId : 0);
         return;
     }
-    engine::log::Info("{} were Kicked from {}", Playername, r->name);
+    engine::log::Info("{}{}{}", Playername, NetworkNotification::kKicked, r->name);
+    if (NetworkNotification* n = NetworkNotification::notify())
+        n->AddMsg(Playername + NetworkNotification::kKicked + r->name, Playername);
     if (Launcher* l = Launcher::Instance())
         if (IsMine()) l->YouKicked(r->name);
+}
+
+void LobbyPlayer::SendMsg(const std::string& _name, const std::string& msg, int sender) {
+    if (!IsMine()) return;
+    const net::Room* r = GameNetwork::CurrentRoom();
+    const net::Player* from = nullptr;
+    if (r)
+        if (auto it = r->players.find(sender); it != r->players.end()) from = &it->second;
+    if (!from) {
+        engine::log::Warn("lobby chat line from actor {}, who is not in the room; dropped", sender);
+        return;
+    }
+    // Names are the identity in the room: a line shows under its true sender's name.
+    const std::string& name = from->nickName;
+    if (name != _name)
+        engine::log::Warn("lobby chat line from '{}' (actor {}) carried the name '{}'; shown as '{}'",
+                          name, sender, _name, name);
+    if (InLobbyChat* c = chat ? chat : InLobbyChat::main()) c->NewMSg(name, msg);
 }
 
 void LobbyPlayer::SendKick() {

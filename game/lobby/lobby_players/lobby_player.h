@@ -67,6 +67,9 @@ public:
 
     /// The RPC "Kicked": honoured only from the room's master client.
     void Kicked(int sender);
+    /// The RPC "SendMsg": a lobby chat line, shown only when it arrives on the own avatar.
+    /// The name shown is the server-stamped sender's, whatever name the call carries.
+    void SendMsg(const std::string& _name, const std::string& msg, int sender);
     /// Sends "Kicked" on this avatar to every client.
     void SendKick();
     void SetProperties(const glm::vec4& c);

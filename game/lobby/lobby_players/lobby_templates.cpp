@@ -4,6 +4,7 @@
 #include "engine/core/app.h"
 #include "engine/core/game_object.h"
 #include "engine/core/templates.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/factory.h"
 #include "engine/ui/graphics.h"
@@ -34,6 +35,10 @@ GameObject& BuildLobbyPlayer(engine::App& app) {
     rb.SetKinematic(true);
     rb.SetUseGravity(false);
     auto& anim = root.AddComponent<engine::Animator>();
+    // What the hall's appearance corner reacts to.
+    GameObject& body = app.CreateObject("Body", &root);
+    body.SetTag("Player");
+    body.AddComponent<engine::CapsuleCollider>(0.4f, 1.6f).SetCenter({0, 0.8f, 0});
     auto& lp = root.AddComponent<LobbyPlayer>();
     lp.data = &d;
     AvatarChanger& models = PlayerTemplate::BuildAvatars(app, root, "Avatar", d, false);

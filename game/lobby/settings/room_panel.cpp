@@ -10,6 +10,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
 #include "game/lobby/launcher.h"
+#include "game/lobby/lobby_players/lobby_screen.h"
+#include "game/lobby/menu_layout.h"
 #include "game/lobby/menu_panels.h"
 #include "game/lobby/settings/game_setting_ui.h"
 #include "game/lobby/settings/incre_decrement.h"
@@ -45,7 +47,11 @@ constexpr StepperDef kSteppers[6] = {
 namespace MenuPanels {
 
 GameObject& BuildRoomPanel(MenuBuild& b) {
-    GameObject& card = Card(b, "room", 640, 640);
+    // A side panel (a sheet in portrait), so the hall and its avatars stay in view.
+    GameObject& card = Card(b, "room", LobbyScreen::kSideLandscape.size.x,
+                            LobbyScreen::kSideLandscape.size.y);
+    if (MenuLayout* layout = b.app.FindObjectOfType<MenuLayout>(true))
+        layout->Add(RT(card), LobbyScreen::kSidePortrait, LobbyScreen::kSideLandscape);
     Heading(card, "Room");
     auto& settings = b.canvas.AddComponent<gameSettingUI>();
     settings.data = &b.data;
@@ -54,17 +60,17 @@ GameObject& BuildRoomPanel(MenuBuild& b) {
     settings.parent = &parent;
     for (size_t i = 0; i < 6; ++i) {
         const StepperDef& def = kSteppers[i];
-        const float y = 200 - 62.0f * static_cast<float>(i);
+        const float y = 150 - 48.0f * static_cast<float>(i);
         ui::Text& label = ui::MakeText(parent, std::string(def.name) + " Label", def.label,
                                        ui::style::kSmall, ui::TextAnchor::MiddleLeft);
-        RT(label.gameObject()).Place({0.5f, 0.5f}, {-150, y}, {260, 40}, glm::vec2(0.5f));
-        ui::Button& minus = ui::MakeButton(parent, std::string(def.name) + " -", "-", {52, 48});
-        RT(minus.gameObject()).Place({0.5f, 0.5f}, {40, y}, {52, 48}, glm::vec2(0.5f));
+        RT(label.gameObject()).Place({0.5f, 0.5f}, {-110, y}, {200, 40}, glm::vec2(0.5f));
+        ui::Button& minus = ui::MakeButton(parent, std::string(def.name) + " -", "-", {50, 44});
+        RT(minus.gameObject()).Place({0.5f, 0.5f}, {38, y}, {50, 44}, glm::vec2(0.5f));
         ui::Text& value = ui::MakeText(parent, std::string(def.name) + " Value", "",
                                        ui::style::kMedium, ui::TextAnchor::MiddleCenter);
-        RT(value.gameObject()).Place({0.5f, 0.5f}, {130, y}, {110, 40}, glm::vec2(0.5f));
-        ui::Button& plus = ui::MakeButton(parent, std::string(def.name) + " +", "+", {52, 48});
-        RT(plus.gameObject()).Place({0.5f, 0.5f}, {220, y}, {52, 48}, glm::vec2(0.5f));
+        RT(value.gameObject()).Place({0.5f, 0.5f}, {114, y}, {100, 40}, glm::vec2(0.5f));
+        ui::Button& plus = ui::MakeButton(parent, std::string(def.name) + " +", "+", {50, 44});
+        RT(plus.gameObject()).Place({0.5f, 0.5f}, {190, y}, {50, 44}, glm::vec2(0.5f));
         GameObject& holder = ui::CreateUiObject(b.app, std::string(def.name) + " Stepper", &card);
         auto& s = holder.AddComponent<IncreDecrement>();
         s.text = &value;
@@ -79,7 +85,7 @@ GameObject& BuildRoomPanel(MenuBuild& b) {
         settings.values[i] = &s;
     }
     GameObject& vis = ui::CreateUiObject(b.app, "Visibility", &card);
-    RT(vis).Place({0.5f, 0.5f}, {0, -190}, {420, 48}, glm::vec2(0.5f));
+    RT(vis).Place({0.5f, 0.5f}, {0, -145}, {400, 48}, glm::vec2(0.5f));
     ui::Toggle& toggle = ui::MakeToggle(vis, "Visible Toggle", "Listed in the lobby", true);
     RT(toggle.gameObject()).Stretch();
     gameSettingUI* sp = &settings;
@@ -93,13 +99,13 @@ GameObject& BuildRoomPanel(MenuBuild& b) {
     RT(pass.gameObject()).Place({0.5f, 1}, {0, -84}, {400, 30}, glm::vec2(0.5f));
     b.launcher.roomPassText = &pass;
 
-    ui::Button& leave = ui::MakeButton(card, "Leave Room", "Leave", {220, 64}, ui::style::kTrack);
-    RT(leave.gameObject()).Place({0.5f, 0}, {-120, 52}, {220, 64}, glm::vec2(0.5f));
+    ui::Button& leave = ui::MakeButton(card, "Leave Room", "Leave", {196, 64}, ui::style::kTrack);
+    RT(leave.gameObject()).Place({0.5f, 0}, {-106, 52}, {196, 64}, glm::vec2(0.5f));
     Launcher* l = &b.launcher;
     leave.onClick.AddListener([l] { l->LeaveRoom(); });
     // Shown to everyone in the room; only the master client can press it.
-    ui::Button& start = ui::MakeButton(card, "Start Game", "Start", {220, 64});
-    RT(start.gameObject()).Place({0.5f, 0}, {120, 52}, {220, 64}, glm::vec2(0.5f));
+    ui::Button& start = ui::MakeButton(card, "Start Game", "Start", {196, 64});
+    RT(start.gameObject()).Place({0.5f, 0}, {106, 52}, {196, 64}, glm::vec2(0.5f));
     start.onClick.AddListener([l] { l->StartGame(); });
     b.launcher.startGameButton = &start;
     return card;

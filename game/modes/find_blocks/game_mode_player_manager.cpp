@@ -56,7 +56,9 @@ engine::Routine GameModePlayerManager::Spawn() {
             // Connected but in no room (the scene was opened from the menu): a find-blocks
             // room, joined or made.
             const net::Table fb{{std::string(PropertyKeys::FindBlocks), net::Value(true)}};
-            c->JoinRandomOrCreateRoom(fb, 0, "", net::RoomOptions{}, fb);
+            net::RoomOptions options;  // published, so the crew browsers leave it out
+            options.customRoomPropertiesForLobby = {std::string(PropertyKeys::FindBlocks)};
+            c->JoinRandomOrCreateRoom(fb, 0, "", options, fb);
             asked = true;
         }
         if (app().time().time() >= until) {

@@ -1,5 +1,5 @@
-// The menu's Find-blocks button on a room server: scene 2 loads, the spawner
-// joins or makes a find-blocks room, and the match fills with bots.
+// The menu's Find-blocks button on a room server: the menu makes a find-blocks
+// room, scene 2 loads in it, and the match fills with bots.
 
 #include <gtest/gtest.h>
 
