@@ -45,9 +45,13 @@ target_link_libraries(deps_enet INTERFACE PkgConfig::ENET)
 add_library(deps::enet ALIAS deps_enet)
 
 # HTTP for the room server's endpoints and the game's remote-configuration fetch.
+# With OpenSSL in every user (the room server serves its page over HTTPS when given a
+# certificate): the macro changes httplib's classes, so all of its includers share it.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+find_package(OpenSSL REQUIRED)
 add_library(deps_httplib INTERFACE)
-target_link_libraries(deps_httplib INTERFACE PkgConfig::HTTPLIB)
+target_link_libraries(deps_httplib INTERFACE PkgConfig::HTTPLIB OpenSSL::SSL OpenSSL::Crypto)
+target_compile_definitions(deps_httplib INTERFACE CPPHTTPLIB_OPENSSL_SUPPORT)
 add_library(deps::httplib ALIAS deps_httplib)
 
 # Redis client for the room server's directory of nodes.
@@ -63,7 +67,6 @@ add_library(deps::stb ALIAS deps_stb)
 
 if(GAME_BUILD_RENDER)
   find_package(SDL2 REQUIRED)
-  find_package(SDL2_mixer REQUIRED)
   find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
   find_package(GLEW REQUIRED)
   pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
@@ -83,7 +86,7 @@ if(GAME_BUILD_RENDER)
   add_library(deps::imgui ALIAS deps_imgui)
 
   add_library(deps_sdl INTERFACE)
-  target_link_libraries(deps_sdl INTERFACE SDL2::SDL2 SDL2_mixer::SDL2_mixer OpenGL::GL OpenGL::EGL GLEW::GLEW)
+  target_link_libraries(deps_sdl INTERFACE SDL2::SDL2 OpenGL::GL OpenGL::EGL GLEW::GLEW)
   add_library(deps::sdl ALIAS deps_sdl)
 endif()
 

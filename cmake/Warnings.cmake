@@ -23,7 +23,7 @@ function(game_collect_sources out_var)
   # browser only, and the desktop files listed here have web counterparts.
   if(EMSCRIPTEN)
     list(FILTER result EXCLUDE REGEX
-      "engine/platform/(desktop|offscreen_gl|sdl_audio)\\.cpp$|net/client/(transport|region_pinger)\\.cpp$|game/services/(config_fetch|http_get)\\.cpp$")
+      "engine/platform/(desktop|offscreen_gl)\\.cpp$|net/client/(transport|region_pinger)\\.cpp$|game/services/(config_fetch|http_get)\\.cpp$")
   else()
     list(FILTER result EXCLUDE REGEX "_web\\.cpp$")
   endif()

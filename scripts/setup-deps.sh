@@ -7,8 +7,8 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache clang
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libglm-dev libspdlog-dev libfmt-dev libcli11-dev
-  libbullet-dev librecast-dev libenet-dev libcpp-httplib-dev
-  libsdl2-dev libsdl2-mixer-dev libgl-dev libegl-dev libglew-dev libgl1-mesa-dri
+  libbullet-dev librecast-dev libenet-dev libcpp-httplib-dev libssl-dev openssl
+  libsdl2-dev libgl-dev libegl-dev libglew-dev libgl1-mesa-dri
   libimgui-dev libstb-dev fonts-dejavu-core fonts-material-design-icons-iconfont
   xvfb xauth
   gnuplot-nox

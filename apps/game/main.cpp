@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/platform/desktop.h"
+#include "character_trace.h"
 #include "find_blocks_shot.h"
 #include "game/actions/action_hud.h"
 #include "game/match/color_symbols.h"
@@ -112,6 +113,11 @@ int main(int argc, char** argv) {
                  "walk a few steps, let a ghost float by and open the chat (screenshots)");
     bool topDown = false;
     cli.add_flag("--top-down", topDown, "switch to the view from above once play starts");
+    CharacterTraceOptions trace;
+    cli.add_option("--trace-characters", trace.every,
+                   "log every character's position every S seconds of play (network checks)")
+        ->check(CLI::Range(0.0f, 60.0f));
+    cli.add_flag("--stroll", trace.stroll, "walk the local character round a square once play starts");
     CLI11_PARSE(cli, argc, argv);
     o.window.vsync = !noVsync;
     o.screenshot = screenshot;
@@ -140,7 +146,8 @@ int main(int argc, char** argv) {
     if (scene == "menu" || scene == "match") {
         SetUpRoomService(app, server);
         return engine::platform::RunDesktop(app, o, [&launch, stageBody, stagePlay, topDown, scene,
-                                                     joinRoom](engine::App& a) {
+                                                     joinRoom, trace](engine::App& a) {
+            InstallCharacterTrace(a, trace);
             if (scene == "menu") {
                 a.LoadSceneNow(SceneIndex::Menu);
                 if (!joinRoom.empty()) JoinFromMenu(a, joinRoom);

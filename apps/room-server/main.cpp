@@ -86,6 +86,11 @@ int main(int argc, char** argv) {
         ->envname("ROOM_SERVER_WEB_ROOT");
     app.add_option("--web-port", webPort, "HTTP port of the browser build (0: any free port)")
         ->envname("ROOM_SERVER_WEB_PORT")->capture_default_str();
+    net::TlsFiles tls;
+    app.add_option("--tls-cert", tls.certFile, "PEM certificate chain: the page and the WebSockets are served over TLS (with --tls-key)")
+        ->envname("ROOM_SERVER_TLS_CERT");
+    app.add_option("--tls-key", tls.keyFile, "PEM private key of --tls-cert")
+        ->envname("ROOM_SERVER_TLS_KEY");
     std::string adminToken;
     app.add_option("--admin-token", adminToken, "secret the admin page (/admin) asks for; empty: the page is off")
         ->envname("ROOM_SERVER_ADMIN_TOKEN");
@@ -140,6 +145,13 @@ int main(int argc, char** argv) {
         cfg.regions.push_back(rc);
     }
     cfg.sharedCounterKeys = sharedKeys;
+    if (tls.enabled()) {
+        if (std::string bad = net::CheckTlsFiles(tls); !bad.empty()) {
+            std::fprintf(stderr, "room-server: %s\n", bad.c_str());
+            return 2;
+        }
+        cfg.webSocketTls = tls;
+    }
     cfg.logFormat = logFormat == "json" ? net::LogFormat::Json : net::LogFormat::Text;
 
     net::RoomServer server(cfg);
@@ -176,11 +188,11 @@ int main(int argc, char** argv) {
     room_server::WebFiles web;
     if (!webRoot.empty()) {
         std::string err;
-        if (!web.Start(webRoot, cfg.bindAddress, webPort, &err)) {
+        if (!web.Start(webRoot, cfg.bindAddress, webPort, tls, &err)) {
             engine::log::Error("room-server: {}", err);
             return 1;
         }
-        std::printf("web: http://%s:%u/\n", cfg.bindAddress.c_str(), unsigned(web.port()));
+        std::printf("web: %s://%s:%u/\n", web.scheme(), cfg.bindAddress.c_str(), unsigned(web.port()));
         std::fflush(stdout);
     }
     std::signal(SIGTERM, OnSignal);

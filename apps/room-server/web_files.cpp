@@ -15,7 +15,7 @@ constexpr char kPage[] = "game.html";
 }
 
 struct WebFiles::Impl {
-    httplib::Server server;
+    std::unique_ptr<httplib::Server> server;
     std::thread thread;
 };
 
@@ -23,7 +23,7 @@ WebFiles::WebFiles() = default;
 WebFiles::~WebFiles() { Stop(); }
 
 bool WebFiles::Start(const std::filesystem::path& root, const std::string& bind, uint16_t port,
-                     std::string* error) {
+                     const net::TlsFiles& tls, std::string* error) {
     auto fail = [&](std::string what) {
         if (error) *error = std::move(what);
         return false;
@@ -34,7 +34,16 @@ bool WebFiles::Start(const std::filesystem::path& root, const std::string& bind,
         return fail("no " + std::string(kPage) + " in " + root.string() +
                     " (scripts/build-web.sh)");
     m_impl = std::make_unique<Impl>();
-    httplib::Server& s = m_impl->server;
+    m_tls = tls.enabled();
+    if (m_tls) {
+        if (std::string bad = net::CheckTlsFiles(tls); !bad.empty()) return fail(bad);
+        auto ssl = std::make_unique<httplib::SSLServer>(tls.certFile.c_str(), tls.keyFile.c_str());
+        if (!ssl->is_valid()) return fail("cannot serve HTTPS with " + tls.certFile);
+        m_impl->server = std::move(ssl);
+    } else {
+        m_impl->server = std::make_unique<httplib::Server>();
+    }
+    httplib::Server& s = *m_impl->server;
     // The mount refuses paths that climb out of the folder.
     if (!s.set_mount_point("/", root.string())) return fail("cannot serve " + root.string());
     s.set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
@@ -63,14 +72,14 @@ bool WebFiles::Start(const std::filesystem::path& root, const std::string& bind,
             return fail("cannot bind HTTP port " + std::to_string(port));
         m_port = port;
     }
-    m_impl->thread = std::thread([this] { m_impl->server.listen_after_bind(); });
-    engine::log::Info("web files from {} on http://{}:{}/", root.string(), bind, m_port);
+    m_impl->thread = std::thread([this] { m_impl->server->listen_after_bind(); });
+    engine::log::Info("web files from {} on {}://{}:{}/", root.string(), scheme(), bind, m_port);
     return true;
 }
 
 void WebFiles::Stop() {
     if (!m_impl) return;
-    m_impl->server.stop();
+    m_impl->server->stop();
     if (m_impl->thread.joinable()) m_impl->thread.join();
     m_impl.reset();
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Where sound goes: a device (SDL_mixer, in engine_render) or nowhere (the
-// null backend, used headless and when no device opens). The null backend
-// still keeps time, so code that waits for a clip to end behaves the same.
+// Where sound goes: a device (SDL's audio device fed by the engine's mixer, in
+// engine_render) or nowhere (the null backend, used headless and when no device
+// opens). The null backend still keeps time, so code that waits for a clip to
+// end behaves the same; the mixer keeps the same time and renders on top of it.
 
 #include <cstdint>
 #include <map>
@@ -53,17 +54,20 @@ public:
     float VolumeOf(VoiceId voice) const;
     size_t voiceCount() const { return m_voices.size(); }
 
-private:
+protected:
     struct Voice {
         AudioClipPtr clip;
         float volume;
         bool loop;
         bool paused = false;
-        float position = 0;
+        float position = 0;  ///< seconds, on the game's clock
+        double heard = 0;    ///< clip samples a device has rendered (SoftMixer)
     };
     std::map<VoiceId, Voice> m_voices;
-    VoiceId m_next = 0;
     bool m_devicePaused = false;
+
+private:
+    VoiceId m_next = 0;
 };
 
 }  // namespace engine

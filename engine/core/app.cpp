@@ -263,6 +263,7 @@ void App::LoadSceneNow(int index) {
 }
 
 void App::DoLoadScene(int index) {
+    for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->OnSceneUnloading(index);
     std::vector<ObjectId> doomed;
     for (const auto& [id, obj] : m_objects)
         if (!obj->parent() && obj->scene() != kPersistentScene) doomed.push_back(id);

@@ -18,6 +18,8 @@ public:
     virtual void OnDraw() {}
     /// After deferred destruction, at the very end of the frame.
     virtual void OnEndOfFrame() {}
+    /// A scene load begins: the old scene's objects are still there and go next.
+    virtual void OnSceneUnloading(int /*next*/) {}
     /// A scene was loaded (objects of the old one are gone, the new one is built).
     virtual void OnSceneLoaded(int /*index*/) {}
 };

@@ -132,7 +132,7 @@ int RunDesktop(App& app, const DesktopOptions& o, const std::function<void(App&)
         rs.Shutdown();
         return kExitNoDisplay;
     }
-    if (auto dev = SdlMixerBackend::Open()) Audio::Of(app).SetBackend(std::move(dev));
+    if (auto dev = SdlAudioBackend::Open()) Audio::Of(app).SetBackend(std::move(dev));
     ui.focusChanged().Subscribe(
         [&window](ui::InputField* f) { window.SetTextInput(f != nullptr); });
 

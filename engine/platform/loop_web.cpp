@@ -1,6 +1,7 @@
 // The browser's main loop behind the same entry as the desktop loop: a WebGL 2
-// canvas through SDL, frames driven by the browser's animation callback, and
-// preferences kept in the browser's storage (IndexedDB, mounted by the page
+// canvas through SDL, frames driven by the browser's animation callback, sound
+// through SDL's Web Audio device (running from the first touch, click or key),
+// and preferences kept in the browser's storage (IndexedDB, mounted by the page
 // before main runs and written back here once a change has settled).
 
 #include <SDL.h>
@@ -8,9 +9,11 @@
 
 #include <memory>
 
+#include "engine/audio/audio.h"
 #include "engine/core/app.h"
 #include "engine/core/log.h"
 #include "engine/platform/desktop.h"
+#include "engine/platform/sdl_audio.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/screen.h"
 #include "engine/ui/ui_system.h"
@@ -28,6 +31,21 @@ struct WebLoop {
     double workMs = 0;  ///< time spent in frames (step and draw), for the page's budget checks
     double frames = 0;
 };
+
+// In web_audio.js: a browser starts audio suspended until a user gesture.
+extern "C" void deepstation_resume_audio_on_gestures();
+
+// The page reads what the device has taken from the mixer (browser tests).
+void PublishAudio(App& app) {
+    auto* dev = dynamic_cast<SdlAudioBackend*>(&Audio::Of(app).backend());
+    if (!dev) return;
+    EM_ASM(
+        {
+            Module.deepstationAudioFrames = $0;
+            Module.deepstationAudioPeak = Math.max(Module.deepstationAudioPeak || 0, $1);
+        },
+        static_cast<double>(dev->renderedFrames()), static_cast<double>(dev->TakePeak()));
+}
 
 // Writes the in-memory preference files to IndexedDB; cheap when nothing changed.
 void SyncStorage() {
@@ -67,6 +85,7 @@ void Frame(void* arg) {
             Module.deepstationFrames = $1;
         },
         s.workMs, s.frames);
+    PublishAudio(app);
     if (now - s.lastSync >= kSyncEveryMs) {
         s.lastSync = now;
         SyncStorage();
@@ -98,6 +117,12 @@ int RunDesktop(App& app, const DesktopOptions& o, const std::function<void(App&)
         log::Error("WebGL 2 is not usable in this browser");
         s->rs->Shutdown();
         return kExitNoDisplay;
+    }
+    // Larger buffers than the desktop's: Web Audio calls back on the page's own thread,
+    // between frames that may take a while on a phone.
+    if (auto dev = SdlAudioBackend::Open(2048)) {
+        Audio::Of(app).SetBackend(std::move(dev));
+        deepstation_resume_audio_on_gestures();
     }
     ui.focusChanged().Subscribe([s](ui::InputField* f) { s->window.SetTextInput(f != nullptr); });
     s->window.PumpEvents(app);

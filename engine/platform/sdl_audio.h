@@ -1,24 +1,23 @@
 #pragma once
-// The audio device through SDL_mixer. Open() fails cleanly when no device
-// exists; callers then keep the null backend.
+// The audio device through SDL's own audio API, fed by the engine's mixer (the
+// same on the desktop and in the browser, where SDL speaks Web Audio). Open()
+// fails cleanly when no device exists; callers then keep the null backend.
 
-#include <map>
+#include <cstdint>
 #include <memory>
-#include <vector>
 
-#include "engine/audio/audio_backend.h"
-
-struct Mix_Chunk;
+#include "engine/audio/soft_mixer.h"
 
 namespace engine::platform {
 
-class SdlMixerBackend : public AudioBackend {
+class SdlAudioBackend : public AudioBackend {
 public:
-    ~SdlMixerBackend() override;
-    /// Opens the device; null with a logged reason when none opens.
-    static std::unique_ptr<SdlMixerBackend> Open();
+    ~SdlAudioBackend() override;
+    /// Opens the default output device with buffers of `frames` frames (a power of two);
+    /// null with a logged reason when none opens.
+    static std::unique_ptr<SdlAudioBackend> Open(int frames = 1024);
 
-    std::string_view name() const override { return "SDL_mixer"; }
+    std::string_view name() const override { return "SDL audio"; }
     VoiceId Play(const AudioClipPtr& clip, float volume, bool loop) override;
     void Stop(VoiceId voice) override;
     void SetPaused(VoiceId voice, bool paused) override;
@@ -29,26 +28,19 @@ public:
     void SetDevicePaused(bool paused) override;
     void Update(float dt) override;
 
+    int rate() const { return m_mixer->rate(); }
+    /// Frames the device has taken so far and the loudest sample since the last call
+    /// (the browser page reports these; a device that never asks stays at 0).
+    std::uint64_t renderedFrames() const;
+    float TakePeak();
+
 private:
-    SdlMixerBackend() = default;
-    struct Chunk {
-        std::vector<std::int16_t> pcm;  // interleaved stereo at the device rate
-        Mix_Chunk* chunk = nullptr;
-    };
-    struct Channel {
-        VoiceId voice = 0;
-        float position = 0;
-        float length = 0;
-        bool loop = false;
-        bool paused = false;
-    };
-    Mix_Chunk* ChunkFor(const AudioClipPtr& clip);
-    int ChannelOf(VoiceId voice) const;
-    std::map<std::uint64_t, std::unique_ptr<Chunk>> m_chunks;
-    std::vector<Channel> m_channels;
-    VoiceId m_next = 0;
-    int m_rate = 44100;
-    bool m_devicePaused = false;
+    SdlAudioBackend() = default;
+    static void Fill(void* self, std::uint8_t* stream, int bytes);
+    // Every call holds the device's lock: the device's thread renders from the mixer.
+    class Lock;
+    std::uint32_t m_device = 0;
+    std::unique_ptr<SoftMixer> m_mixer;  ///< made once the device names its rate
 };
 
 }  // namespace engine::platform

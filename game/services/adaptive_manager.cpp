@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/app.h"
+#include "engine/core/log.h"
 
 namespace {
 struct AdaptiveStatics {
@@ -32,6 +33,7 @@ void AdaptiveManager::Update() {
 void AdaptiveManager::SetLandscapeMode(bool landscape) {
     if (_mode == landscape) return;
     _mode = landscape;
+    engine::log::Info("screen orientation: {}", landscape ? "landscape" : "portrait");
     OnLandScapeModeChange.Invoke(landscape);
 }
 

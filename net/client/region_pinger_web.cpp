@@ -8,6 +8,7 @@
 
 #include "net/client/region_pinger.h"
 #include "net/client/transport.h"
+#include "net/client/web_page.h"
 #include "net/protocol/websocket_framing.h"
 
 namespace net {
@@ -40,7 +41,7 @@ void RegionPinger::Start(std::vector<Region> regions, int64_t nowMs, int /*attem
         std::string host;
         uint16_t port = 0;
         if (!SplitHostPort(m_regions[i].address, host, port)) continue;
-        const std::string url = ws::Url(host, port, false);
+        const std::string url = ws::Url(host, port, webpage::IsSecure());
         EmscriptenWebSocketCreateAttributes attrs;
         emscripten_websocket_init_create_attributes(&attrs);
         attrs.url = url.c_str();

@@ -16,6 +16,7 @@
 
 #include "engine/core/log.h"
 #include "net/client/transport.h"
+#include "net/client/web_page.h"
 #include "net/protocol/websocket_framing.h"
 
 namespace net {
@@ -28,7 +29,7 @@ public:
     bool Connect(const std::string& host, uint16_t port, uint32_t connectData,
                  int timeoutMs) override {
         Reset();
-        const std::string url = ws::Url(host, port, PageIsSecure());
+        const std::string url = ws::Url(host, port, webpage::IsSecure());
         EmscriptenWebSocketCreateAttributes attrs;
         emscripten_websocket_init_create_attributes(&attrs);
         attrs.url = url.c_str();
@@ -102,12 +103,6 @@ public:
     TransportStats Stats() const override { return m_stats; }
 
 private:
-    static bool PageIsSecure() {
-        return EM_ASM_INT({
-                   return (typeof location != 'undefined' && location.protocol == 'https:') ? 1 : 0;
-               }) != 0;
-    }
-
     // Ends the link with a Disconnected event carrying the server's reason.
     void Drop(uint32_t reason) {
         if (m_socket > 0) emscripten_websocket_delete(m_socket);

@@ -15,7 +15,8 @@ void RoomServer::StartWebSockets() {
     m_ws = std::make_unique<wsio::Server>();
     m_ws->SetPongTimeout(std::max(200, m_config.peerTimeoutMs));
     std::string err;
-    bool ok = m_ws->Listen(m_config.bindAddress, m_nameServerPort, -1, &err);
+    bool ok = !m_config.webSocketTls.enabled() || m_ws->SetTls(m_config.webSocketTls, &err);
+    ok = ok && m_ws->Listen(m_config.bindAddress, m_nameServerPort, -1, &err);
     for (size_t i = 0; ok && i < m_regions.size(); ++i)
         ok = m_ws->Listen(m_config.bindAddress, m_regions[i].port, int(i), &err);
     if (!ok) {
@@ -24,7 +25,10 @@ void RoomServer::StartWebSockets() {
         m_ws.reset();
         return;
     }
-    Log(false, "websocket", fmt::format("browser peers on tcp {}", m_nameServerPort), nullptr);
+    Log(false, "websocket",
+        fmt::format("browser peers on tcp {}{}", m_nameServerPort,
+                    m_config.webSocketTls.enabled() ? " (TLS)" : ""),
+        nullptr);
 }
 
 void RoomServer::ForgetWebSocketPeer(uint64_t conn) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "net/websocket/tls.h"
+
 namespace net {
 
 struct RegionConfig {
@@ -90,6 +92,8 @@ struct ServerConfig {
     int peerTimeoutMs = 10000;
     /// Also accept browser peers over WebSockets, on the TCP ports of the same numbers.
     bool webSockets = true;
+    /// With both files, the WebSockets speak TLS (wss://); the caller checks them first.
+    TlsFiles webSocketTls;
     /// State streams of one room are gathered for up to this long and sent to
     /// each member as one batch (clients send on ticks of the server clock,
     /// so one window holds nearly every member's update).

@@ -334,6 +334,21 @@ void ViewSystem::OnLeftRoom() {
     m_localActor = 0;
 }
 
+void ViewSystem::OnSceneUnloading(int) {
+    if (!m_client.InRoom() || m_client.OfflineMode()) return;
+    const int me = m_client.LocalActor();
+    const bool master = m_client.IsMasterClient();
+    for (const auto& [id, v] : m_views) {
+        if (v->IsSceneView()) continue;
+        const int owner = v->OwnerActor();
+        if (!(owner != 0 && owner == me) && !(owner == 0 && master)) continue;
+        const engine::GameObject* root = &v->gameObject();
+        while (root->parent()) root = root->parent();
+        if (root->scene() == engine::kPersistentScene) continue;
+        m_client.DestroyObject(id);
+    }
+}
+
 void ViewSystem::OnSceneLoaded(int) {
     if (!m_holdForScene) return;
     m_holdForScene = false;

@@ -80,6 +80,9 @@ public:
 
     // engine::System
     void OnAfterLateUpdate() override;
+    /// This client's objects that die with the old scene leave the room too, so
+    /// their view ids are free for the next scene and late joiners never meet them.
+    void OnSceneUnloading(int next) override;
     void OnSceneLoaded(int index) override;
 
     // RpcHandler

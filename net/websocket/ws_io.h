@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "net/websocket/tls.h"
+
 namespace net::wsio {
 
 inline constexpr char kSubprotocol[] = "deepstation";
@@ -29,6 +31,9 @@ public:
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
+    /// Listeners made after this speak TLS (wss://) with these files; false and `error`
+    /// (one line naming the file) when they do not load.
+    bool SetTls(const TlsFiles& files, std::string* error);
     /// Listens on `bind`:`port` (0: ephemeral) for connections tagged `tag`.
     bool Listen(const std::string& bind, uint16_t port, int tag, std::string* error);
     /// The bound port of the listener tagged `tag` (0 when none).
@@ -60,6 +65,10 @@ public:
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
 
+    /// A wss:// server must show a certificate this PEM file vouches for (default: the
+    /// system's authorities). Set before Connect.
+    void SetTrustedCertificate(const std::string& pemFile) { m_trusted = pemFile; }
+    /// ws:// or wss:// URL.
     bool Connect(const std::string& url, std::string* error);
     void Poll(std::vector<Event>& out);
     bool Send(const std::vector<uint8_t>& bytes);
@@ -69,6 +78,7 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
+    std::string m_trusted;
 };
 
 }  // namespace net::wsio

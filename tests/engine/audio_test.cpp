@@ -1,10 +1,14 @@
 // Audio sources, the mixer and the null backend.
 
 #include "engine/audio/audio.h"
+#include "engine/audio/soft_mixer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "engine/core/app.h"
 #include "engine/core/log.h"
@@ -136,3 +140,72 @@ TEST(Synth, ClipsAreAudibleBoundedAndRepeatable) {
 }
 
 }  // namespace
+
+// The engine's mixer, as a device callback would drive it.
+class SoftMixerTest : public ::testing::Test {
+protected:
+    static AudioClipPtr Level(float v, size_t n) {
+        return std::make_shared<AudioClip>("level", std::vector<float>(n, v));
+    }
+    /// Renders `frames` and returns the left channel (the right must match it).
+    std::vector<float> Render(int frames) {
+        std::vector<float> out(2 * static_cast<size_t>(frames), 7.0f);
+        mixer.Render(out.data(), frames);
+        std::vector<float> left;
+        for (size_t i = 0; i < out.size(); i += 2) {
+            EXPECT_EQ(out[i], out[i + 1]) << "mono clips play on both channels";
+            left.push_back(out[i]);
+        }
+        return left;
+    }
+    static size_t Sounding(const std::vector<float>& s) {
+        return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](float x) { return x != 0; }));
+    }
+    SoftMixer mixer{48000};
+};
+
+TEST_F(SoftMixerTest, APlayedCueIsHeardAtItsVolumeAndSilenceOtherwise) {
+    EXPECT_EQ(Sounding(Render(256)), 0u) << "nothing playing writes silence over the buffer";
+    const VoiceId v = mixer.Play(synth::Alarm(), 0.5f, false);
+    Render(4800);
+    const float peak = mixer.TakePeak();
+    EXPECT_GT(peak, 0.05f);
+    EXPECT_LE(peak, 0.5f + 1e-4f);
+    EXPECT_EQ(mixer.TakePeak(), 0) << "the peak is taken once";
+    mixer.SetPaused(v, true);
+    EXPECT_EQ(Sounding(Render(512)), 0u) << "a paused voice is silent";
+    mixer.SetPaused(v, false);
+    mixer.SetDevicePaused(true);
+    EXPECT_EQ(Sounding(Render(512)), 0u) << "a paused device is silent";
+    mixer.SetDevicePaused(false);
+    EXPECT_GT(Sounding(Render(512)), 0u) << "and resumes";
+    // Voices add up and never leave -1..1.
+    for (int i = 0; i < 4; ++i) mixer.Play(Level(0.9f, 44100), 1, true);
+    for (float x : Render(64)) EXPECT_LE(std::fabs(x), 1.0f);
+    EXPECT_EQ(mixer.renderedFrames(), 256u + 4800 + 3 * 512 + 64);
+}
+
+TEST_F(SoftMixerTest, ClipsAreResampledToTheDeviceRateAndLoopsWrap) {
+    // 441 samples at 44.1 kHz last 10 ms: 480 frames at 48 kHz.
+    mixer.Play(Level(0.5f, 441), 1, false);
+    const std::vector<float> once = Render(1000);
+    EXPECT_NEAR(static_cast<double>(Sounding(once)), 480.0, 1.0);
+    EXPECT_FLOAT_EQ(once[100], 0.5f);
+    const VoiceId loop = mixer.Play(Level(0.25f, 441), 1, true);
+    EXPECT_EQ(Sounding(Render(2000)), 2000u) << "a loop has no gap at its seam";
+    mixer.Stop(loop);
+    EXPECT_EQ(Sounding(Render(100)), 0u);
+}
+
+TEST_F(SoftMixerTest, AVoiceEndsOnTheGamesClockWhetherOrNotTheDeviceRuns) {
+    // A browser keeps its device suspended until the first touch: cues still end on time.
+    const AudioClipPtr click = synth::Click();
+    const VoiceId v = mixer.Play(click, 1, false);
+    mixer.Update(click->length() / 2);
+    EXPECT_TRUE(mixer.IsPlaying(v));
+    EXPECT_NEAR(mixer.Position(v), click->length() / 2, 1e-5);
+    mixer.Update(click->length());
+    EXPECT_FALSE(mixer.IsAlive(v));
+    EXPECT_EQ(mixer.voiceCount(), 0u);
+    EXPECT_EQ(mixer.renderedFrames(), 0u);
+}

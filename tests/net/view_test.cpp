@@ -108,6 +108,46 @@ TEST_F(ViewTest, LateJoinersGetObjectsAndBufferedCallsBeforeTheObjectsStart) {
     EXPECT_FALSE(late.views->Find(botId)->IsMine());
 }
 
+// Objects made in one scene (lobby avatars, lobby bots) leave the room with it: the
+// next scene reuses their view ids, and a late joiner meets only the current objects.
+TEST_F(ViewTest, ObjectsLeftBehindByASceneLoadLeaveTheRoom) {
+    auto& a = Add("a");
+    auto& b = Add("b");
+    Join(a, "scenes");
+    Join(b, "scenes");
+    for (auto& cl : clients) cl->client().automaticallySyncScene = true;
+    const int lobbyA = a.views->Instantiate("Probe")->GetComponent<net::NetworkView>()->ViewId();
+    const int lobbyBot =
+        a.views->InstantiateRoomObject("Probe")->GetComponent<net::NetworkView>()->ViewId();
+    const int lobbyB = b.views->Instantiate("Probe")->GetComponent<net::NetworkView>()->ViewId();
+    engine::GameObject* kept = b.views->Instantiate("Probe");
+    b.app.DontDestroyOnLoad(*kept);
+    const int keptId = kept->GetComponent<net::NetworkView>()->ViewId();
+    ASSERT_TRUE(StepUntil([&] { return a.ProbeOf(lobbyB) && a.ProbeOf(keptId) && b.ProbeOf(lobbyBot); }));
+
+    a.client().LoadLevel(1);
+    ASSERT_TRUE(StepUntil([&] { return b.app.activeScene() == 1 && a.app.activeScene() == 1; }));
+    // Each client's first object of the new scene takes the freed first id again.
+    const int matchA = a.views->Instantiate("Probe")->GetComponent<net::NetworkView>()->ViewId();
+    const int matchB = b.views->Instantiate("Probe")->GetComponent<net::NetworkView>()->ViewId();
+    EXPECT_EQ(matchA, lobbyA);
+    EXPECT_EQ(matchB, lobbyB);
+    ASSERT_TRUE(StepUntil([&] { return a.ProbeOf(matchB) && b.ProbeOf(matchA); }))
+        << "the room took both new objects";
+
+    auto& late = Add("late");
+    late.client().automaticallySyncScene = true;
+    Join(late, "scenes");
+    ASSERT_TRUE(StepUntil([&] {
+        return late.app.activeScene() == 1 && late.ProbeOf(matchA) && late.ProbeOf(matchB) &&
+               late.ProbeOf(keptId);
+    }));
+    StepFor(100);
+    EXPECT_EQ(late.views->InstantiatedCount(), 3u)
+        << "the lobby objects left with their scene; the one kept across the load stayed";
+    EXPECT_EQ(late.ProbeOf(lobbyBot), nullptr);
+}
+
 TEST_F(ViewTest, DestructionFollowsOwnershipAndTheMasterClientsRights) {
     auto& a = Add("a");
     auto& b = Add("b");

@@ -41,6 +41,9 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     // mode=offline|freeplay|missions presses that menu entry for the player.
     var mode = q.get('mode');
     if (mode === 'offline' || mode === 'freeplay' || mode === 'missions') args.push('--mode', mode);
+    // trace=S logs every character's position every S seconds (network checks).
+    var trace = q.get('trace');
+    if (trace !== null && /^[0-9]+(\.[0-9]+)?$/.test(trace)) args.push('--trace-characters', trace);
     var port = q.get('port');
     if (port !== null && /^[0-9]{1,5}$/.test(port)) args.push('--server', location.hostname + ':' + port);
   }
