@@ -1,5 +1,6 @@
 // The drawn look of a real 30-participant offline match (the scene the game
-// builds, seen through its own top-down camera at 1280x720):
+// builds, seen through the camera a match starts with, free-look behind the
+// local character, at 1280x720):
 // - BuildFrame: the renderer's CPU work for the main camera (culling,
 //   sorting, batching; no GL), the budget for a 30-character frame;
 // - Submit: BuildFrame plus the GL calls on an offscreen Mesa context (CPU

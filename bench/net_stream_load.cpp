@@ -9,7 +9,7 @@
 //   build/release/bench/net_stream_load --benchmark_filter=/5/  # a small run
 //
 // Apps step at 60 frames per second on up to 8 threads (BENCH_THREADS
-// overrides; STREAM_BATCH_MS sets the server's batch window); between frames
+// overrides; STREAM_BATCH_US sets the server's longest batch window under load); between frames
 // each client's connection is serviced every ~0.5 ms, so the latency measures
 // the network path and the server, not the receiver's frame rate. On a shared
 // machine the tail follows the other load: run it on a quiet one.
@@ -195,7 +195,7 @@ void BM_StreamLoad(benchmark::State& state) {
         sh.sentNs =
             std::vector<std::array<std::atomic<int64_t>, 64>>(size_t(rooms * (players + 1)));
         net::ServerConfig cfg = net::EmbeddedServer::LocalConfig();
-        if (const char* w = std::getenv("STREAM_BATCH_MS")) cfg.streamBatchMs = std::atoi(w);
+        if (const char* w = std::getenv("STREAM_BATCH_US")) cfg.streamBatchUs = std::atoi(w);
         net::EmbeddedServer server;
         auto started = server.Start(cfg);
         if (!started) {

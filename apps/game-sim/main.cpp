@@ -177,6 +177,10 @@ int Report(const Common& c, const std::vector<sim::MatchResult>& results, double
 }
 
 int RunOfflineCmd(const Common& c, int matches, int threads) {
+    if (auto map = sim::CheckShippedMap(); !map) {
+        std::fprintf(stderr, "game-sim: %s\n", map.error().c_str());
+        return 2;
+    }
     sim::OfflineConfig cfg;
     cfg.players = c.players;
     cfg.imposters = c.imposters;
@@ -360,6 +364,9 @@ int main(int argc, char** argv) {
     sweep->add_option("--title", sweepArgs.title, "the chart's title");
     sweep->add_flag("--model", sweepArgs.model, "also show the death-process model");
     sweep->add_flag("--check", sweepArgs.check, "fail (exit 1) on any broken match invariant");
+    sweep->add_flag("--online-rules", sweepArgs.onlineRules,
+                    "play the online records and rules (no parity win, the bots' default ratios) "
+                    "at simulation pace: a room half of bots without the network");
 
     auto* findblocks =
         cli.add_subcommand("findblocks", "play find-blocks matches headless and report");

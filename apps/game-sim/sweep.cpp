@@ -50,6 +50,7 @@ int RunSweepCmd(const SweepArgs& a) {
     cfg.limitMinutes = a.limitMinutes;
     cfg.dt = a.dt;
     cfg.gameDataText = *text;
+    cfg.onlineRules = a.onlineRules;
     auto imps = sim::ParseImposters(a.imposters, a.players, *text);
     if (!imps) {
         std::fprintf(stderr, "game-sim: --imposters: %s\n", imps.error().c_str());
@@ -76,9 +77,10 @@ int RunSweepCmd(const SweepArgs& a) {
         std::fprintf(stderr, "game-sim: %s\n", cells.error().c_str());
         return 2;
     }
-    std::printf("sweep: %d participants, %zu cells of %d matches, seed %llu, %d thread(s), %.1f s\n",
-                a.players, cells->size(), a.matches, static_cast<unsigned long long>(a.seed),
-                a.threads, wall);
+    std::printf(
+        "sweep%s: %d participants, %zu cells of %d matches, seed %llu, %d thread(s), %.1f s\n",
+        a.onlineRules ? " (online rules)" : "", a.players, cells->size(), a.matches,
+        static_cast<unsigned long long>(a.seed), a.threads, wall);
     int failures = 0;
     for (const sim::SweepCell& c : *cells) {
         PrintCell(stdout, c);

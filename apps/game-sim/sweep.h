@@ -25,6 +25,7 @@ struct SweepArgs {
     std::string title;
     bool model = false;  // draw the death-process model beside the cells
     bool check = false;
+    bool onlineRules = false;  // the online records and rules at simulation pace
 };
 
 int RunSweepCmd(const SweepArgs& args);

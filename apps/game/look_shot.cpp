@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/system.h"
+#include "engine/ui/rect_transform.h"
 #include "game/actions/sabotage.h"
 #include "game/camera/camera_control.h"
 #include "game/map/match_map_scene.h"
@@ -25,7 +26,8 @@ public:
             m_done = true;
             if (o.freeLook)
                 if (GameScene* gs = GameScene::Instance())
-                    if (CameraControl* c = gs->CameraController()) c->SetCam_mode(CamMode::FreeLook);
+                    if (CameraControl* c = gs->CameraController())
+                        c->SetCam_mode(CamMode::FreeLook);
             if (o.lightsOut)
                 if (Sabotage* s = app().FindObjectOfType<Sabotage>()) s->LightSabotage();
         }
@@ -54,10 +56,26 @@ private:
     bool m_placed = false;
 };
 
+// The HUD canvases are only left undrawn: their buttons and the game behind them keep working.
+class HudHider : public engine::Component {
+public:
+    void Update() override {
+        for (engine::ui::Canvas* c : app().FindObjectsOfType<engine::ui::Canvas>())
+            if (c->enabled() &&
+                (c->gameObject().name() == "HUD" || c->gameObject().name() == "FindBlocksHUD"))
+                c->SetEnabled(false);
+    }
+};
+
 class LookShotSystem : public engine::System {
 public:
     explicit LookShotSystem(engine::App& app) : m_app(app) {}
     void OnSceneLoaded(int index) override {
+        if (LookShotOptions().hideHud &&
+            (index == SceneIndex::Match || index == SceneIndex::FindBlocks)) {
+            engine::App::Scope s(m_app);
+            m_app.CreateObject("Hud Hider").AddComponent<HudHider>();
+        }
         if (!LookShotOptions().active() || index != SceneIndex::Match) return;
         engine::App::Scope s(m_app);
         auto& d = m_app.CreateObject("Look Shot").AddComponent<LookShotDriver>();

@@ -39,6 +39,9 @@ int main(int argc, char** argv) {
     cli.add_option("--fps", o.frameCap, "frame cap (0 for none)")->check(CLI::Range(0.0f, 1000.0f));
     cli.add_option("--screenshot", screenshot,
                    "draw, write this PNG after --after seconds, and exit");
+    cli.add_option("--screenshot-bits", o.screenshotBits,
+                   "bits kept per colour channel in the screenshot (below 8: a smaller file)")
+        ->check(CLI::Range(4, 8));
     cli.add_option("--after", o.screenshotAfter, "seconds of game time before the screenshot")
         ->check(CLI::Range(0.0f, 3600.0f));
     cli.add_flag("--headless", o.headless,
@@ -49,12 +52,13 @@ int main(int argc, char** argv) {
     cli.add_option("--run-for", o.runFor, "headless: stop after this many seconds")
         ->check(CLI::Range(0.0f, 1e6f));
     std::string scene = "menu";
-    std::vector<std::string> scenes = {"menu", "match", "walk", "viewer", "map"};
+    std::vector<std::string> scenes = {"menu", "match", "walk", "viewer", "map", "findblocks"};
     for (const std::string& t : TaskSceneNames()) scenes.push_back(t);
     cli.add_option(
            "--scene", scene,
            "first scene: menu, match (a match in --mode), walk (walk-about), viewer (engine "
-           "showcase), map (map viewer), or a mini-game panel: task-pipe, task-passcode, "
+           "showcase), map (map viewer), findblocks (the find-blocks arena alone, an offline room), "
+           "or a mini-game panel: task-pipe, task-passcode, "
            "task-switch, ...")
         ->check(CLI::IsMember(scenes));
     bool taskDemo = false;
@@ -87,6 +91,7 @@ int main(int argc, char** argv) {
                    "put the local character in this room of the map once play starts (screenshots)");
     cli.add_flag("--free-look", LookShotOptions().freeLook, "switch to the free-look camera once play starts");
     cli.add_flag("--lights-out", LookShotOptions().lightsOut, "cut the lights once play starts (screenshots)");
+    cli.add_flag("--no-hud", LookShotOptions().hideHud, "hide the match or find-blocks HUD (screenshots of the rooms)");
     cli.add_option("--show", launch.show, "play an imposter who sabotages or vents (screenshots)")
         ->check(CLI::IsMember({"sabotage", "vent"}));
     std::string winner = "crew";
@@ -159,9 +164,10 @@ int main(int argc, char** argv) {
         });
     }
     const int task = RegisterTaskScenes(app, scene.c_str(), taskDemo);
-    const int first = task >= 0           ? task
-                      : scene == "map"    ? kMapViewerScene
-                      : scene == "viewer" ? kViewerScene
-                                          : kWalkScene;
+    const int first = task >= 0                  ? task
+                      : scene == "findblocks"    ? SceneIndex::FindBlocks
+                      : scene == "map"           ? kMapViewerScene
+                      : scene == "viewer"        ? kViewerScene
+                                                 : kWalkScene;
     return engine::platform::RunDesktop(app, o, [first](engine::App& a) { a.LoadSceneNow(first); });
 }

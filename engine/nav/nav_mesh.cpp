@@ -6,11 +6,14 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <glm/gtc/type_ptr.hpp>
 #include <system_error>
+#include <unordered_map>
 
 #include "engine/core/log.h"
 
@@ -100,6 +103,11 @@ bool SameBox(const NavBox& a, const NavBox& b) {
            std::fabs(std::remainder(a.yawDegrees - b.yawDegrees, 180.0f)) < 1.0f;
 }
 
+std::uint64_t NextVersion() {
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+}
+
 }  // namespace
 
 namespace nav_detail {
@@ -113,6 +121,45 @@ struct MeshData {
     std::vector<std::vector<std::uint32_t>> volumePolys;
     std::vector<std::uint16_t> blockCount;  // per polygon
     glm::vec3 extents{2.0f, 3.0f, 2.0f};
+
+    // Bots ask for the nearest polygon of the same points frame after frame (a destination, a
+    // bot standing at a station); the answer depends only on the point, the box and the
+    // polygons' flags, so it is kept until a flag changes.
+    struct NearestKey {
+        std::array<std::uint32_t, 6> bits{};  // the point and the box, bit for bit
+        bool operator==(const NearestKey&) const = default;
+    };
+    struct NearestHash {
+        size_t operator()(const NearestKey& k) const {
+            std::uint64_t h = 1469598103934665603ull;
+            for (std::uint32_t b : k.bits) h = (h ^ b) * 1099511628211ull;
+            return static_cast<size_t>(h);
+        }
+    };
+    struct Nearest {
+        dtStatus status = 0;
+        dtPolyRef ref = 0;
+        std::array<float, 3> point{};
+    };
+    static constexpr size_t kMaxNearest = 8192;
+    std::unordered_map<NearestKey, Nearest, NearestHash> nearest;
+
+    dtStatus FindNearest(const float* p, const float* ext, dtPolyRef* ref, float* point) {
+        NearestKey key;
+        std::memcpy(key.bits.data(), p, 3 * sizeof(float));
+        std::memcpy(key.bits.data() + 3, ext, 3 * sizeof(float));
+        auto it = nearest.find(key);
+        if (it == nearest.end()) {
+            if (nearest.size() >= kMaxNearest) nearest.clear();
+            Nearest n;
+            n.status = query->findNearestPoly(p, ext, &filter, &n.ref, n.point.data());
+            it = nearest.emplace(key, n).first;
+        }
+        *ref = it->second.ref;
+        if (it->second.ref) std::memcpy(point, it->second.point.data(), 3 * sizeof(float));
+        return it->second.status;
+    }
+
     ~MeshData() {
         dtFreeNavMeshQuery(query);
         dtFreeNavMesh(nav);
@@ -292,6 +339,8 @@ Result<std::shared_ptr<NavMesh>> NavMesh::Build(const NavMeshSource& source,
 
 Result<bool> NavMesh::Init(std::vector<unsigned char> blob, const NavMeshSource& source) {
     nav_detail::MeshData& d = *m_data;
+    d.nearest.clear();
+    m_version = NextVersion();
     d.blob = std::move(blob);
     // Detour trusts the counts in the header; check they fit the data first.
     if (d.blob.size() < sizeof(dtMeshHeader)) return Error{"navmesh data too short"};
@@ -426,9 +475,7 @@ bool NavMesh::SamplePosition(const glm::vec3& p, float maxDistance, glm::vec3& o
     const float ext[3] = {maxDistance, maxDistance, maxDistance};
     dtPolyRef ref = 0;
     float nearest[3];
-    if (dtStatusFailed(m_data->query->findNearestPoly(&p.x, ext, &m_data->filter, &ref, nearest)) ||
-        !ref)
-        return false;
+    if (dtStatusFailed(m_data->FindNearest(&p.x, ext, &ref, nearest)) || !ref) return false;
     out = glm::make_vec3(nearest);
     return glm::length(out - p) <= maxDistance;
 }
@@ -439,8 +486,8 @@ NavPathStatus NavMesh::CalculatePath(const glm::vec3& from, const glm::vec3& to,
     nav_detail::MeshData& d = *m_data;
     dtPolyRef startRef = 0, endRef = 0;
     float start[3], end[3];
-    d.query->findNearestPoly(&from.x, &d.extents.x, &d.filter, &startRef, start);
-    d.query->findNearestPoly(&to.x, &d.extents.x, &d.filter, &endRef, end);
+    d.FindNearest(&from.x, &d.extents.x, &startRef, start);
+    d.FindNearest(&to.x, &d.extents.x, &endRef, end);
     if (!startRef || !endRef) return out.status;
     dtPolyRef polys[kMaxPathPolys];
     int npolys = 0;
@@ -465,7 +512,7 @@ glm::vec3 NavMesh::MoveAlongSurface(const glm::vec3& from, const glm::vec3& to) 
     nav_detail::MeshData& d = *m_data;
     dtPolyRef ref = 0;
     float start[3];
-    d.query->findNearestPoly(&from.x, &d.extents.x, &d.filter, &ref, start);
+    d.FindNearest(&from.x, &d.extents.x, &ref, start);
     if (!ref) return from;
     float result[3];
     dtPolyRef visited[16];
@@ -508,6 +555,8 @@ void NavMesh::ApplyFlags(std::uint32_t poly) {
         d.nav->getPolyRefBase(static_cast<const dtNavMesh*>(d.nav)->getTile(0)) | poly;
     const unsigned short flags = d.blockCount[poly] ? (kFlagWalk | kFlagBlocked) : kFlagWalk;
     d.nav->setPolyFlags(ref, flags);
+    d.nearest.clear();
+    m_version = NextVersion();
 }
 
 void NavMesh::SetBlocked(const NavBox& volume, bool blocked) {

@@ -114,6 +114,9 @@ public:
     /// polygon they overlap. Calls nest: a polygon is free when no volume blocks it.
     void SetBlocked(const NavBox& volume, bool blocked);
     bool IsBlocked(const glm::vec3& p) const;
+    /// Changes whenever a path answer may change (a polygon blocked or freed); never the same
+    /// for two meshes of one process, so a path kept with it can be trusted while it holds.
+    std::uint64_t version() const { return m_version; }
 
 private:
     NavMesh();
@@ -123,6 +126,7 @@ private:
 
     NavMeshSettings m_settings;
     std::unique_ptr<nav_detail::MeshData> m_data;
+    std::uint64_t m_version = 0;
 };
 
 }  // namespace engine

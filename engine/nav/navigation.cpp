@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/app.h"
 #include "engine/core/game_object.h"
@@ -146,10 +147,23 @@ bool NavMeshAgent::SetDestination(const glm::vec3& target) {
         return false;
     }
     m_destination = target;
-    if (m_nav->mesh()->CalculatePath(m_position, target, m_path) == NavPathStatus::Invalid) {
+    const NavMesh& mesh = *m_nav->mesh();
+    Planned& p = m_planned;
+    // Bit for bit, so a kept path is exactly the one planning would give.
+    const bool same = p.version == mesh.version() &&
+                      std::memcmp(&p.from, &m_position, sizeof(glm::vec3)) == 0 &&
+                      std::memcmp(&p.to, &target, sizeof(glm::vec3)) == 0;
+    if (!same) {
+        mesh.CalculatePath(m_position, target, p.path);
+        p.version = mesh.version();
+        p.from = m_position;
+        p.to = target;
+    }
+    if (p.path.status == NavPathStatus::Invalid) {
         m_path.Clear();
         return false;
     }
+    m_path = p.path;
     TrimPath();
     return true;
 }

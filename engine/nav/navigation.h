@@ -127,6 +127,13 @@ private:
     glm::vec3 m_desiredVelocity{0};
     glm::vec3 m_velocity{0};
     NavMeshPath m_path;
+    // The last planned path before trimming: bots plan every frame, mostly from where they
+    // already stood to where they already were going.
+    struct Planned {
+        std::uint64_t version = 0;  // 0: none
+        glm::vec3 from{0}, to{0};
+        NavMeshPath path;
+    } m_planned;
 };
 
 /// A box that, while enabled, takes its area out of new paths (locked doors).

@@ -96,10 +96,13 @@ int RunHeadless(App& app, const DesktopOptions& o, const std::function<void(App&
     while (!app.quitRequested() && !g_interrupted) {
         if (wantShot && !requested && app.time().unscaledTime() + 1e-6 >= o.screenshotAfter) {
             requested = true;
-            rs->RequestScreenshot(o.screenshot, [&](bool ok) {
-                result = ok ? kExitOk : kExitScreenshotFailed;
-                app.RequestQuit();
-            });
+            rs->RequestScreenshot(
+                o.screenshot,
+                [&](bool ok) {
+                    result = ok ? kExitOk : kExitScreenshotFailed;
+                    app.RequestQuit();
+                },
+                o.screenshotBits);
         }
         app.Step(kShotStep);
         taps.Run(app);
@@ -162,10 +165,13 @@ int RunDesktop(App& app, const DesktopOptions& o, const std::function<void(App&)
             dt = kShotStep;
             if (!requested && app.time().unscaledTime() + kShotStep + 1e-6 >= o.screenshotAfter) {
                 requested = true;
-                rs.RequestScreenshot(o.screenshot, [&](bool ok) {
-                    result = ok ? kExitOk : kExitScreenshotFailed;
-                    app.RequestQuit();
-                });
+                rs.RequestScreenshot(
+                    o.screenshot,
+                    [&](bool ok) {
+                        result = ok ? kExitOk : kExitScreenshotFailed;
+                        app.RequestQuit();
+                    },
+                    o.screenshotBits);
             }
         }
         app.Step(dt);

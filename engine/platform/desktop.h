@@ -24,6 +24,8 @@ struct DesktopOptions {
     /// Write the frame drawn at `screenshotAfter` seconds here, then exit.
     std::filesystem::path screenshot;
     float screenshotAfter = 1;
+    /// Bits kept per colour channel in the screenshot (below 8: smaller files, no alpha).
+    int screenshotBits = 8;
     /// Upper bound on frames per second (0: none); vsync may hold it lower.
     float frameCap = 120;
     /// Headless only: stop after this many seconds of game time (0: until quit).

@@ -18,8 +18,10 @@ bool RenderSystem::Init() {
     return true;
 }
 
-void RenderSystem::RequestScreenshot(std::filesystem::path path, std::function<void(bool)> done) {
+void RenderSystem::RequestScreenshot(std::filesystem::path path, std::function<void(bool)> done,
+                                     int colourBits) {
     m_shotPath = std::move(path);
+    m_shotBits = colourBits;
     m_shotDone = std::move(done);
     m_shotPending = true;
 }
@@ -55,7 +57,8 @@ void RenderSystem::OnDraw() {
     if (m_shotPending) {
         m_shotPending = false;
         m_target.Bind();
-        const bool ok = WritePng(m_shotPath, ReadFramebuffer(m_target.width(), m_target.height()));
+        const bool ok = WritePng(m_shotPath, ReadFramebuffer(m_target.width(), m_target.height()),
+                                 m_shotBits);
         if (ok) log::Info("screenshot written to {}", m_shotPath.string());
         if (m_shotDone) m_shotDone(ok);
     }

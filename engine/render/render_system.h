@@ -28,7 +28,8 @@ public:
     /// Draw into the window after each frame (off for pure offscreen contexts).
     void SetPresentToWindow(bool on) { m_present = on; }
     /// Writes the next drawn frame to `path`; `done` gets whether it was written.
-    void RequestScreenshot(std::filesystem::path path, std::function<void(bool)> done = {});
+    void RequestScreenshot(std::filesystem::path path, std::function<void(bool)> done = {},
+                           int colourBits = 8);
     /// Draws the current state now and returns the pixels (tests, tools).
     Image Capture();
 
@@ -50,6 +51,7 @@ private:
     std::filesystem::path m_shotPath;
     std::function<void(bool)> m_shotDone;
     bool m_shotPending = false;
+    int m_shotBits = 8;
 };
 
 }  // namespace engine::render

@@ -9,139 +9,13 @@
 #include "engine/core/app.h"
 #include "engine/core/log.h"
 #include "engine/render/gl.h"
+#include "engine/render/shader_variants.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/renderers.h"
 #include "engine/scene/scene_registry.h"
 
 namespace engine::render {
 namespace {
-
-// Shader bodies; the version line is chosen for the context (desktop GL 3.3 or GLES 3.0).
-const char* kVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUV;
-layout(location = 3) in vec4 aColor;
-layout(location = 4) in vec4 iM0;
-layout(location = 5) in vec4 iM1;
-layout(location = 6) in vec4 iM2;
-layout(location = 7) in vec4 iM3;
-layout(location = 8) in vec4 iColor;
-layout(location = 9) in vec4 iN0;
-layout(location = 10) in vec4 iN1;
-layout(location = 11) in vec4 iN2;
-uniform mat4 uViewProj;
-uniform float uExtrude;
-uniform int uShadow;
-uniform vec3 uLightDir;
-out vec3 vNormal;
-out vec2 vUV;
-out vec4 vColor;
-out vec3 vWorld;
-void main() {
-    mat4 m = mat4(iM0, iM1, iM2, iM3);
-    vec3 p = aPos;
-    // Outline hull: push out from the object's centre, which keeps corners closed.
-    if (uExtrude > 0.0) p += normalize(aPos + vec3(1e-5)) * uExtrude;
-    vec4 w = m * vec4(p, 1.0);
-    // Floor shadow: flatten along the light onto a plane just above the floor.
-    if (uShadow == 1) w.xyz += uLightDir * max((0.012 - w.y) / min(uLightDir.y, -0.2), 0.0);
-    vNormal = mat3(iN0.xyz, iN1.xyz, iN2.xyz) * aNormal;
-    vUV = aUV;
-    vColor = aColor * iColor;
-    vWorld = w.xyz;
-    gl_Position = uViewProj * w;
-}
-)";
-
-const char* kFragment = R"(
-in vec3 vNormal;
-in vec2 vUV;
-in vec4 vColor;
-in vec3 vWorld;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uGround;
-uniform vec3 uCamPos;
-uniform vec4 uFogColor;
-uniform float uFogDensity;
-uniform float uFogStart;
-uniform vec3 uCausticColor;
-uniform float uTime;
-uniform int uLit;
-uniform int uUseTex;
-uniform int uShadow;
-uniform vec4 uShadowColor;
-uniform float uEmission;
-uniform float uCaustics;
-uniform float uRim;
-uniform sampler2D uTex;
-out vec4 fragColor;
-// Thin bright lines that wander like light through a wavy surface.
-float Caustic(vec2 p, float t) {
-    vec2 q = p * 2.4;
-    float a = sin(q.x + 1.6 * sin(q.y * 0.7 + t * 0.9));
-    float b = sin(q.y * 1.1 + 1.4 * sin(q.x * 0.8 - t * 0.7));
-    float l = 1.0 - min(abs(a + b), 1.0);
-    l *= l;
-    return l * l * l;
-}
-void main() {
-    if (uShadow == 1) {
-        fragColor = uShadowColor;
-        return;
-    }
-    vec4 c = vColor;
-    if (uUseTex == 1) c *= texture(uTex, vUV);
-    if (uLit == 1) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float d = dot(n, -uLightDir);
-        // Wrapped diffuse: soft, never black on the far side; ambient from sky and ground.
-        float wrap = clamp(d * 0.5 + 0.5, 0.0, 1.0);
-        vec3 light = mix(uGround, uAmbient, n.y * 0.5 + 0.5) +
-                     uLightColor * (0.75 * wrap * wrap + 0.25 * max(d, 0.0));
-        if (uCaustics > 0.0) light += uCausticColor * (0.6 * uCaustics * Caustic(vWorld.xz, uTime));
-        vec3 base = c.rgb;
-        c.rgb *= light;
-        vec3 v = normalize(uCamPos - vWorld);
-        if (uRim > 0.0) {
-            float r = 1.0 - clamp(dot(n, v), 0.0, 1.0);
-            c.rgb += uRim * r * r * r * vec3(0.8, 0.92, 1.0);
-        }
-        c.rgb = mix(c.rgb, base * 1.1, uEmission);
-        float f = 1.0 - exp(-uFogDensity * max(length(uCamPos - vWorld) - uFogStart, 0.0));
-        c.rgb = mix(c.rgb, uFogColor.rgb, f * (1.0 - 0.6 * uEmission));
-    }
-    fragColor = c;
-}
-)";
-
-bool IsGles() {
-    const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    return v && std::string_view(v).find("OpenGL ES") != std::string_view::npos;
-}
-
-unsigned Compile(unsigned type, const char* body) {
-    const char* header =
-        IsGles() ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-                  : "#version 330 core\n";
-    const char* src[2] = {header, body};
-    const unsigned s = glCreateShader(type);
-    glShaderSource(s, 2, src, nullptr);
-    glCompileShader(s);
-    int ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char buf[2048];
-        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-        log::Error("shader compile failed: {}", buf);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
 
 bool IsTransparentQueue(const Material& m) {
     return m.transparent() || m.renderQueue >= render_queue::kTransparent;
@@ -205,52 +79,16 @@ Renderer::Renderer() {
 Renderer::~Renderer() { Shutdown(); }
 
 bool Renderer::Init() {
-    if (m_program) return true;
-    const unsigned vs = Compile(GL_VERTEX_SHADER, kVertex),
-                   fs = Compile(GL_FRAGMENT_SHADER, kFragment);
-    if (!vs || !fs) return false;
-    m_program = glCreateProgram();
-    glAttachShader(m_program, vs);
-    glAttachShader(m_program, fs);
-    glLinkProgram(m_program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    int ok = 0;
-    glGetProgramiv(m_program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char buf[2048];
-        glGetProgramInfoLog(m_program, sizeof buf, nullptr, buf);
-        log::Error("shader link failed: {}", buf);
-        glDeleteProgram(m_program);
-        m_program = 0;
-        return false;
-    }
-    m_uViewProj = glGetUniformLocation(m_program, "uViewProj");
-    m_uLightDir = glGetUniformLocation(m_program, "uLightDir");
-    m_uLightColor = glGetUniformLocation(m_program, "uLightColor");
-    m_uAmbient = glGetUniformLocation(m_program, "uAmbient");
-    m_uLit = glGetUniformLocation(m_program, "uLit");
-    m_uUseTex = glGetUniformLocation(m_program, "uUseTex");
-    m_uTex = glGetUniformLocation(m_program, "uTex");
-    m_uExtrude = glGetUniformLocation(m_program, "uExtrude");
-    m_uGround = glGetUniformLocation(m_program, "uGround");
-    m_uCamPos = glGetUniformLocation(m_program, "uCamPos");
-    m_uFogColor = glGetUniformLocation(m_program, "uFogColor");
-    m_uFogDensity = glGetUniformLocation(m_program, "uFogDensity");
-    m_uFogStart = glGetUniformLocation(m_program, "uFogStart");
-    m_uCausticColor = glGetUniformLocation(m_program, "uCausticColor");
-    m_uTime = glGetUniformLocation(m_program, "uTime");
-    m_uShadow = glGetUniformLocation(m_program, "uShadow");
-    m_uShadowColor = glGetUniformLocation(m_program, "uShadowColor");
-    m_uEmission = glGetUniformLocation(m_program, "uEmission");
-    m_uCaustics = glGetUniformLocation(m_program, "uCaustics");
-    m_uRim = glGetUniformLocation(m_program, "uRim");
+    if (m_ready) return true;
+    // The plainest lit variant proves the context compiles our shaders; the rest follow on use.
+    if (!m_shaders.Get(shader_feature::kLit)) return false;
     glGenBuffers(1, &m_instanceVbo);
+    m_ready = true;
     return true;
 }
 
 void Renderer::Shutdown() {
-    if (!m_program) return;
+    if (!m_ready) return;
     for (auto& [id, g] : m_meshes) {
         glDeleteVertexArrays(1, &g.vao);
         glDeleteBuffers(1, &g.vbo);
@@ -261,8 +99,9 @@ void Renderer::Shutdown() {
     m_textures.clear();
     m_targets.clear();
     glDeleteBuffers(1, &m_instanceVbo);
-    glDeleteProgram(m_program);
-    m_program = 0;
+    m_shaders.Release();
+    m_current = nullptr;
+    m_ready = false;
 }
 
 Renderer::GpuMesh* Renderer::Upload(const Mesh& mesh) {
@@ -392,7 +231,8 @@ void Renderer::BuildFrame(App& app, Camera& camera, FrameData& out) {
             m = m * glm::mat4(out.cameraRot);
             m = glm::scale(m, glm::vec3(q.size));
             m_items.push_back({std::int64_t{1} << 40, depthOf(m), m_quad.get(),
-                               m_particleMaterial.get(), DrawInstance::Make(m, q.color), true, false});
+                               m_particleMaterial.get(), DrawInstance::Make(m, q.color), true,
+                               false});
         }
     }
 
@@ -475,23 +315,21 @@ void Renderer::Submit(const FrameData& frame, App& app) {
                  GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), frame.instances.data());
 
-    glUseProgram(m_program);
-    glUniformMatrix4fv(m_uViewProj, 1, GL_FALSE, glm::value_ptr(frame.viewProj));
-    glUniform3fv(m_uLightDir, 1, glm::value_ptr(lightDir));
-    glUniform3fv(m_uLightColor, 1, glm::value_ptr(lightColor));
-    glUniform3fv(m_uAmbient, 1, glm::value_ptr(rs.ambientColor));
-    glUniform3fv(m_uGround, 1, glm::value_ptr(rs.groundColor));
-    glUniform3fv(m_uCamPos, 1, glm::value_ptr(frame.cameraPos));
-    glUniform4fv(m_uFogColor, 1, glm::value_ptr(rs.fogColor));
-    glUniform1f(m_uFogDensity, rs.fogDensity);
-    glUniform1f(m_uFogStart, rs.fogStart);
-    glUniform3fv(m_uCausticColor, 1, glm::value_ptr(rs.causticColor));
-    glUniform4fv(m_uShadowColor, 1, glm::value_ptr(rs.shadowColor));
+    m_fu.viewProj = frame.viewProj;
+    m_fu.lightDir = lightDir;
+    m_fu.lightColor = lightColor;
+    m_fu.ambient = rs.ambientColor;
+    m_fu.ground = rs.groundColor;
+    m_fu.camPos = frame.cameraPos;
+    m_fu.fogColor = rs.fogColor;
+    m_fu.fogDensity = rs.fogDensity;
+    m_fu.fogStart = rs.fogStart;
+    m_fu.causticColor = rs.causticColor;
+    m_fu.shadowColor = rs.shadowColor;
     // Wrapped so the float keeps its precision in long sessions; the pattern's period divides it.
-    glUniform1f(m_uTime,
-                static_cast<float>(std::fmod(app.time().unscaledTime(), 2000.0 * 3.14159265358979)));
-    glUniform1i(m_uTex, 0);
-    glUniform1i(m_uShadow, 0);
+    m_fu.time = static_cast<float>(std::fmod(app.time().unscaledTime(), 2000.0 * 3.14159265358979));
+    ++m_submit;
+    m_current = nullptr;
     glFrontFace(GL_CW);
     glEnable(GL_STENCIL_TEST);
 
@@ -519,14 +357,38 @@ void Renderer::DrawShadows(const FrameData& frame, size_t end) {
     bool any = false;
     for (size_t i = 0; i < end && !any; ++i) any = frame.batches[i].castShadows;
     if (!any) return;
-    glUniform1i(m_uShadow, 1);
     for (size_t i = 0; i < end; ++i)
         if (frame.batches[i].castShadows) DrawOne(frame.batches[i], true);
-    glUniform1i(m_uShadow, 0);
     // The pass marked each shadowed pixel in the top stencil bit so overlaps darken once; clear
     // only that bit for the outline pass.
     glStencilMask(0x80);
     glClear(GL_STENCIL_BUFFER_BIT);
+}
+
+ShaderProgram* Renderer::Use(unsigned features) {
+    ShaderProgram* p = m_shaders.Get(features);
+    if (!p) return nullptr;
+    if (p != m_current) {
+        glUseProgram(p->id);
+        m_current = p;
+    }
+    if (p->frameSet != m_submit) {
+        p->frameSet = m_submit;
+        glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(m_fu.viewProj));
+        glUniform3fv(p->lightDir, 1, glm::value_ptr(m_fu.lightDir));
+        glUniform3fv(p->lightColor, 1, glm::value_ptr(m_fu.lightColor));
+        glUniform3fv(p->ambient, 1, glm::value_ptr(m_fu.ambient));
+        glUniform3fv(p->ground, 1, glm::value_ptr(m_fu.ground));
+        glUniform3fv(p->camPos, 1, glm::value_ptr(m_fu.camPos));
+        glUniform4fv(p->fogColor, 1, glm::value_ptr(m_fu.fogColor));
+        glUniform1f(p->fogDensity, m_fu.fogDensity);
+        glUniform1f(p->fogStart, m_fu.fogStart);
+        glUniform3fv(p->causticColor, 1, glm::value_ptr(m_fu.causticColor));
+        glUniform4fv(p->shadowColor, 1, glm::value_ptr(m_fu.shadowColor));
+        glUniform1f(p->time, m_fu.time);
+        glUniform1i(p->tex, 0);
+    }
+    return p;
 }
 
 void Renderer::DrawOne(const DrawBatch& b, bool shadowPass) {
@@ -559,11 +421,9 @@ void Renderer::DrawOne(const DrawBatch& b, bool shadowPass) {
         else
             glStencilFunc(GL_EQUAL, 0, 0x80);
         glStencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
-        glUniform1i(m_uLit, 0);
-        glUniform1f(m_uExtrude, 0);
+        if (!Use(shader_feature::kShadow)) return;
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, 0);
-        glUniform1i(m_uUseTex, 0);
         glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(b.count));
         ++m_stats.drawCalls;
@@ -622,22 +482,22 @@ void Renderer::DrawOne(const DrawBatch& b, bool shadowPass) {
         glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     }
 
-    glUniform1i(m_uLit, m.shading == Shading::Lit && !b.outlineHull ? 1 : 0);
-    glUniform1f(m_uExtrude, b.extrude);
-    glUniform1f(m_uEmission, m.emission);
-    glUniform1f(m_uCaustics, m.caustics);
-    glUniform1f(m_uRim, m.rim);
-    if (m.texture) {
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, TextureFor(*m.texture));
-        glUniform1i(m_uUseTex, 1);
-    } else {
-        // WebGL refuses a draw while the target's own colour texture sits on the sampler's
-        // unit, sampled or not (a render texture is still bound from its creation).
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glUniform1i(m_uUseTex, 0);
-    }
+    using namespace shader_feature;
+    const bool lit = m.shading == Shading::Lit && !b.outlineHull;
+    const unsigned features = (lit ? kLit : 0u) | (m.texture ? kTexture : 0u) |
+                              (lit && m.caustics > 0 ? kCaustics : 0u) |
+                              (lit && m.rim > 0 ? kRim : 0u) | (b.extrude > 0 ? kExtrude : 0u);
+    ShaderProgram* p = Use(features);
+    if (!p) return;
+    glUniform1f(p->extrude, b.extrude);
+    glUniform1f(p->emission, m.emission);
+    glUniform1f(p->caustics, m.caustics);
+    glUniform1f(p->rim, m.rim);
+    glActiveTexture(GL_TEXTURE0);
+    // Unbound without a texture: WebGL refuses a draw while the target's own colour texture
+    // sits on the sampler's unit, sampled or not (a render texture is still bound from its
+    // creation).
+    glBindTexture(GL_TEXTURE_2D, m.texture ? TextureFor(*m.texture) : 0);
     glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(b.count));
     ++m_stats.drawCalls;
@@ -673,7 +533,7 @@ void Renderer::DrawCamera(App& app, Camera& cam) {
 void Renderer::RenderScene(App& app, int width, int height) {
     m_stats = {};
     ++m_frame;
-    if (!m_program) return;
+    if (!m_ready) return;
     GLint screenFbo = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screenFbo);
     std::vector<Camera*> cams;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/render/screenshot.h"
+#include "engine/render/shader_variants.h"
 #include "engine/scene/material.h"
 #include "engine/scene/mesh.h"
 
@@ -76,7 +77,7 @@ public:
     /// Compiles shaders; needs a current GL 3.3 context. False (logged) on failure.
     bool Init();
     void Shutdown();
-    bool ready() const { return m_program != 0; }
+    bool ready() const { return m_ready; }
 
     /// Draws every camera of `app` into the bound framebuffer of `width` x `height` pixels.
     void RenderScene(App& app, int width, int height);
@@ -109,14 +110,23 @@ private:
     void DrawCamera(App& app, Camera& cam);
     const Material* SpriteMaterial(const TexturePtr& tex);
 
-    unsigned m_program = 0;
     unsigned m_instanceVbo = 0;
     size_t m_instanceCapacity = 0;
-    int m_uViewProj = -1, m_uLightDir = -1, m_uLightColor = -1, m_uAmbient = -1, m_uLit = -1,
-        m_uUseTex = -1, m_uTex = -1, m_uExtrude = -1, m_uGround = -1, m_uCamPos = -1,
-        m_uFogColor = -1, m_uFogDensity = -1, m_uFogStart = -1, m_uCausticColor = -1,
-        m_uTime = -1, m_uShadow = -1, m_uShadowColor = -1, m_uEmission = -1, m_uCaustics = -1,
-        m_uRim = -1;
+    // What every variant used in one submit gets once (set on its first draw of the submit).
+    struct FrameUniforms {
+        glm::mat4 viewProj{1};
+        glm::vec3 lightDir{0, -1, 0}, lightColor{1}, ambient{0}, ground{0}, camPos{0};
+        glm::vec3 causticColor{0};
+        glm::vec4 fogColor{0}, shadowColor{0};
+        float fogDensity = 0, fogStart = 0, time = 0;
+    };
+    /// Binds the variant for `features` with this submit's frame uniforms; null if it failed.
+    ShaderProgram* Use(unsigned features);
+    ShaderVariants m_shaders;
+    ShaderProgram* m_current = nullptr;
+    FrameUniforms m_fu;
+    std::uint64_t m_submit = 0;
+    bool m_ready = false;
     std::map<std::uint64_t, GpuMesh> m_meshes;
     std::map<std::uint64_t, GpuTexture> m_textures;
     struct Target {

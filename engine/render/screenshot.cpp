@@ -56,7 +56,7 @@ Image ReadFramebuffer(int width, int height) {
     return img;
 }
 
-bool WritePng(const std::filesystem::path& path, const Image& image) {
+bool WritePng(const std::filesystem::path& path, const Image& image, int colourBits) {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() <
             static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
@@ -66,8 +66,29 @@ bool WritePng(const std::filesystem::path& path, const Image& image) {
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
     const std::string p = path.string();
-    if (!stbi_write_png(p.c_str(), image.width, image.height, 4, image.rgba.data(),
-                        image.width * 4)) {
+    bool written = false;
+    if (colourBits >= 8 || colourBits < 1) {
+        written = stbi_write_png(p.c_str(), image.width, image.height, 4, image.rgba.data(),
+                                 image.width * 4) != 0;
+    } else {
+        // Each channel keeps its top bits, repeated into the low ones so white stays white.
+        const int drop = 8 - colourBits;
+        const size_t n = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+        std::vector<std::uint8_t> rgb(n * 3);
+        for (size_t i = 0; i < n; ++i)
+            for (size_t c = 0; c < 3; ++c) {
+                int v = image.rgba[i * 4 + c] >> drop;
+                int out = 0;
+                for (int filled = 0; filled < 8; filled += colourBits)
+                    out |= (v << (8 - colourBits)) >> filled;
+                rgb[i * 3 + c] = static_cast<std::uint8_t>(out);
+            }
+        stbi_write_png_compression_level = 9;
+        written = stbi_write_png(p.c_str(), image.width, image.height, 3, rgb.data(),
+                                 image.width * 3) != 0;
+        stbi_write_png_compression_level = 8;
+    }
+    if (!written) {
         log::Error("screenshot: cannot write {}", p);
         return false;
     }

@@ -19,7 +19,9 @@ struct Image {
 /// Reads the bound read framebuffer (bottom-up in GL) into a top-down image.
 Image ReadFramebuffer(int width, int height);
 /// Writes PNG; false (logged) when the file cannot be written. Parent folders are created.
-bool WritePng(const std::filesystem::path& path, const Image& image);
+/// Below 8 `colourBits` keeps that many bits of each colour channel and drops alpha:
+/// pictures committed by the dozen stay small, and look the same at their size.
+bool WritePng(const std::filesystem::path& path, const Image& image, int colourBits = 8);
 
 /// An offscreen colour + depth/stencil target the scene is drawn into, then
 /// shown in the window (blit) or read back for a screenshot.

@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/input_field.h"
+#include "game/lobby/identity/name_input.h"
 #include "game/lobby/launcher.h"
 #include "game/lobby/menu_connection.h"
 #include "game/match/game_data.h"
@@ -75,7 +76,10 @@ void Launcher::ConnectWithStoredSettings() {
     s.autoConnectBestRegion = false;  // the launcher chooses (stored or best region)
     s.fixedRegion.clear();
     s.connectTimeoutMs = std::min(s.connectTimeoutMs, kConnectTimeoutMs);
-    c->SetNickname(GameData::NickName());
+    if (!GameData::NickName().empty())
+        c->SetNickname(GameData::NickName());
+    else if (c->Nickname().empty())
+        c->SetNickname(NameInput::GeneratedName(app()));  // the name panel is not answered yet
     c->ConnectUsingSettings(s);
 }
 

@@ -21,10 +21,13 @@ float Hash(int x, int y, int seed) {
 }
 
 float Smooth(float x, float y, int cells, int seed) {
-    const float fx = x * static_cast<float>(cells) / kSize, fy = y * static_cast<float>(cells) / kSize;
+    const float fx = x * static_cast<float>(cells) / kSize,
+                fy = y * static_cast<float>(cells) / kSize;
     const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
     const float tx = fx - static_cast<float>(ix), ty = fy - static_cast<float>(iy);
-    auto at = [&](int a, int b) { return Hash((a % cells + cells) % cells, (b % cells + cells) % cells, seed); };
+    auto at = [&](int a, int b) {
+        return Hash((a % cells + cells) % cells, (b % cells + cells) % cells, seed);
+    };
     const float a = at(ix, iy) + (at(ix + 1, iy) - at(ix, iy)) * tx;
     const float b = at(ix, iy + 1) + (at(ix + 1, iy + 1) - at(ix, iy + 1)) * tx;
     return a + (b - a) * ty;

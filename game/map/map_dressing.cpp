@@ -8,7 +8,9 @@
 #include "engine/core/app.h"
 #include "engine/core/game_object.h"
 #include "engine/scene/renderers.h"
+#include "game/map/dressing_kit.h"
 #include "game/map/match_map_scene.h"
+#include "game/map/room_dressing.h"
 #include "game/map/room_looks.h"
 
 using engine::GameObject;
@@ -18,39 +20,7 @@ using engine::map::MapShape;
 
 namespace {
 
-struct Units {
-    engine::MeshPtr box = engine::meshes::Box(glm::vec3(1));
-    // Few sides: hundreds of these are drawn, and the look is low-poly anyway.
-    engine::MeshPtr cylinder = engine::meshes::Cylinder(0.5f, 1.0f, 8);
-    engine::MeshPtr sphere = engine::meshes::Sphere(0.5f, 7, 4);
-};
-const Units& Unit() {
-    static thread_local Units u;
-    return u;
-}
-
-void Put(engine::MeshPtr& into, const char* name, const engine::Mesh& unit, const glm::mat4& m,
-         glm::vec3 color) {
-    if (!into) into = std::make_shared<engine::Mesh>(name);
-    into->Append(unit, m, glm::vec4(color, 1));
-}
-
-glm::mat4 At(glm::vec3 p, float yawDeg = 0) {
-    return glm::rotate(glm::translate(glm::mat4(1), p), glm::radians(yawDeg), {0, 1, 0});
-}
-
-// Deterministic per-cell variation (the map looks the same on every client and every run).
-float Hash01(int c, int r, int salt) {
-    std::uint32_t h = static_cast<std::uint32_t>(c) * 73856093u ^
-                      static_cast<std::uint32_t>(r) * 19349663u ^
-                      static_cast<std::uint32_t>(salt) * 83492791u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return static_cast<float>((h ^ (h >> 16)) & 0xffffu) / 65535.0f;
-}
-
-// Grid directions (column, row) and the world direction they point to (rows run south).
-constexpr int kDirs[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
-glm::vec3 WorldDir(int d) { return {static_cast<float>(kDirs[d][0]), 0, -static_cast<float>(kDirs[d][1])}; }
+using namespace dressing;
 
 glm::vec3 Panel(int panel) {
     // Screen colours by mini-game, so a console's glow hints at what it asks.
@@ -68,8 +38,9 @@ public:
     }
 
     int Run() {
-        for (int r = 0; r < m_f.rows(); ++r)
-            for (int c = 0; c < m_f.cols(); ++c) Cell(c, r);
+        RoomDressing rooms(m_f, m_roomLooks, m_out);
+        rooms.bubbles = [this](glm::vec3 at, float interval) { Bubbles(at, interval); };
+        rooms.Run();
         Stations();
         Doors();
         Vents();
@@ -81,160 +52,6 @@ public:
 private:
     glm::vec3 Centre(int c, int r, float y = 0) const {
         return m_f.GridToWorld({static_cast<float>(c), static_cast<float>(r)}, y);
-    }
-    const RoomLook* LookAt(int c, int r) const {
-        const int room = m_f.RoomAt(c, r);
-        return room >= 0 && room < static_cast<int>(m_roomLooks.size())
-                   ? m_roomLooks[static_cast<size_t>(room)]
-                   : nullptr;
-    }
-    bool IsFloor(int c, int r) const { return m_f.KindAt(c, r) == CellKind::Floor; }
-
-    // The one room whose floor surrounds a blocked cell, or -1 (hull walls, room dividers).
-    int InteriorOf(int c, int r) const {
-        int room = -1;
-        bool floor = false;
-        for (auto& d : kDirs) {
-            const int nc = c + d[0], nr = r + d[1];
-            const CellKind k = m_f.KindAt(nc, nr);
-            if (k == CellKind::Wall || k == CellKind::Low) continue;
-            if (k != CellKind::Floor) return -1;
-            const int nroom = m_f.RoomAt(nc, nr);
-            if (room >= 0 && nroom != room) return -1;
-            room = nroom;
-            floor = true;
-        }
-        return floor ? room : -1;
-    }
-
-    void Cell(int c, int r) {
-        const CellKind k = m_f.KindAt(c, r);
-        if (k == CellKind::Floor) {
-            const RoomLook* look = LookAt(c, r);
-            if (!look) return;
-            for (int d = 0; d < 4; ++d) {
-                const int nc = c + kDirs[d][0], nr = r + kDirs[d][1];
-                if (m_f.KindAt(nc, nr) != CellKind::Wall) continue;
-                WallEdge(c, r, d, *look);
-                if (m_f.KindAt(nc + kDirs[d][0], nr + kDirs[d][1]) == CellKind::Void ||
-                    !m_f.InGrid(nc + kDirs[d][0], nr + kDirs[d][1]))
-                    if ((c + r) % 3 == 0) Porthole(c, r, d);
-            }
-            return;
-        }
-        if (k != CellKind::Wall && k != CellKind::Low) return;
-        const int room = InteriorOf(c, r);
-        if (room < 0) {
-            if (k == CellKind::Low) LowDress(c, r, nullptr);
-            return;
-        }
-        const RoomLook& look = *m_roomLooks[static_cast<size_t>(room)];
-        if (k == CellKind::Wall)
-            BlockDress(c, r, look);
-        else
-            LowDress(c, r, &look);
-    }
-
-    // Skirting, a lamp strip and, in piped rooms, pipes along one wall face of a floor cell.
-    void WallEdge(int c, int r, int d, const RoomLook& look) {
-        const glm::vec3 out = WorldDir(d);
-        const float yaw = d % 2 == 0 ? 0.0f : 90.0f;
-        const glm::vec3 face = Centre(c, r) + out * 0.5f;
-        m_out.Box(At(face - out * 0.03f + glm::vec3(0, 0.08f, 0), yaw), {1.0f, 0.16f, 0.06f},
-                  look.trim * 0.75f);
-        m_out.Box(At(face - out * 0.02f + glm::vec3(0, 2.05f, 0), yaw), {1.0f, 0.05f, 0.04f},
-                  glm::mix(look.trim, glm::vec3(1), 0.45f), true);
-        if (look.pipes) {
-            const glm::mat4 along = glm::rotate(At(face - out * 0.14f + glm::vec3(0, 2.22f, 0), yaw),
-                                                glm::radians(90.0f), {0, 0, 1});
-            m_out.Cylinder(along, {0.16f, 1.0f, 0.16f}, {0.52f, 0.58f, 0.62f});
-            m_out.Cylinder(glm::translate(along, {0.2f, 0, 0.06f}), {0.09f, 1.0f, 0.09f},
-                           {0.78f, 0.45f, 0.25f});
-            if ((c + r) % 2 == 0)
-                m_out.Box(At(face - out * 0.12f + glm::vec3(0, 2.22f, 0), yaw),
-                          {0.06f, 0.3f, 0.26f}, {0.3f, 0.33f, 0.36f});
-        }
-    }
-
-    // A round window onto the sea in a hull wall, seen from the floor cell beside it.
-    void Porthole(int c, int r, int d) {
-        const glm::vec3 out = WorldDir(d);
-        const glm::vec3 p = Centre(c, r) + out * 0.47f + glm::vec3(0, 1.45f, 0);
-        const float yaw = d % 2 == 0 ? 0.0f : 90.0f;
-        const glm::mat4 facing = glm::rotate(At(p, yaw), glm::radians(90.0f), {1, 0, 0});
-        m_out.Cylinder(facing, {0.72f, 0.1f, 0.72f}, {0.62f, 0.66f, 0.7f});
-        m_out.Cylinder(glm::translate(facing, {0, -0.03f, 0}), {0.56f, 0.1f, 0.56f},
-                       {0.08f, 0.32f, 0.62f}, true);
-        // Every other window has bubbles rising outside it.
-        if ((c + r) % 6 == 0) Bubbles(Centre(c, r, -0.4f) + out * 2.2f, 0.7f + Hash01(c, r, 16));
-    }
-
-    void BlockDress(int c, int r, const RoomLook& look) {
-        const float h = m_f.wallHeight;
-        const glm::vec3 base = Centre(c, r);
-        if (look.blocks == "crates") {
-            // Two crates a cell, a little turned, the upper one smaller.
-            const float turn = (Hash01(c, r, 1) - 0.5f) * 8.0f;
-            const glm::vec3 wood = glm::vec3(0.66f, 0.47f, 0.28f) * (0.85f + 0.3f * Hash01(c, r, 2));
-            m_out.Box(At(base + glm::vec3(0, 0.62f, 0), turn), {1.04f, 1.24f, 1.04f}, wood);
-            m_out.Box(At(base + glm::vec3(0, 1.87f, 0), -turn), {1.04f, 1.26f, 1.04f}, wood * 0.9f);
-            for (float y : {0.2f, 1.05f, 1.45f, 2.3f})
-                m_out.Box(At(base + glm::vec3(0, y, 0), y < 1.2f ? turn : -turn),
-                          {1.07f, 0.07f, 1.07f}, wood * 0.55f);
-        } else if (look.blocks == "machines") {
-            m_out.Box(At(base + glm::vec3(0, h * 0.5f + 0.01f, 0)), {1.04f, h + 0.02f, 1.04f},
-                      {0.4f, 0.46f, 0.52f});
-            m_out.Box(At(base + glm::vec3(0, h * 0.72f, 0)), {1.07f, 0.12f, 1.07f}, look.trim, true);
-            for (int i = 0; i < 3; ++i)
-                m_out.Box(At(base + glm::vec3(0, 0.35f + 0.28f * static_cast<float>(i), 0)),
-                          {1.06f, 0.05f, 1.06f}, {0.25f, 0.28f, 0.32f});
-        } else if (look.blocks == "lockers") {
-            m_out.Box(At(base + glm::vec3(0, h * 0.5f + 0.01f, 0)), {1.04f, h + 0.02f, 1.04f},
-                      look.trim * 0.7f);
-            for (float x : {-0.17f, 0.17f}) {
-                m_out.Box(At(base + glm::vec3(x, h * 0.5f, 0)), {0.03f, h * 0.9f, 1.07f},
-                          look.trim * 0.4f);
-                m_out.Box(At(base + glm::vec3(0, h * 0.5f, x)), {1.07f, h * 0.9f, 0.03f},
-                          look.trim * 0.4f);
-            }
-        }
-    }
-
-    void LowDress(int c, int r, const RoomLook* look) {
-        const float top = m_f.lowHeight;
-        const glm::vec3 p = Centre(c, r, top);
-        const std::string& kind = look ? look->lows : std::string();
-        if (kind == "plants") {
-            m_out.Box(At(p + glm::vec3(0, 0.01f, 0)), {0.96f, 0.03f, 0.96f}, {0.3f, 0.2f, 0.13f});
-            for (int i = 0; i < 3; ++i) {
-                const glm::vec3 o((Hash01(c, r, i) - 0.5f) * 0.6f, 0.18f + 0.1f * Hash01(c, r, i + 5),
-                                  (Hash01(c, r, i + 9) - 0.5f) * 0.6f);
-                m_out.Sphere(At(p + o), 0.32f + 0.12f * Hash01(c, r, i + 3),
-                             glm::vec3(0.22f, 0.6f, 0.28f) * (0.8f + 0.4f * Hash01(c, r, i + 7)));
-            }
-        } else if (kind == "benches" || kind == "counters") {
-            const bool lab = kind == "benches";
-            m_out.Box(At(p + glm::vec3(0, 0.03f, 0)), {1.02f, 0.06f, 1.02f},
-                      lab ? glm::vec3(0.9f, 0.93f, 0.95f) : glm::vec3(0.7f, 0.74f, 0.78f));
-            if (Hash01(c, r, 4) < 0.5f) {
-                const glm::vec3 o((Hash01(c, r, 5) - 0.5f) * 0.5f, 0.16f, (Hash01(c, r, 6) - 0.5f) * 0.5f);
-                if (lab)
-                    m_out.Cylinder(At(p + o), {0.14f, 0.22f, 0.14f}, {0.35f, 0.95f, 0.85f}, true);
-                else
-                    m_out.Cylinder(At(p + o - glm::vec3(0, 0.1f, 0)), {0.34f, 0.03f, 0.34f},
-                                   {0.15f, 0.15f, 0.17f});
-            }
-        } else if (kind == "beds") {
-            m_out.Box(At(p + glm::vec3(0, 0.07f, 0)), {0.98f, 0.14f, 0.98f}, {0.93f, 0.95f, 0.97f});
-            if ((c + r) % 2 == 0)
-                m_out.Box(At(p + glm::vec3(0, 0.18f, 0)), {0.5f, 0.1f, 0.35f}, {0.75f, 0.88f, 0.95f});
-        } else if (kind == "consoles") {
-            m_out.Box(At(p + glm::vec3(0, 0.02f, 0)), {0.98f, 0.04f, 0.98f}, {0.2f, 0.24f, 0.3f});
-            m_out.Box(At(p + glm::vec3(0, 0.05f, 0)), {0.7f, 0.02f, 0.5f}, {0.3f, 0.95f, 0.6f}, true);
-        } else {
-            // Plain obstacles get a rim so they read as furniture rather than holes.
-            m_out.Box(At(p + glm::vec3(0, 0.01f, 0)), {1.0f, 0.02f, 1.0f}, {0.6f, 0.66f, 0.72f});
-        }
     }
 
     void Station(GameObject& station, int panel, bool lights) {
@@ -254,15 +71,16 @@ private:
                 glm::rotate(glm::translate(m, top + glm::vec3(0, 0.05f, s->size.z * 0.05f)),
                             glm::radians(-28.0f), {1, 0, 0});
             m_out.Box(screen, {s->size.x * 0.78f, 0.04f, s->size.z * 0.55f}, {0.12f, 0.14f, 0.18f});
-            m_out.Box(glm::translate(screen, {0, 0.025f, 0}), {s->size.x * 0.66f, 0.02f, s->size.z * 0.44f},
-                      col, true);
+            m_out.Box(glm::translate(screen, {0, 0.025f, 0}),
+                      {s->size.x * 0.66f, 0.02f, s->size.z * 0.44f}, col, true);
         }
         const glm::mat4 back = glm::translate(m, top + glm::vec3(0, 0, -s->size.z * 0.3f));
         const glm::vec3 metal(0.55f, 0.6f, 0.66f);
         if (lights) {
             for (int i = -1; i <= 1; ++i)
                 m_out.Box(glm::translate(back, {0.18f * static_cast<float>(i), 0.15f, 0}),
-                          {0.1f, 0.3f, 0.08f}, i == 0 ? glm::vec3(0.1f) : glm::vec3(0.95f, 0.8f, 0.1f));
+                          {0.1f, 0.3f, 0.08f},
+                          i == 0 ? glm::vec3(0.1f) : glm::vec3(0.95f, 0.8f, 0.1f));
             return;
         }
         // A hint of the mini-game on the console's back edge.
@@ -282,8 +100,9 @@ private:
                 for (int i = -1; i <= 1; ++i) {
                     m_out.Cylinder(glm::translate(back, {0.16f * static_cast<float>(i), 0.12f, 0}),
                                    {0.03f, 0.24f, 0.03f}, metal);
-                    m_out.Sphere(glm::translate(back, {0.16f * static_cast<float>(i), 0.25f, 0}), 0.07f,
-                                 i == 0 ? glm::vec3(0.9f, 0.2f, 0.2f) : glm::vec3(0.2f, 0.8f, 0.3f));
+                    m_out.Sphere(
+                        glm::translate(back, {0.16f * static_cast<float>(i), 0.25f, 0}), 0.07f,
+                        i == 0 ? glm::vec3(0.9f, 0.2f, 0.2f) : glm::vec3(0.2f, 0.8f, 0.3f));
                 }
                 break;
             case 3:  // radar dish
@@ -292,7 +111,8 @@ private:
                              metal * 1.2f);
                 break;
             case 4:  // a little tank to wipe
-                m_out.Cylinder(glm::translate(back, {0, 0.2f, 0}), {0.3f, 0.4f, 0.3f}, col * 0.8f, true);
+                m_out.Cylinder(glm::translate(back, {0, 0.2f, 0}), {0.3f, 0.4f, 0.3f}, col * 0.8f,
+                               true);
                 break;
             case 5:  // funnel
                 m_out.Cylinder(glm::translate(back, {0, 0.14f, 0}), {0.36f, 0.28f, 0.36f},
@@ -350,7 +170,8 @@ private:
                   {0.5f, s->size.z + 0.04f, 0.5f}, {90, 0, 0}, {0.3f, 0.75f, 0.95f, 1});
             if (!m_band) m_band = engine::Material::Lit("hatch band", {0.95f, 0.78f, 0.15f, 1});
             piece("Band", Unit().box, m_band, {0, -s->size.y * 0.38f, 0},
-                  {s->size.x * 1.005f, 0.16f, s->size.z + 0.03f}, {0, 0, 0}, {0.95f, 0.78f, 0.15f, 1});
+                  {s->size.x * 1.005f, 0.16f, s->size.z + 0.03f}, {0, 0, 0},
+                  {0.95f, 0.78f, 0.15f, 1});
         }
     }
 
@@ -360,14 +181,16 @@ private:
             m_grille = std::make_shared<engine::Mesh>("vent grille");
             const glm::vec4 steel(0.62f, 0.66f, 0.7f, 1), dark(0.2f, 0.22f, 0.25f, 1);
             for (int i = 0; i < 6; ++i)
-                m_grille->Append(*Unit().box,
-                                 glm::scale(glm::translate(glm::mat4(1),
-                                                           {0, 0.02f, 0.11f + 0.13f * static_cast<float>(i)}),
-                                            {0.84f, 0.03f, 0.05f}),
-                                 steel);
-            m_grille->Append(*Unit().box,
-                             glm::scale(glm::translate(glm::mat4(1), {0, 0.005f, 0.45f}), {0.86f, 0.01f, 0.86f}),
-                             dark);
+                m_grille->Append(
+                    *Unit().box,
+                    glm::scale(glm::translate(glm::mat4(1),
+                                              {0, 0.02f, 0.11f + 0.13f * static_cast<float>(i)}),
+                               {0.84f, 0.03f, 0.05f}),
+                    steel);
+            m_grille->Append(
+                *Unit().box,
+                glm::scale(glm::translate(glm::mat4(1), {0, 0.005f, 0.45f}), {0.86f, 0.01f, 0.86f}),
+                dark);
         }
         auto lidMat = engine::Material::Lit("vent lid", glm::vec4(1));
         for (GameObject* vent : m_scene.connectedVents) {
@@ -398,35 +221,24 @@ private:
             const glm::mat4 m = At(p.box.center, p.box.yaw);
             const engine::Mesh& unit = p.shape == "cylinder" ? *Unit().cylinder : *Unit().box;
             if (water)
-                Put(m_water, "water", unit, glm::scale(m, p.box.size), p.color);
+                Put(m_out.water, "water", unit, glm::scale(m, p.box.size), p.color);
             else if (p.shape == "cylinder")
                 m_out.Cylinder(m, p.box.size, p.color, true);
             else
                 m_out.Box(m, p.box.size, p.color, true);
         }
         for (const MapProp& p : m_scene.map().props)
-            if (p.finish == "water") Bubbles(p.box.center + glm::vec3(0, p.box.size.y * 0.5f, 0), 0.35f);
-        if (m_water) {
-            auto mat = engine::Material::Lit("water", glm::vec4(1));
-            mat->emission = 0.35f;
-            mat->caustics = 1.4f;
-            GameObject& o = m_app.CreateObject("Water", m_scene.root);
-            o.AddComponent<engine::MeshRenderer>(m_water, mat);
-            ++m_renderers;
-        }
+            if (p.finish == "water")
+                Bubbles(p.box.center + glm::vec3(0, p.box.size.y * 0.5f, 0), 0.35f);
     }
 
-    void Bubbles(glm::vec3 at, float interval) {
-        GameObject& o = m_app.CreateObject("Bubbles", m_scene.root);
-        o.transform().SetPosition(at);
-        o.AddComponent<BubbleColumn>().interval = interval;
-    }
+    void Bubbles(glm::vec3 at, float interval) { AddBubbles(m_app, *m_scene.root, at, interval); }
 
     // Sand below the whole station, with rocks where the grid has no base.
     void Seabed() {
-        glm::vec3 lo = m_f.GridToWorld({-0.5f, -0.5f}), hi = m_f.GridToWorld(
-                                                            {static_cast<float>(m_f.cols()) - 0.5f,
-                                                             static_cast<float>(m_f.rows()) - 0.5f});
+        glm::vec3 lo = m_f.GridToWorld({-0.5f, -0.5f}),
+                  hi = m_f.GridToWorld({static_cast<float>(m_f.cols()) - 0.5f,
+                                        static_cast<float>(m_f.rows()) - 0.5f});
         const glm::vec3 mid = (lo + hi) * 0.5f;
         const glm::vec3 size = glm::abs(hi - lo) + glm::vec3(60, 0, 60);
         Put(m_out.seabed, "seabed", *Unit().box,
@@ -440,7 +252,8 @@ private:
                 if (Hash01(c, r, 11) > 0.2f) continue;
                 const float s = 0.3f + 0.6f * Hash01(c, r, 12);
                 Put(m_out.seabed, "seabed", *Unit().sphere,
-                    glm::scale(At(Centre(c, r, -0.4f), Hash01(c, r, 13) * 360), {s * 1.4f, s * 0.6f, s}),
+                    glm::scale(At(Centre(c, r, -0.4f), Hash01(c, r, 13) * 360),
+                               {s * 1.4f, s * 0.6f, s}),
                     m_looks.atmosphere.seabed * 0.7f);
             }
     }
@@ -451,7 +264,7 @@ private:
     const RoomLooks& m_looks;
     DressingMeshes& m_out;
     std::vector<const RoomLook*> m_roomLooks;
-    engine::MeshPtr m_grille, m_water;
+    engine::MeshPtr m_grille;
     engine::MaterialPtr m_band;
     int m_renderers = 0;
 };
@@ -483,6 +296,12 @@ void DressingMeshes::Sphere(const glm::mat4& m, float radius, glm::vec3 color, b
 
 int DressMap(engine::App& app, MatchMapScene& scene, const RoomLooks& looks, DressingMeshes& out) {
     return Dresser(app, scene, looks, out).Run();
+}
+
+void AddBubbles(engine::App& app, GameObject& parent, glm::vec3 at, float interval) {
+    GameObject& o = app.CreateObject("Bubbles", &parent);
+    o.transform().SetPosition(at);
+    o.AddComponent<BubbleColumn>().interval = interval;
 }
 
 void BubbleColumn::Awake() {

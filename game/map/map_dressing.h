@@ -22,12 +22,12 @@ class MatchMapScene;
 class RoomLooks;
 
 /// Merged meshes by finish (lit with vertex colours, glowing) in square tiles of the map, so the
-/// renderer can leave out the tiles off screen; and the sea floor.
+/// renderer can leave out the tiles off screen; water surfaces; and the sea floor.
 struct DressingMeshes {
     static constexpr float kTile = 10.0f;  ///< metres
     using Tile = std::pair<int, int>;
     std::map<Tile, engine::MeshPtr> lit, glow;
-    engine::MeshPtr seabed;
+    engine::MeshPtr water, seabed;
     static Tile TileOf(glm::vec3 p);
     void Box(const glm::mat4& m, glm::vec3 size, glm::vec3 color, bool glows = false);
     void Cylinder(const glm::mat4& m, glm::vec3 size, glm::vec3 color, bool glows = false);
@@ -37,6 +37,9 @@ struct DressingMeshes {
 /// Fills `out` with the map's dressing and adds the moving pieces (vent lids, hatch windows)
 /// as renderers under their objects; answers how many renderers it made.
 int DressMap(engine::App& app, MatchMapScene& scene, const RoomLooks& looks, DressingMeshes& out);
+
+/// A column of bubbles rising from `at` under `parent`, one every `interval` seconds.
+void AddBubbles(engine::App& app, engine::GameObject& parent, glm::vec3 at, float interval);
 
 /// Bubbles rising from the moon pool's water and from the seabed outside the hull, a few at
 /// a time through the object's ParticleBurst.

@@ -14,6 +14,7 @@
 #include "game/map/floor_patterns.h"
 #include "game/map/map_dressing.h"
 #include "game/map/match_map_scene.h"
+#include "game/map/room_dressing.h"
 #include "game/map/room_looks.h"
 
 using engine::GameObject;
@@ -131,9 +132,8 @@ struct Visuals {
 
     // One mesh per floor pattern: a quad per walkable cell in the room's tint, world-space UVs,
     // corner occlusion in the vertex colours.
-    void Floors(MatchMapScene& scene, const RoomLooks& looks, GameObject& group) {
-        const MatchMap& map = scene.map();
-        const MapFile& f = map.file;
+    void Floors(const MapFile& f, const std::vector<const RoomLook*>& roomLooks,
+                GameObject& group) {
         struct Pattern {
             std::vector<glm::vec3> v, n;
             std::vector<glm::vec2> uv;
@@ -148,9 +148,11 @@ struct Visuals {
             for (int c = 0; c < f.cols(); ++c) {
                 if (!f.Walkable(c, r)) continue;
                 const int room = f.RoomAt(c, r);
-                if (room < 0 || room >= static_cast<int>(map.rooms.size())) continue;
-                const MapRoom& mr = map.rooms[static_cast<size_t>(room)];
-                const RoomLook& look = looks.For(mr);
+                if (room < 0 || room >= static_cast<int>(roomLooks.size()) ||
+                    room >= static_cast<int>(f.rooms.size()))
+                    continue;
+                const engine::map::RoomDef& mr = f.rooms[static_cast<size_t>(room)];
+                const RoomLook& look = *roomLooks[static_cast<size_t>(room)];
                 // Caustic strengths are bucketed so rooms share materials.
                 const int bucket = static_cast<int>(look.caustics * 10 + 0.5f);
                 const auto tile = DressingMeshes::TileOf(
@@ -159,11 +161,11 @@ struct Visuals {
                 p.caustics = static_cast<float>(bucket) / 10.0f;
                 ++p.cells;
                 const auto base = static_cast<std::uint32_t>(p.v.size());
-                const std::pair<int, int> corners[4] = {{c, r + 1}, {c + 1, r + 1}, {c + 1, r}, {c, r}};
+                const std::pair<int, int> corners[4] = {
+                    {c, r + 1}, {c + 1, r + 1}, {c + 1, r}, {c, r}};
                 for (auto [cc, rr] : corners) {
-                    const glm::vec3 w =
-                        f.GridToWorld({static_cast<float>(cc) - 0.5f, static_cast<float>(rr) - 0.5f},
-                                      0.002f);
+                    const glm::vec3 w = f.GridToWorld(
+                        {static_cast<float>(cc) - 0.5f, static_cast<float>(rr) - 0.5f}, 0.002f);
                     p.v.push_back(w);
                     p.n.push_back({0, 1, 0});
                     p.uv.push_back(glm::vec2(w.x, w.z) / kFloorPatternMetres);
@@ -190,6 +192,28 @@ struct Visuals {
             Add(group, "Floor render " + name, mesh, mat);
         }
     }
+
+    // The dressing's merged meshes as renderers in a group of their own under `root`.
+    void Dressing(GameObject& root, const DressingMeshes& dress) {
+        GameObject& group = app.CreateObject("Dressing", &root);
+        auto lit = engine::Material::Lit("dressing", glm::vec4(1));
+        for (auto& [tile, mesh] : dress.lit) Add(group, "Dressing lit", mesh, lit);
+        auto glow = engine::Material::Lit("dressing glow", glm::vec4(1));
+        glow->emission = 1;
+        for (auto& [tile, mesh] : dress.glow) Add(group, "Dressing glow", mesh, glow);
+        if (dress.water) {
+            auto water = engine::Material::Lit("water", glm::vec4(1));
+            water->emission = 0.35f;
+            water->caustics = 1.4f;
+            Add(root, "Water", dress.water, water);
+        }
+        if (dress.seabed) {
+            auto sand = engine::Material::Lit("seabed", glm::vec4(1));
+            sand->texture = FloorPattern(app, "carpet");
+            sand->caustics = 0.6f;
+            Add(group, "Seabed", dress.seabed, sand);
+        }
+    }
 };
 
 void SetAtmosphere(engine::App& app, const MapAtmosphere& a) {
@@ -210,7 +234,9 @@ int AddMapVisuals(engine::App& app, MatchMapScene& scene, const MapVisualOptions
     Visuals v{app, {}, 0};
     GameObject& root = *scene.root;
     const float wallHeight = scene.map().file.wallHeight;
-    if (GameObject* g = root.Find("Floors")) v.Floors(scene, looks, *g);
+    std::vector<const RoomLook*> roomLooks;
+    for (const MapRoom& r : scene.map().rooms) roomLooks.push_back(&looks.For(r));
+    if (GameObject* g = root.Find("Floors")) v.Floors(scene.map().file, roomLooks, *g);
     // Walls and the dressing throw no floor shadows: their feet are shaded in their vertex
     // colours instead, which keeps the shadow pass to what moves and stands in rooms.
     if (GameObject* g = root.Find("Walls")) v.Merge(*g, true, wallHeight, false);
@@ -224,26 +250,33 @@ int AddMapVisuals(engine::App& app, MatchMapScene& scene, const MapVisualOptions
 
     DressingMeshes dress;
     v.renderers += DressMap(app, scene, looks, dress);
-    GameObject& group = app.CreateObject("Dressing", &root);
-    auto lit = engine::Material::Lit("dressing", glm::vec4(1));
-    for (auto& [tile, mesh] : dress.lit) v.Add(group, "Dressing lit", mesh, lit);
-    auto glow = engine::Material::Lit("dressing glow", glm::vec4(1));
-    glow->emission = 1;
-    for (auto& [tile, mesh] : dress.glow) v.Add(group, "Dressing glow", mesh, glow);
-    if (dress.seabed) {
-        auto sand = engine::Material::Lit("seabed", glm::vec4(1));
-        sand->texture = FloorPattern(app, "carpet");
-        sand->caustics = 0.6f;
-        v.Add(group, "Seabed", dress.seabed, sand);
-    }
+    v.Dressing(root, dress);
     if (scene.celling) scene.celling->SetActive(options.ceilingVisible);
     return v.renderers;
 }
 
-int AddMergedMapVisuals(engine::App& app, GameObject& root, const std::vector<std::string>& groups) {
+int AddMergedMapVisuals(engine::App& app, GameObject& root, const MapFile& file,
+                        const std::vector<std::string>& groups) {
+    const RoomLooks& looks = RoomLooks::Of(app);
+    SetAtmosphere(app, looks.atmosphere);
+    std::vector<const RoomLook*> roomLooks;
+    for (const engine::map::RoomDef& r : file.rooms) roomLooks.push_back(&looks.For(r));
     Visuals v{app, {}, 0};
-    // Walls and props get the same foot shading as the base's; floors keep their flat tint.
+    // Floors in their looks' patterns; walls and props with the same foot shading as the base's.
     for (const std::string& name : groups)
-        if (GameObject* g = root.Find(name)) v.Merge(*g, name != "Floors", 2.5f, false);
+        if (GameObject* g = root.Find(name)) {
+            if (name == "Floors")
+                v.Floors(file, roomLooks, *g);
+            else
+                v.Merge(*g, true, file.wallHeight, false);
+        }
+    DressingMeshes dress;
+    RoomDressing rooms(file, roomLooks, dress);
+    rooms.portholes = false;  // an open yard: its outer walls face no sea
+    rooms.bubbles = [&app, &root](glm::vec3 at, float interval) {
+        AddBubbles(app, root, at, interval);
+    };
+    rooms.Run();
+    v.Dressing(root, dress);
     return v.renderers;
 }

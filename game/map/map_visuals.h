@@ -13,6 +13,9 @@
 namespace engine {
 class App;
 class GameObject;
+}  // namespace engine
+namespace engine::map {
+struct MapFile;
 }
 class MatchMapScene;
 
@@ -24,7 +27,9 @@ struct MapVisualOptions {
 /// Adds the renderers; answers how many mesh renderers were made.
 int AddMapVisuals(engine::App& app, MatchMapScene& scene, const MapVisualOptions& options = {});
 
-/// The same merged look for the named groups (direct children) of any map root built by
-/// engine::map::MapBuilder; answers how many mesh renderers were made.
+/// The look for another map built by engine::map::MapBuilder from `file` (the cargo yard):
+/// floors in the patterns of the looks its rooms name, the named groups (direct children of
+/// `root`) merged, the rooms' dressing (no portholes: an open yard), the atmosphere. Answers
+/// how many mesh renderers were made.
 int AddMergedMapVisuals(engine::App& app, engine::GameObject& root,
-                        const std::vector<std::string>& groups);
+                        const engine::map::MapFile& file, const std::vector<std::string>& groups);

@@ -33,7 +33,8 @@ engine::NavMeshSource MapNavSource(const GameObject& root,
             src.AddFloor(NavBox{c, s->size * 0.5f, yaw});
         } else if (o->layer() == Layers::Floor) {
             // A floor nobody should walk (water): a low block over it.
-            src.AddWall(NavBox{c + glm::vec3(0, 0.5f, 0), {s->size.x * 0.5f, 0.6f, s->size.z * 0.5f}, yaw});
+            src.AddWall(
+                NavBox{c + glm::vec3(0, 0.5f, 0), {s->size.x * 0.5f, 0.6f, s->size.z * 0.5f}, yaw});
         } else if (s->navObstacle) {
             if (s->kind == MapShape::Kind::Cylinder) {
                 // A regular octagon around the round piece, as four bars an eighth turn

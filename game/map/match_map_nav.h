@@ -15,7 +15,7 @@
 namespace engine {
 class App;
 class GameObject;
-}
+}  // namespace engine
 class MatchMapScene;
 
 /// Recast settings for the match's characters (capsule radius 0.35 m, 1.8 m tall).

@@ -1,7 +1,8 @@
 #include "game/map/room_looks.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/app.h"
@@ -36,7 +37,8 @@ public:
         : m_j(j), m_where(std::move(where)), m_errors(errors) {}
     void Color(const char* key, glm::vec3& out) {
         m_known.push_back(key);
-        if (auto it = m_j.find(key); it != m_j.end() && !Hex(*it, out)) Bad(key, "a #rrggbb colour");
+        if (auto it = m_j.find(key); it != m_j.end() && !Hex(*it, out))
+            Bad(key, "a #rrggbb colour");
     }
     void Number(const char* key, float& out, float lo, float hi) {
         m_known.push_back(key);
@@ -86,6 +88,7 @@ private:
 
 const std::vector<std::string_view> kBlocks = {"crates", "machines", "lockers"};
 const std::vector<std::string_view> kLows = {"plants", "benches", "counters", "beds", "consoles"};
+const std::vector<std::string_view> kWalls = {"valves", "screens"};
 
 }  // namespace
 
@@ -125,7 +128,9 @@ RoomLooks RoomLooks::Parse(std::string_view text, std::vector<std::string>& erro
             r.Color("trim", look.trim);
             r.Name("blocks", look.blocks, kBlocks);
             r.Name("lows", look.lows, kLows);
+            r.Name("walls", look.walls, kWalls);
             r.Flag("pipes", look.pipes);
+            r.Flag("flooded", look.flooded);
             r.Number("caustics", look.caustics, 0, 2);
             r.Name("ambience", look.ambience);
             r.Name("steps", look.steps);
@@ -135,8 +140,8 @@ RoomLooks RoomLooks::Parse(std::string_view text, std::vector<std::string>& erro
     } else {
         errors.push_back("no 'looks' object");
     }
-    for (auto [key, field] : {std::pair{"default", &out.defaultLook},
-                              std::pair{"corridor", &out.corridorLook}}) {
+    for (auto [key, field] :
+         {std::pair{"default", &out.defaultLook}, std::pair{"corridor", &out.corridorLook}}) {
         if (auto it = j.find(key); it != j.end()) {
             if (it->is_string() && out.looks.count(it->get<std::string>()))
                 *field = it->get<std::string>();
@@ -171,16 +176,25 @@ const RoomLook* RoomLooks::Find(std::string_view name) const {
 }
 
 const RoomLook& RoomLooks::For(const MapRoom& room) const {
-    if (!room.look.empty()) {
-        if (const RoomLook* l = Find(room.look)) return *l;
+    return Resolve(room.name, room.look, room.corridor);
+}
+
+const RoomLook& RoomLooks::For(const engine::map::RoomDef& room) const {
+    return Resolve(room.name, room.look, room.corridor);
+}
+
+const RoomLook& RoomLooks::Resolve(const std::string& name, const std::string& look,
+                                   bool corridor) const {
+    if (!look.empty()) {
+        if (const RoomLook* l = Find(look)) return *l;
         // Logged once per room name: a map may be loaded many times.
         static thread_local std::vector<std::string> warned;
-        if (std::find(warned.begin(), warned.end(), room.name) == warned.end()) {
-            warned.push_back(room.name);
+        if (std::find(warned.begin(), warned.end(), name) == warned.end()) {
+            warned.push_back(name);
             engine::log::Error("room \"{}\" names unknown look '{}'; the default look is used",
-                               room.name, room.look);
+                               name, look);
         }
     }
-    if (const RoomLook* l = Find(room.corridor ? corridorLook : defaultLook)) return *l;
+    if (const RoomLook* l = Find(corridor ? corridorLook : defaultLook)) return *l;
     return m_fallback;
 }

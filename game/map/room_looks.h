@@ -14,7 +14,10 @@
 
 namespace engine {
 class App;
+namespace map {
+struct RoomDef;
 }
+}  // namespace engine
 struct MapRoom;
 
 struct RoomLook {
@@ -26,6 +29,10 @@ struct RoomLook {
     std::string blocks;
     /// What its low cells carry: plants, benches, counters, beds, consoles.
     std::string lows;
+    /// What hangs on its walls here and there: valves (wheels and gauges), screens.
+    std::string walls;
+    /// Its floor stands under water (a water surface over every floor cell).
+    bool flooded = false;
     /// Pipes run along its walls under the ceiling.
     bool pipes = false;
     /// Strength of the sea light moving on its floor.
@@ -61,6 +68,8 @@ public:
 
     /// The look of a room: its named look, else the default (or the corridor look).
     const RoomLook& For(const MapRoom& room) const;
+    /// The same for a room line of any map file (maps other than the base).
+    const RoomLook& For(const engine::map::RoomDef& room) const;
     const RoomLook* Find(std::string_view name) const;
 
     MapAtmosphere atmosphere;
@@ -69,5 +78,6 @@ public:
     std::string corridorLook = "corridor";
 
 private:
+    const RoomLook& Resolve(const std::string& name, const std::string& look, bool corridor) const;
     RoomLook m_fallback;
 };

@@ -27,6 +27,7 @@ GameDataStatics& S() { return engine::App::Current().Statics<GameDataStatics>();
 
 struct AssetHolder {
     std::optional<GameData> asset;
+    bool builtIn = false;  // the file was missing or refused
 };
 
 /// The range a designer number must lie in (documented in assets/data/README.md).
@@ -293,7 +294,14 @@ GameData GameData::BuiltIn() {
 }
 
 void GameData::Use(engine::App& app, GameData asset) {
-    app.Statics<AssetHolder>().asset = std::move(asset);
+    auto& holder = app.Statics<AssetHolder>();
+    holder.asset = std::move(asset);
+    holder.builtIn = false;
+}
+
+bool GameData::AssetIsBuiltIn(engine::App& app) {
+    Asset(app);
+    return app.Statics<AssetHolder>().builtIn;
 }
 
 GameData& GameData::Asset(engine::App& app) {
@@ -310,5 +318,6 @@ GameData& GameData::Asset(engine::App& app) {
         engine::log::Error("{} could not be read; using built-in game data", kAssetPath);
     }
     holder.asset = BuiltIn();
+    holder.builtIn = true;
     return *holder.asset;
 }

@@ -75,6 +75,8 @@ public:
     static GameData& Asset(engine::App& app);
     /// Makes `asset` the App's designer data instead of the file (tools that vary designer values).
     static void Use(engine::App& app, GameData asset);
+    /// Asset(app) is BuiltIn() because the file could not be used (measuring tools refuse it).
+    static bool AssetIsBuiltIn(engine::App& app);
 
     // Process-wide values of the current App.
     static NetworkMode& mode();

@@ -459,7 +459,8 @@ void GameManager::WinCheck() {
             engine::log::Error("match decided but there is no meeting panel to announce it");
     };
     // The flag goes up before the message leaves, so no later check can send a second one.
-    switch (Decide(imps, crew, HumansAtStart(), tasksDone, GameData::mode())) {
+    const NetworkMode rules = hooks().winRules ? hooks().winRules() : GameData::mode();
+    switch (Decide(imps, crew, HumansAtStart(), tasksDone, rules)) {
         case Outcome::None:
             break;
         case Outcome::CrewWins:

@@ -48,6 +48,9 @@ public:
         std::function<bool()> tasksComplete;
         /// Online: removes this client's (and, on the master, the room's) networked objects.
         std::function<void(bool everything)> destroyNetworkObjects;
+        /// The mode whose win rules the check applies; default: the current mode (the
+        /// simulator plays the online rules in a local match).
+        std::function<NetworkMode()> winRules;
     };
     static Hooks& hooks();
 

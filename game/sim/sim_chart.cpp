@@ -58,8 +58,10 @@ std::string CellLabel(const std::vector<Param>& values) {
 }
 
 std::string SweepJson(const SweepConfig& cfg, const std::vector<SweepCell>& cells) {
-    std::string s = fmt::format("{{\n  \"players\": {}, \"matchesPerCell\": {}, \"seed\": {},\n  \"cells\": [",
-                                cfg.players, cfg.matches, cfg.seed);
+    std::string s = fmt::format(
+        "{{\n  \"players\": {}, \"matchesPerCell\": {}, \"seed\": {}, \"onlineRules\": {},\n"
+        "  \"cells\": [",
+        cfg.players, cfg.matches, cfg.seed, cfg.onlineRules);
     for (size_t i = 0; i < cells.size(); ++i) {
         const SweepCell& c = cells[i];
         const Table& t = c.table;

@@ -12,7 +12,9 @@
 #include "engine/core/log.h"
 #include "game/actions/task_manager.h"
 #include "game/bots/bot_template.h"
+#include "game/map/match_map_scene.h"
 #include "game/match/game_data.h"
+#include "game/match/game_manager.h"
 #include "game/match/match_scene.h"
 #include "game/match/mode_selection.h"
 #include "game/match/player_manager_local.h"
@@ -34,8 +36,8 @@ OfflineMatch::OfflineMatch(const OfflineConfig& cfg, int index)
     : m_cfg(cfg), m_log(std::make_unique<MatchLog>()), m_seen(std::make_unique<SeenOutcome>()) {
     m_result.index = index;
     m_result.seed = cfg.seed + static_cast<std::uint64_t>(index);
-    m_app = std::make_unique<engine::App>(
-        engine::AppConfig{.name = fmt::format("sim-{}", index), .seed = m_result.seed});
+    m_app = std::make_unique<engine::App>(engine::AppConfig{
+        .name = fmt::format("sim-{}", index), .seed = m_result.seed, .assetsDir = cfg.assetsDir});
     engine::App& app = *m_app;
     engine::App::Scope scope(app);
     if (cfg.design.data) GameData::Use(app, *cfg.design.data);
@@ -51,11 +53,35 @@ OfflineMatch::OfflineMatch(const OfflineConfig& cfg, int index)
     GameData::NickName() = "Me";
     ModeSelection::MenuActivated();
     PlayerManagerLocal::localBot() = true;
-    ModeSelection::RoomListOffline(cfg.players, cfg.imposters);
+    if (cfg.onlineRules) {
+        // An online room keeps its record's cooldown and the bots' ratios as they are.
+        GameSetting& record =
+            cfg.players <= 10 ? data.defaultsetting10online : data.defaultsetting30online;
+        const float cooldown = record.KillCoolDown;
+        const int killRatio = GameData::AiKillRatio();
+        const int taskRatio = GameData::AiTaskSubmitRatio();
+        ModeSelection::OfflineStart(cfg.players, cfg.imposters, record);
+        record.KillCoolDown = cooldown;
+        GameData::AiKillRatio() = killRatio;
+        GameData::AiTaskSubmitRatio() = taskRatio;
+        GameManager::hooks().winRules = [] { return NetworkMode::Online; };
+    } else {
+        ModeSelection::RoomListOffline(cfg.players, cfg.imposters);
+    }
     app.Step(cfg.dt);  // the load happens at the end of this frame
     // The HUD sets the task goal when it binds the local human; with no human, do it here.
     if (TaskManager* tasks = TaskManager::instance()) tasks->InitlizeMe();
     Observe(app, *m_log, *m_seen, true);
+    // The game carries on with built-in stand-ins for a broken file; a measurement must not.
+    if (!cfg.design.data && GameData::AssetIsBuiltIn(app))
+        m_setupFailures.push_back(
+            fmt::format("match {} (seed {}) played the built-in game data: {} did not load", index,
+                        m_result.seed, GameData::kAssetPath));
+    const MatchMapScene* map = MatchMapScene::Find(app);
+    if (!map || map->map().file.file != MatchMap::kBaseMapPath)
+        m_setupFailures.push_back(
+            fmt::format("match {} (seed {}) played the built-in fallback map: {} did not load",
+                        index, m_result.seed, MatchMap::kBaseMapPath));
 }
 
 OfflineMatch::~OfflineMatch() = default;
@@ -72,6 +98,8 @@ MatchResult OfflineMatch::Finish() {
     m_result.events = std::move(m_log->events);
     Summarize(m_result);
     CheckMatch(m_result, m_cfg.limitMinutes);
+    m_result.failures.insert(m_result.failures.end(), m_setupFailures.begin(),
+                             m_setupFailures.end());
     for (const std::string& line : state)
         m_result.notes.push_back(fmt::format("match {} at the limit: {}", m_result.index, line));
     return std::move(m_result);

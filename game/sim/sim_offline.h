@@ -5,8 +5,10 @@
 // run on any number of threads and give the same results.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/sim/sim_events.h"
@@ -32,6 +34,13 @@ struct OfflineConfig {
     float afterSeconds = 2;    // stepped after "GameOver", so a second one would be seen
     /// Designer values to play with instead of the shipped ones.
     Design design;
+    /// The online rule set at simulation pace: the size's online settings record as it stands
+    /// (its own kill cooldown, no tuning row), the bots' default kill and task ratios, and no
+    /// parity win. Every seat is played by the bot brain, as the online simulator plays a
+    /// room's human seats, so this is a room half of bots without the network.
+    bool onlineRules = false;
+    /// Assets folder of every match's App; empty: the default one.
+    std::filesystem::path assetsDir;
     /// Called (from any worker thread, one call at a time) after each match with the count done.
     std::function<void(int done)> progress;
 };
@@ -60,6 +69,8 @@ private:
     std::unique_ptr<MatchLog> m_log;
     std::unique_ptr<engine::App> m_app;
     std::unique_ptr<SeenOutcome> m_seen;
+    /// The match was built on something other than the shipped map or data.
+    std::vector<std::string> m_setupFailures;
 };
 
 /// Plays match `index` of `cfg` to its end or the limit.

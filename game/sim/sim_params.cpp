@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/resources.h"
+#include "game/map/match_map.h"
 #include "game/match/game_data.h"
 
 namespace sim {
@@ -140,11 +141,29 @@ engine::Result<Design> MakeDesign(const std::string& gameDataText, const std::ve
     return d;
 }
 
-engine::Result<std::string> ShippedGameDataText() {
-    engine::Resources res;
+namespace {
+engine::Resources ResourcesAt(const std::filesystem::path& assetsDir) {
+    return assetsDir.empty() ? engine::Resources() : engine::Resources(assetsDir);
+}
+}  // namespace
+
+engine::Result<std::string> ShippedGameDataText(const std::filesystem::path& assetsDir) {
+    const engine::Resources res = ResourcesAt(assetsDir);
     if (auto text = res.ReadText(GameData::kAssetPath)) return *text;
     return engine::Error{fmt::format("{} could not be read under {}", GameData::kAssetPath,
                                      res.root().string())};
+}
+
+engine::Result<bool> CheckShippedMap(const std::filesystem::path& assetsDir) {
+    const engine::Resources res = ResourcesAt(assetsDir);
+    const MatchMapLoad load = MatchMap::Load(res);
+    if (load.ok()) return true;
+    const std::string first =
+        load.errors.empty() ? std::string("no map") : load.errors.front().Describe(load.file);
+    return engine::Error{fmt::format(
+        "{} under {} does not load ({} error(s), the first: {}); the game would play the built-in "
+        "fallback map instead, so nothing is measured",
+        MatchMap::kBaseMapPath, res.root().string(), load.errors.size(), first)};
 }
 
 }  // namespace sim

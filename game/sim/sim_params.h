@@ -3,6 +3,7 @@
 // its name, and the bot template's designer values. A run applies them to its
 // own copy of the designer data, so the shipped file is never touched.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,7 +41,13 @@ struct Design {
 /// or data the game would refuse.
 engine::Result<Design> MakeDesign(const std::string& gameDataText, const std::vector<Param>& params);
 
-/// The shipped designer data file's text (from the assets folder of this build or run).
-engine::Result<std::string> ShippedGameDataText();
+/// The shipped designer data file's text (from `assetsDir`, or the assets folder of this build
+/// or run when empty).
+engine::Result<std::string> ShippedGameDataText(const std::filesystem::path& assetsDir = {});
+
+/// Whether the match map under `assetsDir` (empty: the default folder) loads without an error.
+/// The game falls back to a small built-in map when it does not; figures measured on that map
+/// say nothing about the shipped one, so the simulator refuses to play.
+engine::Result<bool> CheckShippedMap(const std::filesystem::path& assetsDir = {});
 
 }  // namespace sim

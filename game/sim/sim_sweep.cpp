@@ -88,7 +88,8 @@ engine::Result<std::vector<SweepCell>> RunSweep(const SweepConfig& cfg) {
             }
         combos = std::move(next);
     }
-    // Check every combination before playing any.
+    // Check the map and every combination before playing any.
+    if (auto map = CheckShippedMap(cfg.assetsDir); !map) return engine::Error{map.error()};
     std::vector<Design> designs;
     for (const auto& c : combos) {
         auto d = MakeDesign(cfg.gameDataText, c);
@@ -109,6 +110,8 @@ engine::Result<std::vector<SweepCell>> RunSweep(const SweepConfig& cfg) {
             oc.limitMinutes = cfg.limitMinutes;
             oc.dt = cfg.dt;
             oc.design = designs[ci];
+            oc.assetsDir = cfg.assetsDir;
+            oc.onlineRules = cfg.onlineRules;
             const int before = done;
             oc.progress = [&, before](int d) {
                 done = before + d;

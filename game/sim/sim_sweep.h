@@ -5,6 +5,7 @@
 // a confidence interval for a win rate and the classic death-process model.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -28,6 +29,10 @@ struct SweepConfig {
     float dt = 1.0f / 60.0f;
     /// The designer data the values apply to (the shipped file's text).
     std::string gameDataText;
+    /// Play the online rule set (OfflineConfig::onlineRules).
+    bool onlineRules = false;
+    /// Assets folder of the matches; empty: the default one.
+    std::filesystem::path assetsDir;
     /// After each match: matches done over the whole grid and their total.
     std::function<void(int done, int total)> progress;
 };

@@ -274,6 +274,7 @@ GameRoom* RoomServer::CreateRoom(PeerState& p, OpCode op, const std::string& req
     p.createTokens -= 1.0;
     GameRoom* r = room.get();
     s.rooms[name] = std::move(room);
+    WatchTimers(*r);  // empty until its creator is in
     Log(false, "room created", fmt::format("'{}' max {}", name, r->options.maxPlayers), &p);
     return r;
 }

@@ -85,7 +85,6 @@ struct GameRoom {
     int seatLimit = 0;  ///< the server's largest room; caps maxPlayers, also when it is 0
     std::map<int, NetObject> objects;  ///< by view id
     std::vector<PendingStream> pendingStreams;
-    int64_t streamsSinceMs = -1;  ///< when the oldest pending stream arrived; -1 none
     int64_t emptySinceMs = -1;
     bool listed = false;      ///< lobby members currently see it
     bool listDirty = true;    ///< listed fields changed since the last delta

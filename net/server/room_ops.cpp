@@ -1,5 +1,7 @@
 // In-room operations: leaving, properties with their access rules, room
 // options, the master client, scene loading, RPC relay with buffering, streams.
+#include <enet/enet.h>
+
 #include <algorithm>
 
 #include "net/protocol/stream_batch.h"
@@ -41,6 +43,7 @@ void RoomServer::LeaveRoom(PeerState& p, bool becomeInactive, int64_t nowMs) {
     if (room.master == nr) EnsureMaster(room);
     room.listDirty = true;
     if (room.ActiveCount() == 0) room.emptySinceMs = nowMs;
+    WatchTimers(room);
     Log(false, "left", fmt::format("room '{}' actor {}{}", room.name, nr,
                                    becomeInactive ? " (inactive)" : ""),
         &p);
@@ -86,29 +89,38 @@ void RoomServer::RemoveRoom(GameRoom& room) {
     room.RecountBuffer();
     room.objects.clear();
     room.pendingStreams.clear();
-    room.streamsSinceMs = -1;
     m_streamRooms.erase(&room);
+    m_timedRooms.erase(&room);
     Log(false, "room closed", fmt::format("'{}'", room.name), nullptr);
 }
 
 void RoomServer::RunRoomTimers(int64_t nowMs) {
-    for (auto& region : m_regions) {
-        for (auto& [version, s] : region.spaces) {
-            for (auto& [name, roomPtr] : s.rooms) {
-                GameRoom& room = *roomPtr;
-                if (room.removed) continue;
-                int ttl = room.options.playerTtlMs;
-                if (ttl > 0) {
-                    std::vector<int> expired;
-                    for (const auto& [nr, a] : room.actors)
-                        if (!a.Active() && nowMs - a.inactiveSinceMs >= ttl) expired.push_back(nr);
-                    for (int nr : expired) RemoveActor(room, nr);
-                }
-                if (room.ActiveCount() > 0) continue;
-                if (room.emptySinceMs < 0) room.emptySinceMs = nowMs;
-                if (nowMs - room.emptySinceMs >= room.options.emptyRoomTtlMs) RemoveRoom(room);
-            }
+    // Only rooms that may have something to expire: a full server of rooms in
+    // play walks none of them.
+    std::vector<GameRoom*> rooms(m_timedRooms.begin(), m_timedRooms.end());
+    for (GameRoom* roomPtr : rooms) {
+        GameRoom& room = *roomPtr;
+        if (room.removed) {
+            m_timedRooms.erase(roomPtr);
+            continue;
         }
+        const int ttl = room.options.playerTtlMs;
+        bool heldSeats = false;
+        if (ttl > 0) {
+            std::vector<int> expired;
+            for (const auto& [nr, a] : room.actors) {
+                if (a.Active()) continue;
+                if (nowMs - a.inactiveSinceMs >= ttl) expired.push_back(nr);
+                else heldSeats = true;
+            }
+            for (int nr : expired) RemoveActor(room, nr);
+        }
+        if (room.ActiveCount() > 0) {
+            if (!heldSeats) m_timedRooms.erase(roomPtr);
+            continue;
+        }
+        if (room.emptySinceMs < 0) room.emptySinceMs = nowMs;
+        if (nowMs - room.emptySinceMs >= room.options.emptyRoomTtlMs) RemoveRoom(room);
     }
 }
 
@@ -218,6 +230,7 @@ void RoomServer::OnSetRoomOptions(PeerState& p, const Request& req) {
                             why))
         return Reply(p, req.op, ErrorCode::InvalidRequest, why);
     room.listDirty = true;
+    WatchTimers(room);  // a new player time-to-live may expire held seats
     auto ev = Ev(EventCode::RoomOptionsChanged);
     ev.params.Set(Param::Options, Value(room.options.ToTable()));
     ev.params.Set(Param::Sender, Value(int32_t(p.actor)));
@@ -489,7 +502,7 @@ void RoomServer::OnStream(PeerState& p, const Request& req) {
         Log(false, "stream",
             fmt::format("{} states for views the sender does not control dropped", refused), &p);
     if (added == 0) return;
-    if (room.streamsSinceMs < 0) room.streamsSinceMs = m_now;
+    if (m_streamsSinceUs < 0) m_streamsSinceUs = NowUs();
     m_streamRooms.insert(&room);
     size_t bytes = 0;
     for (const auto& ps : room.pendingStreams) bytes += ps.data.size() + 6;
@@ -499,39 +512,50 @@ void RoomServer::OnStream(PeerState& p, const Request& req) {
 void RoomServer::FlushStreams(GameRoom& room) {
     if (!room.pendingStreams.empty()) {
         // Entries are relative to the newest stamp; they lie within a few ticks of it.
-        uint16_t base = room.pendingStreams.back().stamp;
-        for (auto& [nr, a] : room.actors) {
-            if (!a.peer) continue;
+        const uint16_t base = room.pendingStreams.back().stamp;
+        auto frameWithout = [&](int skip) {
             Bytes payload;
             BeginEventBatch(payload, base);
             for (const auto& ps : room.pendingStreams)
-                if (ps.sender != nr)
+                if (ps.sender != skip)
                     AppendEventEntry(payload, StreamEntry{ps.sender, ps.viewId, ps.stamp, ps.data},
                                      base);
-            if (payload.size() <= 2) continue;
+            if (payload.size() <= 2) return Bytes{};
             auto ev = Ev(EventCode::Stream);
             ev.params.Set(Param::Data, Value(std::move(payload)));
-            Send(*a.peer, Encode(ev), kChannelStream, false, "stream batch");
+            return Encode(ev);
+        };
+        std::vector<int> senders;
+        for (const auto& ps : room.pendingStreams)
+            if (std::find(senders.begin(), senders.end(), ps.sender) == senders.end())
+                senders.push_back(ps.sender);
+        // Members who sent nothing in this batch get every state: one packet,
+        // shared. Each sender gets the others' states.
+        ENetPacket* shared = nullptr;
+        for (auto& [nr, a] : room.actors) {
+            if (!a.peer) continue;
+            if (std::find(senders.begin(), senders.end(), nr) != senders.end()) {
+                if (Bytes frame = frameWithout(nr); !frame.empty())
+                    Send(*a.peer, frame, kChannelStream, false, "stream batch");
+                continue;
+            }
+            if (!shared) {
+                const Bytes frame = frameWithout(0);
+                shared = enet_packet_create(frame.data(), frame.size(), 0);
+            }
+            SendPacket(*a.peer, shared, kChannelStream, "stream batch");
         }
+        if (shared && shared->referenceCount == 0) enet_packet_destroy(shared);
     }
     room.pendingStreams.clear();
-    room.streamsSinceMs = -1;
     m_streamRooms.erase(&room);
 }
 
-int64_t RoomServer::FlushStreams(int64_t nowMs, bool force) {
+void RoomServer::FlushStreams() {
     // Only rooms with pending states: an idle server with many rooms walks none.
-    int64_t next = -1;
-    std::vector<GameRoom*> due;
-    for (GameRoom* room : m_streamRooms) {
-        int64_t at = room->streamsSinceMs + m_config.streamBatchMs;
-        if (force || nowMs >= at)
-            due.push_back(room);
-        else if (next < 0 || at < next)
-            next = at;
-    }
+    std::vector<GameRoom*> due(m_streamRooms.begin(), m_streamRooms.end());
     for (GameRoom* room : due) FlushStreams(*room);
-    return next;
+    m_streamsSinceUs = -1;
 }
 
 }  // namespace net

@@ -70,6 +70,10 @@ ENetHost* CreateHost(const std::string& bind, uint16_t port, const ServerLimits&
         return nullptr;
     }
     h->intercept = PingIntercept;
+    // Every client of the host shares its one socket: room for a few tens of
+    // milliseconds of datagrams, so a long pass or a descheduled thread costs
+    // latency rather than drops (the kernel caps it at net.core.rmem_max).
+    enet_socket_set_option(h->socket, ENET_SOCKOPT_RCVBUF, 4 << 20);
     // ENet discards larger packets silently; above our own limit but below this
     // one the peer is dropped with a logged reason. What we send stays within
     // maxSendBytes, so that bounds the other direction.
@@ -104,6 +108,11 @@ int64_t RoomServer::NowMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+int64_t RoomServer::NowUs() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 engine::Result<bool> RoomServer::Start() {
     if (m_started) return engine::Error{"already started"};
     InitEnetOnce();
@@ -112,6 +121,7 @@ engine::Result<bool> RoomServer::Start() {
     const auto& lim = m_config.limits;
     m_nameHost = CreateHost(m_config.bindAddress, m_config.nameServerPort, lim, m_nameServerPort, err);
     if (!m_nameHost) return engine::Error{"name server: " + err};
+    m_nameSlots = HostSlots(m_nameHost, m_config.hostFreeSlots);
     for (const auto& rc : m_config.regions) {
         Region r;
         r.code = rc.code;
@@ -120,6 +130,7 @@ engine::Result<bool> RoomServer::Start() {
             Shutdown();
             return engine::Error{"region " + rc.code + ": " + err};
         }
+        r.slots = HostSlots(r.host, m_config.hostFreeSlots);
         m_regions.push_back(std::move(r));
     }
     m_started = true;
@@ -165,8 +176,13 @@ void RoomServer::Shutdown() {
     m_peersByAddress.clear();
     m_streamRooms.clear();
     m_directory.reset();  // leaves the directory at once
+    m_streamsSinceUs = -1;
+    m_timedRooms.clear();
+    m_nameSlots.Restore();
+    for (auto& r : m_regions) r.slots.Restore();
     for (ENetHost* h : hosts) enet_host_destroy(h);
     m_nameHost = nullptr;
+    m_nameSlots = HostSlots();
     m_regions.clear();
     if (m_started) Log(false, "stopped", "", nullptr);
     m_started = false;
@@ -176,67 +192,6 @@ void RoomServer::Shutdown() {
 void RoomServer::Run(const std::atomic<bool>& stop) {
     while (!stop.load(std::memory_order_relaxed)) Step(NowMs(), 5);
     Shutdown();
-}
-
-void RoomServer::Step(int64_t nowMs, int timeoutMs) {
-    if (!m_started) return;
-    m_now = nowMs;
-    RunQueuedTasks();
-    const int64_t entryWallMs = NowMs();
-    std::vector<std::pair<ENetHost*, int>> hosts;
-    hosts.emplace_back(m_nameHost, -1);
-    for (size_t i = 0; i < m_regions.size(); ++i) hosts.emplace_back(m_regions[i].host, int(i));
-
-    // A pending stream batch shortens the wait to its due time.
-    if (int64_t due = FlushStreams(nowMs, false); due >= 0)
-        timeoutMs = int(std::clamp<int64_t>(due - nowMs, 0, int64_t(timeoutMs)));
-    if (timeoutMs > 0) {
-        ENetSocketSet set;
-        ENET_SOCKETSET_EMPTY(set);
-        ENetSocket maxSock = 0;
-        for (auto& [h, r] : hosts) {
-            ENET_SOCKETSET_ADD(set, h->socket);
-            maxSock = std::max(maxSock, h->socket);
-        }
-        enet_socketset_select(maxSock, &set, nullptr, uint32_t(timeoutMs));
-    }
-    const auto handleStart = std::chrono::steady_clock::now();
-    for (auto& [h, region] : hosts) {
-        ENetEvent ev;
-        // Each service call receives a batch of datagrams; check_events drains
-        // what that batch produced without sending in between.
-        for (int rounds = 0; rounds < 64; ++rounds) {
-            int got = enet_host_service(h, &ev, 0);
-            if (got <= 0) break;
-            do {
-                switch (ev.type) {
-                    case ENET_EVENT_TYPE_CONNECT: HandleConnect(ev.peer, region, ev.data); break;
-                    case ENET_EVENT_TYPE_DISCONNECT: HandleDisconnect(ev.peer); break;
-                    case ENET_EVENT_TYPE_RECEIVE:
-                        HandlePacket(ev.peer, ev.packet, ev.channelID);
-                        enet_packet_destroy(ev.packet);
-                        break;
-                    default: break;
-                }
-            } while (enet_host_check_events(h, &ev) > 0);
-        }
-    }
-    // The caller's clock, advanced by the time spent waiting and handling.
-    m_now = nowMs + (NowMs() - entryWallMs);
-    PollWebSockets(nowMs);
-    FlushStreams(m_now, false);
-    // Seat and room lifetimes are counted in seconds: walking every room on
-    // every round would cost more than it gains.
-    if (nowMs - m_lastTimersMs >= 50) {
-        m_lastTimersMs = nowMs;
-        RunRoomTimers(nowMs);
-    }
-    DropIdlePeers(nowMs);
-    SendLobbyUpdates(nowMs);
-    for (auto& [h, r] : hosts) enet_host_flush(h);
-    m_stats.ticks.Add(
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - handleStart).count());
-    if (NowMs() - m_lastPublishMs >= 100) PublishMetrics();
 }
 
 std::shared_ptr<const MetricsSnapshot> RoomServer::Metrics() const {

@@ -21,6 +21,7 @@
 #include "engine/core/result.h"
 #include "net/protocol/message.h"
 #include "net/server/directory_link.h"
+#include "net/server/host_slots.h"
 #include "net/server/room.h"
 #include "net/server/server_config.h"
 #include "net/server/server_metrics.h"
@@ -129,6 +130,7 @@ public:
     bool CloseRoom(const std::string& region, const std::string& version, const std::string& name);
 
     static int64_t NowMs();
+    static int64_t NowUs();
 
 private:
     struct Space {  ///< rooms and lobby of one application version in one region
@@ -141,6 +143,7 @@ private:
         std::string code;
         uint16_t port = 0;
         ENetHost* host = nullptr;
+        HostSlots slots;
         std::map<std::string, Space> spaces;
     };
 
@@ -224,15 +227,19 @@ private:
     void OnDestroy(PeerState& p, const Request& req);
     /// Removes `actor`'s objects and tells the members other than `except`.
     void DestroyObjectsOf(GameRoom& room, int actor, int except);
-    /// Sends the stream batches that are due (all of them with `force`);
-    /// answers the time the next one falls due, or -1.
-    int64_t FlushStreams(int64_t nowMs, bool force);
+    /// Sends every pending stream batch.
+    void FlushStreams();
     void FlushStreams(GameRoom& room);
     void EnsureMaster(GameRoom& room);
     /// Forgets a room's seats, calls and objects; the lobby hears it is gone.
     void RemoveRoom(GameRoom& room);
     void RunQueuedTasks();
     void RunRoomTimers(int64_t nowMs);
+    /// Has the room timers look at `room` (a seat may expire or it may be empty).
+    void WatchTimers(GameRoom& room) { m_timedRooms.insert(&room); }
+    /// Waits up to `us` microseconds for a datagram on any host; answers which
+    /// have one (bit 0 the name server, bit 1 + i region i), 0 after the time-out.
+    uint64_t WaitForTraffic(int64_t us) const;
     /// Drops connections that never authenticated or fell silent (they would
     /// hold a slot for ever) and readers too far behind.
     void DropIdlePeers(int64_t nowMs);
@@ -256,6 +263,7 @@ private:
     ServerConfig m_config;
     DecodeLimits m_decodeLimits;
     ENetHost* m_nameHost = nullptr;
+    HostSlots m_nameSlots;
     uint16_t m_nameServerPort = 0;
     std::vector<Region> m_regions;
     std::map<ENetPeer*, std::unique_ptr<PeerState>> m_peers;
@@ -265,8 +273,11 @@ private:
     uint64_t m_nextPeerId = 1;
     uint64_t m_nextRoomSeq = 1;
     int64_t m_now = 0;
+    int64_t m_lastFullServiceMs = 0;
     int64_t m_lastLobbyMs = 0, m_lastStatsMs = 0, m_lastIdleCheckMs = 0, m_lastTimersMs = 0;
     std::set<GameRoom*> m_streamRooms;  ///< rooms holding states for the next batch
+    int64_t m_streamsSinceUs = -1;     ///< when the oldest of those states arrived
+    std::set<GameRoom*> m_timedRooms;  ///< rooms with seats to expire or no active player
     std::map<std::pair<int, uint32_t>, uint32_t> m_peersByAddress;  ///< (host, address) -> connections
     std::mt19937_64 m_random;
     ServerStats m_stats;

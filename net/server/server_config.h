@@ -94,12 +94,14 @@ struct ServerConfig {
     bool webSockets = true;
     /// With both files, the WebSockets speak TLS (wss://); the caller checks them first.
     TlsFiles webSocketTls;
-    /// State streams of one room are gathered for up to this long and sent to
-    /// each member as one batch (clients send on ticks of the server clock,
-    /// so one window holds nearly every member's update).
-    int streamBatchMs = 2;
+    /// State streams go out as soon as the loop has handled what arrived; while
+    /// datagrams keep arriving during a pass (the server is under load) a
+    /// room's states gather for up to this long and go to each member as one batch.
+    int streamBatchUs = 2000;
     uint32_t maxStreamBatchBytes = 1100;  ///< a batch is sent early when it grows past this
     DirectoryConfig directory;  ///< none by default: one node serves its regions alone
+    /// Free peer slots each host keeps in the window it walks (see HostSlots).
+    uint32_t hostFreeSlots = 1024;
 };
 
 }  // namespace net

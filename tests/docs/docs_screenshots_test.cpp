@@ -4,7 +4,6 @@
 // redraws them all).
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,18 +16,7 @@
 #include <string>
 #include <vector>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wold-style-cast"
-#pragma GCC diagnostic ignored "-Wcast-align"
-#pragma GCC diagnostic ignored "-Wshadow"
-#pragma GCC diagnostic ignored "-Wconversion"
-#pragma GCC diagnostic ignored "-Wsign-conversion"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb_image.h>
-#pragma GCC diagnostic pop
+#include "png_compare.h"
 
 namespace {
 
@@ -63,19 +51,8 @@ std::vector<Picture> Manifest() {
     return out;
 }
 
-struct Pixels {
-    int w = 0, h = 0;
-    std::vector<unsigned char> rgba;
-};
-
-bool Load(const std::filesystem::path& p, Pixels& out) {
-    int n = 0;
-    unsigned char* data = stbi_load(p.string().c_str(), &out.w, &out.h, &n, 4);
-    if (!data) return false;
-    out.rgba.assign(data, data + static_cast<size_t>(out.w) * static_cast<size_t>(out.h) * 4);
-    stbi_image_free(data);
-    return true;
-}
+using pngcmp::Load;
+using pngcmp::Pixels;
 
 class DocsScreenshots : public ::testing::TestWithParam<Picture> {};
 
@@ -106,9 +83,8 @@ TEST_P(DocsScreenshots, TheGameRedrawsIt) {
     std::filesystem::create_directories(data);
     if (!pic.prefs.empty()) std::ofstream(data / "prefs.json") << pic.prefs;
     const std::string cmd = "GAME_DATA_DIR=\"" + data.string() + "\" timeout 240 \"" +
-                            std::string(GAME_APP) +
-                            "\" --headless --seed 3 " + pic.args + " --screenshot \"" +
-                            drawn.string() + "\" > /dev/null 2>&1";
+                            std::string(GAME_APP) + "\" --headless --seed 3 " + pic.args +
+                            " --screenshot \"" + drawn.string() + "\" > /dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     Pixels a, b;
     ASSERT_TRUE(Load(committed, a)) << committed;
@@ -117,13 +93,10 @@ TEST_P(DocsScreenshots, TheGameRedrawsIt) {
     std::filesystem::remove_all(data);
     ASSERT_EQ(a.w, b.w);
     ASSERT_EQ(a.h, b.h);
-    // Small driver differences are allowed; a changed picture is not.
-    double sum = 0;
-    for (size_t i = 0; i < a.rgba.size(); ++i)
-        sum += std::abs(static_cast<int>(a.rgba[i]) - static_cast<int>(b.rgba[i]));
-    const double mean = sum / static_cast<double>(a.rgba.size());
-    EXPECT_LT(mean, 3.0) << pic.name << " differs from what the game draws now (mean "
-                         << mean << " per channel); run scripts/screenshots.sh";
+    const double mean = pngcmp::MeanDifference(a, b);
+    EXPECT_LT(mean, pngcmp::kRedrawTolerance)
+        << pic.name << " differs from what the game draws now (mean " << mean
+        << " per channel); run scripts/screenshots.sh";
 }
 
 std::string NameOf(const ::testing::TestParamInfo<Picture>& info) {

@@ -1,6 +1,7 @@
 // What the renderer actually draws, read back from an offscreen framebuffer.
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/scene/camera.h"
 #include "engine/scene/character_model.h"
@@ -189,6 +190,19 @@ TEST_F(Render, InterfaceDrawsOverTheSceneAndScreenshotsAreRepeatable) {
     EXPECT_GT(std::filesystem::file_size(path), 100u);
     std::filesystem::remove(path);
     EXPECT_FALSE(render::WritePng("/proc/no/such/dir/x.png", a));
+
+    // Fewer bits a channel: an RGB file (IHDR colour type 2), no bigger than the full one.
+    const auto full = std::filesystem::temp_directory_path() / "render_test_full.png";
+    const auto small = std::filesystem::temp_directory_path() / "render_test_6bit.png";
+    ASSERT_TRUE(render::WritePng(full, a));
+    ASSERT_TRUE(render::WritePng(small, a, 6));
+    std::ifstream in(small, std::ios::binary);
+    std::vector<char> head(26);
+    in.read(head.data(), 26);
+    EXPECT_EQ(head[25], 2) << "colour type";
+    EXPECT_LE(std::filesystem::file_size(small), std::filesystem::file_size(full));
+    std::filesystem::remove(full);
+    std::filesystem::remove(small);
 }
 
 // A round image stays round when it is turned: its rect's corners stay empty.

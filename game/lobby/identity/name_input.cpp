@@ -33,7 +33,10 @@ void NameInput::Start() {
         ChangeName();
     ShowName();
     GameData::NickName() = defaultName;
-    if (net::Client* c = GameNetwork::Client()) c->SetNickname(defaultName);
+    // Until the panel is answered, a room joined meanwhile (a shared link) shows a stand-in,
+    // never an empty name; nothing is stored, so the panel still asks.
+    if (net::Client* c = GameNetwork::Client())
+        c->SetNickname(defaultName.empty() ? GeneratedName(app()) : defaultName);
 }
 
 void NameInput::ShowName() {

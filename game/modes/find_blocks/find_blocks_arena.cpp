@@ -132,7 +132,7 @@ FindBlocksArena& FindBlocksArena::Build(engine::App& app, FindBlocksMap map, boo
         b.AddShape(b.Group("Props"), "Container " + p.id, Layers::Wall,
                    p.center + glm::vec3(0, p.size.y / 2, 0), 0, MapShape::Kind::Box, p.size,
                    false, false, p.color);
-    AddMergedMapVisuals(app, root, {"Floors", "Walls", "Props"});
+    AddMergedMapVisuals(app, root, m.file, {"Floors", "Walls", "Props"});
 
     arena.runnerSpawns = &b.Group("RunnerSpawns");
     for (const FindBlocksPoint& p : m.runnerSpawns)

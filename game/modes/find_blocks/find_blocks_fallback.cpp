@@ -8,9 +8,9 @@ namespace {
 
 constexpr char kFallback[] = R"(map fallback_yard
 symbol # wall Wall
-room . "Yard" #8d9188 corridor
-room P "Runner pen" #d1bd62
-room E "Enemy cage" #8a4a46
+room . "Yard" #7b8b70 corridor look=yard
+room P "Runner pen" #bfb14a look=pen
+room E "Enemy cage" #8a4a46 look=cage
 grid
 ####################
 #PPPP#.............#

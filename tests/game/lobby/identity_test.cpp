@@ -26,6 +26,10 @@ TEST_F(IdentityTest, TheFirstStartAsksForANameAndASkipGeneratesOne) {
     StepFor(400);
     ASSERT_TRUE(m.ui().IsShown("NamePanel"));
     EXPECT_EQ(Field(m, "NameField").text(), "");
+    // A room joined before the panel is answered (a shared link) sees a stand-in, not "".
+    EXPECT_TRUE(std::regex_match(m.client().Nickname(), std::regex("User0[0-9]{3}")))
+        << m.client().Nickname();
+    EXPECT_FALSE(m.app->prefs().HasKey(NameInput::playerNamePrefKey));
 
     // An empty name is refused with the message; the panel stays.
     ASSERT_TRUE(m.Press("NameSubmit"));

@@ -13,6 +13,7 @@
 #include "game/map/floor_patterns.h"
 #include "game/map/match_map.h"
 #include "game/match/game_data.h"
+#include "game/modes/find_blocks/find_blocks_map.h"
 
 namespace {
 
@@ -99,11 +100,10 @@ TEST(RoomLooks, EveryPlayerColourKeepsContrastOnEveryFloor) {
                       kMinContrast)
                 << d.skincolors[i].name << " / " << d.skincolors[j].name;
 
+    // The base's rooms and the cargo yard's (find-blocks dresses its runners in the same colours).
     const RoomLooks& looks = RoomLooks::Of(app);
-    const MatchMapLoad load = MatchMap::Load(app.resources());
-    ASSERT_TRUE(load.ok()) << load.Describe();
-    for (const MapRoom& room : load.map->rooms) {
-        const auto pattern = MakeFloorPattern(looks.For(room).floor);
+    const auto check = [&](const std::string& name, glm::vec3 tint, const RoomLook& look) {
+        const auto pattern = MakeFloorPattern(look.floor);
         float lo = 1, hi = 0;
         for (int y = 0; y < pattern->height(); ++y)
             for (int x = 0; x < pattern->width(); ++x) {
@@ -113,10 +113,17 @@ TEST(RoomLooks, EveryPlayerColourKeepsContrastOnEveryFloor) {
         EXPECT_GE(lo, kFloorPatternLow - 0.01f);
         for (const PlayerColor& c : d.skincolors)
             for (float k : {lo, hi})
-                EXPECT_GE(DeltaE(glm::vec3(c.rgba), room.tint * k), kMinContrast)
-                    << c.name << " on the " << room.name << " floor (" << looks.For(room).floor
-                    << " at " << k << ")";
-    }
+                EXPECT_GE(DeltaE(glm::vec3(c.rgba), tint * k), kMinContrast)
+                    << c.name << " on the " << name << " floor (" << look.floor << " at " << k
+                    << ")";
+    };
+    const MatchMapLoad load = MatchMap::Load(app.resources());
+    ASSERT_TRUE(load.ok()) << load.Describe();
+    for (const MapRoom& room : load.map->rooms) check(room.name, room.tint, looks.For(room));
+    const FindBlocksMap yard = FindBlocksMap::LoadOrFallback(app.resources());
+    ASSERT_FALSE(yard.file.rooms.empty());
+    for (const engine::map::RoomDef& room : yard.file.rooms)
+        check(room.name, room.tint, looks.For(room));
 }
 
 }  // namespace
