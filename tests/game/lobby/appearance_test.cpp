@@ -67,7 +67,8 @@ TEST_F(AppearanceTest, TakenColoursAreGreyedOutAndAFreeOneCanBeChosen) {
             return false;
         });
     }));
-    EXPECT_FALSE(ann.launcher().selector->avatars_but[1]->interactable);
+    // Ann's own panel follows her property report, which may land a frame after menus[1]'s.
+    EXPECT_TRUE(StepUntil([&] { return !ann.launcher().selector->avatars_but[1]->interactable; }));
 }
 
 TEST_F(AppearanceTest, OnlyTheOwnAvatarInTheCornerShowsTheAppearanceButton) {
