@@ -54,6 +54,12 @@ target_link_libraries(deps_httplib INTERFACE PkgConfig::HTTPLIB OpenSSL::SSL Ope
 target_compile_definitions(deps_httplib INTERFACE CPPHTTPLIB_OPENSSL_SUPPORT)
 add_library(deps::httplib ALIAS deps_httplib)
 
+# Redis client for the room server's directory of nodes.
+pkg_check_modules(HIREDIS REQUIRED IMPORTED_TARGET hiredis)
+add_library(deps_hiredis INTERFACE)
+target_link_libraries(deps_hiredis INTERFACE PkgConfig::HIREDIS)
+add_library(deps::hiredis ALIAS deps_hiredis)
+
 find_path(STB_INCLUDE_DIR stb_image_write.h PATH_SUFFIXES stb REQUIRED)
 add_library(deps_stb INTERFACE)
 target_include_directories(deps_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})

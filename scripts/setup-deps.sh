@@ -14,6 +14,7 @@ PACKAGES=(
   gnuplot-nox
   chromium
   libwebsocketpp-dev libasio-dev
+  redis-server libhiredis-dev
   emscripten dpkg-dev
 )
 

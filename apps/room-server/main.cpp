@@ -6,9 +6,10 @@
 
 #include "engine/core/log.h"
 #include "net/server/admin_endpoint.h"
+#include "net/server/consent_endpoint.h"
+#include "net/server/directory.h"
 #include "net/server/health_endpoints.h"
 #include "net/server/http_service.h"
-#include "net/server/consent_endpoint.h"
 #include "net/server/remote_config_endpoint.h"
 #include "net/server/room_server.h"
 #include "net/server/sd_notify.h"
@@ -96,6 +97,23 @@ int main(int argc, char** argv) {
     int drainSeconds = 600;
     app.add_option("--drain-timeout-s", drainSeconds, "on SIGTERM, how long rooms in play may run on before the server exits")
         ->envname("ROOM_SERVER_DRAIN_TIMEOUT_S")->check(CLI::Range(0, 24 * 3600))->capture_default_str();
+    auto& dir = cfg.directory;
+    app.add_option("--directory", dir.address, "Redis directory of a service on several nodes, host:port; empty: this node serves alone")
+        ->envname("ROOM_SERVER_DIRECTORY")
+        ->check(CLI::Validator(
+            [](std::string& v) {
+                std::string host;
+                uint16_t port = 0;
+                return v.empty() || net::ParseDirectoryAddress(v, host, port) ? std::string()
+                                                                               : std::string("expected host:port");
+            },
+            "HOST:PORT"));
+    app.add_option("--directory-password", dir.password, "password of the Redis directory (AUTH); keep it in the environment or the file")
+        ->envname("ROOM_SERVER_DIRECTORY_PASSWORD");
+    app.add_option("--node-id", dir.nodeId, "this node's name in the directory; empty: its public address and name port")
+        ->envname("ROOM_SERVER_NODE_ID");
+    app.add_option("--directory-ttl-ms", dir.ttlMs, "a node that stops refreshing leaves the directory after this")
+        ->envname("ROOM_SERVER_DIRECTORY_TTL_MS")->check(CLI::Range(300, 60000))->capture_default_str();
     std::string configPath;
     app.add_option("--config", configPath, "settings file (\"none\": no file); written with every setting commented out when missing")
         ->envname("ROOM_SERVER_CONFIG");

@@ -197,7 +197,8 @@ std::string ParseSettings(CLI::App& app, const std::vector<std::string>& args,
             if (msg.find("--" + name) != std::string::npos && name.size() > best.size()) best = name;
         if (best.empty()) return "invalid command line: " + msg;
         const Given& g = injected[best];
-        if (best.find("token") != std::string::npos)  // a secret is never echoed
+        if (best.find("token") != std::string::npos || best.find("password") != std::string::npos)
+            // a secret is never echoed
             return "invalid setting " + best + " from " + g.source;
         return "invalid setting " + best + " = '" + g.value + "' from " + g.source + ": " + msg;
     }

@@ -15,7 +15,7 @@ class App;
 class GameObject;
 }  // namespace engine
 namespace engine::map {
-struct MapFile;
+class MapFile;
 }
 class MatchMapScene;
 

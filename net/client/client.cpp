@@ -118,6 +118,7 @@ bool Client::RequireRoom(const char* what) const {
 
 bool Client::SendRequest(OpCode op, Params params, uint8_t channel, bool reliable) {
     if (!m_transport || !m_transport->IsConnected()) return false;
+    if (op == OpCode::JoinRoom) m_lastJoinParams = params;
     Request r{op, std::move(params)};
     m_transport->Send(channel, Encode(r), reliable);
     return true;
@@ -320,6 +321,8 @@ void Client::HandleDisconnected(uint32_t data) {
     m_authenticated = false;
     m_disconnectRequested = false;
     m_rejoinOnConnect = false;
+    m_joinOnConnect.reset();
+    m_followedToNode = false;
     m_pinging = false;
     m_pending = Pending::None;
     m_abandonedJoins = 0;
@@ -428,6 +431,13 @@ void Client::OnAuthenticated(const Response& r) {
     engine::log::Info("net: connected to region {} as {}", m_region, m_userId);
     m_pings = 0;
     SendPing();
+    if (m_joinOnConnect) {
+        // Sent here by another node: ask this one for the room.
+        SetState(ClientState::Joining);
+        SendRequest(OpCode::JoinRoom, std::move(*m_joinOnConnect));
+        m_joinOnConnect.reset();
+        return;
+    }
     if (m_rejoinOnConnect) {
         // Straight back into the room; the master server is only a step on the way.
         m_rejoinOnConnect = false;

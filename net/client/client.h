@@ -239,6 +239,8 @@ private:
     void OnFrameEvent(const EventMessage& e);
     void OnAuthenticated(const Response& r);
     void OnJoinResponse(const Response& r);
+    /// Reconnects to the node a RoomElsewhere answer names and asks again; false when it cannot.
+    bool FollowToNode(const Response& r);
     void OnRoomList(const EventMessage& e);
     void OnRoomListDelta(const EventMessage& e);
     void HandleDisconnected(uint32_t data);
@@ -297,6 +299,10 @@ private:
     std::shared_ptr<NetworkConditions> m_conditions;
     std::string m_lastRoom;
     bool m_rejoinOnConnect = false;
+    // A join answered "the room is on another node": the request is sent again there, once.
+    Params m_lastJoinParams;
+    std::optional<Params> m_joinOnConnect;
+    bool m_followedToNode = false;
     bool m_timeSynced = false;
     int m_bestRttMs = 0;
     int m_pings = 0;

@@ -196,7 +196,25 @@ void Client::ApplyPlayerTable(const Table& t, Player& p) {
     p.isLocal = p.actorNumber == m_localActor;
 }
 
+bool Client::FollowToNode(const Response& r) {
+    std::string host;
+    uint16_t port = 0;
+    if (m_followedToNode || r.op != OpCode::JoinRoom || !SplitHostPort(r.params.String(Param::NodeAddress), host, port))
+        return false;
+    engine::log::Info("net: room '{}' is on the node at {}:{}; going there", m_pendingRoom, host, port);
+    m_followedToNode = true;
+    m_joinOnConnect = m_lastJoinParams;
+    m_lobbyBeforeJoin = false;  // the lobby stays behind on the first node
+    m_roomList.clear();
+    if (m_transport) m_transport->Reset();
+    SetState(ClientState::ConnectingToMaster);
+    ConnectTo(host, port, false);
+    return true;
+}
+
 void Client::OnJoinResponse(const Response& r) {
+    if (r.code == ErrorCode::RoomElsewhere && FollowToNode(r)) return;
+    m_followedToNode = false;
     Pending pending = m_pending;
     m_pending = Pending::None;
     if (!r.Ok()) {

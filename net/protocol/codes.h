@@ -97,6 +97,7 @@ enum class Param : uint8_t {
     ServerTime = 61,
     SeatToken = 62,       ///< secret of a seat; required to rejoin it
     DestroyAll = 63,
+    NodeAddress = 64,     ///< "host:port" of the node holding a room (RoomElsewhere)
 };
 
 /// Return codes of responses. 0 is success.
@@ -121,6 +122,7 @@ enum class ErrorCode : int16_t {
     TooLarge = 32728,          ///< the write (or join) would exceed what a frame may carry
     BufferFull = 32727,        ///< relayed, but not kept for later joiners
     OperationTimeout = 32726,  ///< client side: the server did not answer in time
+    RoomElsewhere = 32725,     ///< the room lives on another node: reconnect there (NodeAddress)
 };
 
 /// Keys of the room options table.

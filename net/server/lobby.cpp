@@ -169,15 +169,10 @@ void RoomServer::OnAuthenticate(PeerState& p, const Request& req) {
 }
 
 void RoomServer::OnGetRegions(PeerState& p) {
-    std::string host = m_config.publicAddress;
-    if (host.empty())
-        host = (m_config.bindAddress.empty() || m_config.bindAddress == "0.0.0.0")
-                   ? "127.0.0.1"
-                   : m_config.bindAddress;
     std::vector<std::string> codes, addrs;
-    for (const auto& r : m_regions) {
-        codes.push_back(r.code);
-        addrs.push_back(fmt::format("{}:{}", host, r.port));
+    for (auto& [code, address] : RegionAddresses()) {
+        codes.push_back(code);
+        addrs.push_back(address);
     }
     Params out;
     out.Set(Param::Regions, Value(std::move(codes)));
@@ -200,6 +195,7 @@ void RoomServer::OnJoinLobby(PeerState& p) {
     std::vector<Value> entries;
     for (auto& [name, room] : s.rooms)
         if (room->listed) entries.emplace_back(room->sentEntry);
+    AddDirectoryEntries(m_regions[size_t(p.region)], p.appVersion, s, false, entries);
     for (const Bytes& frame : RoomListFrames(std::move(entries), true)) Send(p, frame, 0, true, "room list");
     EventMessage stats;
     stats.code = EventCode::AppStats;
@@ -240,6 +236,10 @@ GameRoom* RoomServer::CreateRoom(PeerState& p, OpCode op, const std::string& req
         return nullptr;
     }
     std::string name = requested.empty() ? UniqueRoomName(s) : requested;
+    if (!requested.empty() && !NodeHolding(p, name).empty()) {
+        Reply(p, op, ErrorCode::RoomNameTaken, fmt::format("A room named '{}' already exists", name));
+        return nullptr;
+    }
     if (auto it = s.rooms.find(name); it != s.rooms.end()) {
         if (!it->second->removed) {
             Reply(p, op, ErrorCode::RoomNameTaken,
@@ -295,6 +295,7 @@ void RoomServer::OnJoinRoom(PeerState& p, const Request& req) {
     Space& s = SpaceOf(p);
     auto it = s.rooms.find(name);
     if (it == s.rooms.end() || it->second->removed) {
+        if (RedirectToNode(p, req.op, name)) return;
         if (req.params.Bool(Param::CreateIfMissing)) {
             if (GameRoom* r = CreateRoom(p, req.op, name, req)) EnterRoom(p, req.op, *r, nullptr);
             return;
@@ -442,6 +443,7 @@ void RoomServer::SendLobbyUpdates(int64_t nowMs) {
     if (!lobbyDue && !statsDue) return;
     if (lobbyDue) m_lastLobbyMs = nowMs;
     if (statsDue) m_lastStatsMs = nowMs;
+    StepDirectory(nowMs);
     for (auto& region : m_regions) {
         for (auto& [version, s] : region.spaces) {
             if (lobbyDue) {
@@ -467,6 +469,8 @@ void RoomServer::SendLobbyUpdates(int64_t nowMs) {
                     if (kv.second->removed) m_streamRooms.erase(kv.second.get());
                     return kv.second->removed;
                 });
+                // Other nodes' rooms travel whole.
+                AddDirectoryEntries(region, version, s, true, entries);
                 if (!s.lobby.empty()) {
                     std::vector<Bytes> frames;
                     if (!entries.empty()) frames = RoomListFrames(std::move(entries), false);

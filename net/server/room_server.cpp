@@ -137,6 +137,7 @@ engine::Result<bool> RoomServer::Start() {
     m_now = NowMs();
     StartWebSockets();
     m_lastLobbyMs = m_lastStatsMs = m_now;
+    StartDirectory();
     std::string regions;
     for (const auto& r : m_regions) regions += fmt::format(" {}:{}", r.code, r.port);
     Log(false, "started", fmt::format("name server {}:{} regions{}", m_config.bindAddress,
@@ -174,6 +175,7 @@ void RoomServer::Shutdown() {
     m_wsPeers.clear();
     m_peersByAddress.clear();
     m_streamRooms.clear();
+    m_directory.reset();  // leaves the directory at once
     m_streamsSinceUs = -1;
     m_timedRooms.clear();
     m_nameSlots.Restore();
@@ -379,8 +381,7 @@ void RoomServer::Drop(PeerState& p, DisconnectReason reason, std::string_view wh
         const uint64_t conn = p.ws;
         Send(p, ws::Goodbye(uint32_t(reason)), ws::kGoodbyeChannel);
         m_ws->Close(conn);
-        ForgetPeer(p);
-        m_wsPeers.erase(conn);
+        ForgetWebSocketPeer(conn);
         return;
     }
     ENetPeer* peer = p.peer;

@@ -20,6 +20,7 @@
 
 #include "engine/core/result.h"
 #include "net/protocol/message.h"
+#include "net/server/directory_link.h"
 #include "net/server/host_slots.h"
 #include "net/server/room.h"
 #include "net/server/server_config.h"
@@ -158,6 +159,8 @@ private:
     void StartWebSockets();
     void PollWebSockets(int64_t nowMs);
     void OnWebSocketEvent(wsio::Event& ev);
+    /// Forgets a browser peer and gives its address slot back.
+    void ForgetWebSocketPeer(uint64_t conn);
     void Drop(PeerState& p, DisconnectReason reason, std::string_view why);
     bool TakeToken(PeerState& p, size_t bytes, std::string& why);
     /// Sends one frame; a frame over the send limit or refused by the link is
@@ -243,6 +246,20 @@ private:
     /// Event frame of a relayed request: its parameters plus the stamped sender.
     static Bytes RelayFrame(EventCode code, std::span<const uint8_t> raw, int sender);
 
+    // One node of several (room_directory.cpp).
+    std::string ClientHost() const;  ///< the host clients are told to use
+    void StartDirectory();
+    void StepDirectory(int64_t nowMs);
+    /// Adds the other nodes' rooms of a space: all of them, or what changed (`delta`).
+    void AddDirectoryEntries(const Region& region, const std::string& version, const Space& s, bool delta,
+                             std::vector<Value>& entries);
+    /// "host:port" of the other node holding room `name` in `p`'s region and version; empty: none.
+    std::string NodeHolding(const PeerState& p, const std::string& name) const;
+    /// Answers a join for a room another node holds with that node's address.
+    bool RedirectToNode(PeerState& p, OpCode op, const std::string& name);
+    /// Region code -> "host:port" of the node the name server sends players to.
+    std::vector<std::pair<std::string, std::string>> RegionAddresses();
+
     ServerConfig m_config;
     DecodeLimits m_decodeLimits;
     ENetHost* m_nameHost = nullptr;
@@ -271,6 +288,7 @@ private:
     std::mutex m_tasksMutex;
     std::vector<std::function<void()>> m_tasks;
     std::shared_ptr<const MetricsSnapshot> m_metrics;
+    std::unique_ptr<DirectoryLink> m_directory;  ///< null: a single node
 };
 
 }  // namespace net

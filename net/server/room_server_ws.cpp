@@ -31,6 +31,16 @@ void RoomServer::StartWebSockets() {
         nullptr);
 }
 
+void RoomServer::ForgetWebSocketPeer(uint64_t conn) {
+    auto it = m_wsPeers.find(conn);
+    if (it == m_wsPeers.end()) return;
+    PeerState& p = *it->second;
+    ForgetPeer(p);
+    if (auto a = m_peersByAddress.find({p.region, p.address}); a != m_peersByAddress.end())
+        if (--a->second == 0) m_peersByAddress.erase(a);
+    m_wsPeers.erase(it);
+}
+
 void RoomServer::PollWebSockets(int64_t nowMs) {
     if (!m_ws) return;
     std::vector<wsio::Event> events;
@@ -47,8 +57,24 @@ void RoomServer::OnWebSocketEvent(wsio::Event& ev) {
     auto it = m_wsPeers.find(ev.conn);
     switch (ev.kind) {
         case wsio::Event::Kind::Open: {
+            // Browser and desktop connections from one address share its limit.
+            const uint32_t address = m_ws->RemoteKey(ev.conn);
+            const auto& limits = m_config.limits;
+            uint32_t& fromAddress = m_peersByAddress[{ev.tag, address}];
+            if (limits.maxPeersPerAddress > 0 && fromAddress >= limits.maxPeersPerAddress) {
+                Log(true, "refused",
+                    fmt::format("{}: already {} connections from this address", m_ws->Remote(ev.conn),
+                                fromAddress),
+                    nullptr);
+                ++m_stats.drops[size_t(DisconnectReason::TooManyFromAddress)];
+                m_ws->Send(ev.conn, ws::Goodbye(uint32_t(DisconnectReason::TooManyFromAddress)));
+                m_ws->Close(ev.conn);
+                return;
+            }
+            ++fromAddress;
             // The peer exists once its connect word arrived.
             auto st = std::make_unique<PeerState>();
+            st->address = address;
             st->id = m_nextPeerId++;
             st->ws = ev.conn;
             st->region = ev.tag;
@@ -62,9 +88,7 @@ void RoomServer::OnWebSocketEvent(wsio::Event& ev) {
             return;
         }
         case wsio::Event::Kind::Close:
-            if (it == m_wsPeers.end()) return;
-            ForgetPeer(*it->second);
-            m_wsPeers.erase(it);
+            if (it != m_wsPeers.end()) ForgetWebSocketPeer(ev.conn);
             return;
         case wsio::Event::Kind::Message:
             break;

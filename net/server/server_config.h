@@ -59,6 +59,15 @@ struct ServerLimits {
     int maxEmptyRoomTtlMs = 5 * 60 * 1000;
 };
 
+/// The shared directory of a service that spans several nodes.
+struct DirectoryConfig {
+    std::string address;   ///< "host:port" of the Redis server; empty: this node runs alone
+    std::string password;  ///< AUTH password when the store asks for one (never logged)
+    std::string nodeId;    ///< unique per node; empty: the node's client address and name port
+    /// A node's record lives this long unless refreshed (every third of it).
+    int ttlMs = 3000;
+};
+
 enum class LogFormat { Text, Json };
 
 struct ServerConfig {
@@ -90,6 +99,7 @@ struct ServerConfig {
     /// room's states gather for up to this long and go to each member as one batch.
     int streamBatchUs = 2000;
     uint32_t maxStreamBatchBytes = 1100;  ///< a batch is sent early when it grows past this
+    DirectoryConfig directory;  ///< none by default: one node serves its regions alone
     /// Free peer slots each host keeps in the window it walks (see HostSlots).
     uint32_t hostFreeSlots = 1024;
 };

@@ -1,6 +1,8 @@
 #include "net/websocket/ws_io.h"
 
 #define ASIO_STANDALONE
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <map>
 #include <websocketpp/client.hpp>
@@ -32,6 +34,8 @@ struct Listener {
     virtual void Close(Hdl h) = 0;
     virtual void Ping(Hdl h) = 0;
     virtual std::string Remote(Hdl h) = 0;
+    /// The peer's IP address; `ec` set when the connection is gone.
+    virtual asio::ip::address RemoteAddress(Hdl h, asio::error_code& ec) = 0;
     virtual uint16_t Port() = 0;
     virtual void StopListening() = 0;
     int tag = 0;
@@ -75,6 +79,11 @@ struct ListenerOf final : Listener {
         asio::error_code ec;
         auto con = ep.get_con_from_hdl(h, ec);
         return ec || !con ? "?" : con->get_remote_endpoint();
+    }
+    asio::ip::address RemoteAddress(Hdl h, asio::error_code& ec) override {
+        auto con = ep.get_con_from_hdl(h, ec);
+        if (ec || !con) return {};
+        return con->get_raw_socket().remote_endpoint(ec).address();
     }
     uint16_t Port() override {
         asio::error_code ec;
@@ -211,6 +220,19 @@ void Server::PingAll() {
 std::string Server::Remote(uint64_t conn) const {
     auto it = m_impl->conns.find(conn);
     return it == m_impl->conns.end() ? "?" : it->second.first->Remote(it->second.second);
+}
+
+uint32_t Server::RemoteKey(uint64_t conn) const {
+    auto it = m_impl->conns.find(conn);
+    if (it == m_impl->conns.end()) return 0;
+    asio::error_code ec;
+    asio::ip::address a = it->second.first->RemoteAddress(it->second.second, ec);
+    if (ec) return 0;
+    if (a.is_v6() && a.to_v6().is_v4_mapped()) a = asio::ip::make_address_v4(asio::ip::v4_mapped, a.to_v6());
+    if (a.is_v4()) return htonl(a.to_v4().to_uint());
+    uint32_t h = 2166136261u;  // FNV-1a over the 16 bytes
+    for (uint8_t b : a.to_v6().to_bytes()) h = (h ^ b) * 16777619u;
+    return h;
 }
 
 void Server::CloseAll() {

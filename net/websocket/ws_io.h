@@ -47,6 +47,9 @@ public:
     void PingAll();
     /// The peer's address for logs.
     std::string Remote(uint64_t conn) const;
+    /// The peer's address as a key for per-address limits: IPv4 (or IPv4-mapped
+    /// IPv6) in network order, other IPv6 addresses folded to 32 bits; 0 when unknown.
+    uint32_t RemoteKey(uint64_t conn) const;
     void CloseAll();
 
 private:

@@ -134,6 +134,9 @@ TEST_F(ServerSettingsTest, InvalidSettingsRefuseToStartWithOneLine) {
         {"", {"ROOM_SERVER_MAX_PEERS=-4"}, {"environment ROOM_SERVER_MAX_PEERS", "'-4'"}},
         {"", {"ROOM_SERVER_REGIONS=eu"}, {"bad region 'eu'"}},
         {"", {"ROOM_SERVER_HTTP_PORT=70000"}, {"environment ROOM_SERVER_HTTP_PORT"}},
+        {"directory = redis-without-port\n", {}, {"directory", "room-server.conf:1", "host:port"}},
+        {"", {"ROOM_SERVER_DIRECTORY=127.0.0.1:99999"}, {"environment ROOM_SERVER_DIRECTORY", "host:port"}},
+        {"", {"ROOM_SERVER_DIRECTORY_TTL_MS=5"}, {"environment ROOM_SERVER_DIRECTORY_TTL_MS"}},
     };
     for (const auto& c : cases) {
         Write(c.fileText);

@@ -121,3 +121,38 @@ TEST_F(NetTest, WebSocketWithAnotherProtocolVersionIsRefused) {
     ASSERT_TRUE(PumpUntil([&] { return web.rec.Has("disconnected"); }));
     EXPECT_NE(web.client.State(), ClientState::ConnectedToMaster);
 }
+
+class WebSocketAddressLimitTest : public NetTest {
+protected:
+    void SetUp() override {
+        net::ServerConfig cfg = FastConfig();
+        cfg.limits.maxPeersPerAddress = 3;
+        StartServer(std::move(cfg));
+    }
+};
+
+TEST_F(WebSocketAddressLimitTest, BrowserAndDesktopConnectionsShareTheLimitOfTheirAddress) {
+    auto connect = [&](const std::string& user, bool web) -> nettest::TestClient& {
+        auto& c = web ? Add(user, WebSocketTransport) : Add(user);
+        c.client.ConnectUsingSettings(m_server->Settings("test"));
+        PumpUntil([&] {
+            return c.client.State() == ClientState::ConnectedToMaster || c.rec.Has("disconnected");
+        });
+        return c;
+    };
+    // Two desktop peers and one browser fill the region's three slots for 127.0.0.1.
+    EXPECT_EQ(connect("desk1", false).client.State(), ClientState::ConnectedToMaster);
+    EXPECT_EQ(connect("desk2", false).client.State(), ClientState::ConnectedToMaster);
+    auto& web1 = connect("web1", true);
+    EXPECT_EQ(web1.client.State(), ClientState::ConnectedToMaster);
+    // A fourth connection is refused whichever link it uses.
+    for (bool web : {true, false}) {
+        auto& extra = connect(web ? "web-extra" : "desk-extra", web);
+        EXPECT_TRUE(extra.rec.Has("disconnected")) << (web ? "browser" : "desktop");
+        EXPECT_EQ(extra.rec.cause, DisconnectCause::DisconnectByServer);
+    }
+    // A browser that leaves gives its slot back.
+    web1.client.Disconnect();  // this test transport closes the socket at once
+    PumpFor(300);
+    EXPECT_EQ(connect("web2", true).client.State(), ClientState::ConnectedToMaster);
+}
