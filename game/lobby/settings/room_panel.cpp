@@ -96,7 +96,7 @@ GameObject& BuildRoomPanel(MenuBuild& b) {
 
     ui::Text& pass = ui::MakeText(card, "roomPassText", "", ui::style::kSmall,
                                   ui::TextAnchor::MiddleCenter);
-    RT(pass.gameObject()).Place({0.5f, 1}, {0, -84}, {400, 30}, glm::vec2(0.5f));
+    RT(pass.gameObject()).Place({0.5f, 1}, {0, -100}, {400, 30}, glm::vec2(0.5f));
     b.launcher.roomPassText = &pass;
 
     ui::Button& leave = ui::MakeButton(card, "Leave Room", "Leave", {196, 64}, ui::style::kTrack);
