@@ -41,13 +41,8 @@ void RegionPinger::Start(std::vector<Region> regions, int64_t nowMs, int /*attem
         std::string host;
         uint16_t port = 0;
         if (!SplitHostPort(m_regions[i].address, host, port)) continue;
-        const std::string url = ws::Url(host, port, webpage::IsSecure());
-        EmscriptenWebSocketCreateAttributes attrs;
-        emscripten_websocket_init_create_attributes(&attrs);
-        attrs.url = url.c_str();
-        attrs.protocols = ws::kSubprotocol;
-        attrs.createOnMainThread = EM_TRUE;
-        const EMSCRIPTEN_WEBSOCKET_T s = emscripten_websocket_new(&attrs);
+        const std::string url = webpage::SocketUrl(host, port);
+        const EMSCRIPTEN_WEBSOCKET_T s = webpage::OpenSocket(url);
         if (s <= 0) continue;
         m_pending.push_back(Pending{i, uint64_t(s), int64_t(emscripten_get_now())});
         emscripten_websocket_set_onopen_callback(

@@ -29,13 +29,8 @@ public:
     bool Connect(const std::string& host, uint16_t port, uint32_t connectData,
                  int timeoutMs) override {
         Reset();
-        const std::string url = ws::Url(host, port, webpage::IsSecure());
-        EmscriptenWebSocketCreateAttributes attrs;
-        emscripten_websocket_init_create_attributes(&attrs);
-        attrs.url = url.c_str();
-        attrs.protocols = ws::kSubprotocol;
-        attrs.createOnMainThread = EM_TRUE;
-        const EMSCRIPTEN_WEBSOCKET_T s = emscripten_websocket_new(&attrs);
+        const std::string url = webpage::SocketUrl(host, port);
+        const EMSCRIPTEN_WEBSOCKET_T s = webpage::OpenSocket(url);
         if (s <= 0) {
             engine::log::Warn("net: cannot open a WebSocket to {}", url);
             return false;
