@@ -11,7 +11,6 @@
 #include "engine/core/log.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/input_field.h"
-#include "game/lobby/identity/name_input.h"
 #include "game/lobby/launcher.h"
 #include "game/lobby/menu_connection.h"
 #include "game/lobby/room/room_manager.h"
@@ -77,10 +76,8 @@ void Launcher::ConnectWithStoredSettings() {
     s.autoConnectBestRegion = false;  // the launcher chooses (stored or best region)
     s.fixedRegion.clear();
     s.connectTimeoutMs = std::min(s.connectTimeoutMs, kConnectTimeoutMs);
-    if (!GameData::NickName().empty())
-        c->SetNickname(GameData::NickName());
-    else if (c->Nickname().empty())
-        c->SetNickname(NameInput::GeneratedName(app()));  // the name panel is not answered yet
+    // Empty while the name panel is unanswered: keep the stand-in the panel gave the service.
+    if (!GameData::NickName().empty()) c->SetNickname(GameData::NickName());
     c->ConnectUsingSettings(s);
 }
 
